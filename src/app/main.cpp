@@ -1,0 +1,2 @@
+// Process entry (placeholder until the driver lands).
+int main() { return 0; }

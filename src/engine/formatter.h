@@ -1,0 +1,154 @@
+// TFormatter: the formatting engine as one object: settings, tables, streams, reader state, layout flags.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/files.h"
+#include "store/text_store.h"
+#include "store/text_stream.h"
+
+// The current indentation: only its length ever changes; the text is that many spaces.
+struct TIndent {
+  static constexpr int MaxLength = 255;
+  int Length = 0;
+  std::string_view Text() const;
+  bool Empty() const { return Length == 0; }
+};
+
+class TFormatter : public TTextStore {
+ public:
+  static constexpr std::uint16_t RunBufSize = 32767;
+  static constexpr int TableBufferSize = 15080;
+
+  TFormatter() { Init(); }
+  ~TFormatter() override { TFormatter::Done(); }
+
+  void Init();
+  // Frees the text blocks and both table buffers; safe to call twice.
+  void Done();
+
+  // One complete formatting run; the outcome is in ErrorCode.
+  void Run();
+  void SetError(std::uint8_t Code) { ErrorCode = Code; }
+  bool AtEnd() const { return Pos >= Size; }
+
+  // Slots 1 to 3 (slot 0, Error, comes from TTextStore).
+  virtual void Progress(std::uint8_t Kind) = 0;
+  virtual bool LoadKeywords() = 0;
+  virtual bool LoadMnemonics() = 0;
+
+  // Token reader.
+  void NextToken();
+  std::string PeekToken();
+  char PeekFirstChar();
+  char PrevLastChar() const { return PrevRaw.empty() ? '\0' : PrevRaw.back(); }
+
+  // Word case rules.
+  bool FindWord(std::string& W) const;
+  void Recase(std::string& W);
+
+  // Dispatcher and layout primitives.
+  void Dispatch();
+  void DispatchUntil(std::string_view Word);
+  void Deeper();
+  void Shallower();
+  void MarkStatementEnd() { RawToken = ";"; }
+
+  // Construct handlers.
+  void DoBegin();
+  void DoRepeat();
+  void DoFor();
+  void DoWhile();
+  void DoWith();
+  void DoIf();
+  void DoElse();
+  void DoCase();
+  void DoCaseLabel();
+  void DoVariantPart();
+  void DoRoutineHeading();
+  void DoDeclSection();
+  void DoUnitPart();
+  void DoRecord();
+  void DoObject();
+  void DoVisibility();
+  void DoAsm();
+  void DoAsmToken();
+  void DoDirective();
+
+  // The one writer of the engine: every output text goes through these two.
+  void WriteText(std::string_view Text);
+  void WriteTextLine(std::string_view Text);
+
+  // Settings.
+  std::string InName;
+  std::string OutName;
+  std::uint8_t KeywordCase = 0;
+  std::uint8_t IdentCase = 3;
+  std::uint8_t IndentWidth = 2;
+  bool Divider = true;
+  std::uint8_t ErrorCode = 0;
+
+  // Word tables: 580 slots of 26 bytes each.
+  std::uint8_t* Keywords = nullptr;
+  std::uint8_t* Mnemonics = nullptr;
+  std::int16_t KeywordCount = 0;
+  std::int16_t MnemonicCount = 0;
+
+  TTextStream Source;
+  TTextStream Target;
+
+  TIndent Indent;
+  std::string Token;
+  std::string PrevRaw;
+  std::string RawToken;
+  std::string UpToken;
+  std::string NextUp;
+
+  // Layout flags, each 0 or 1.
+  std::uint8_t InDecl = 0;
+  std::uint8_t InParens = 0;
+  std::uint8_t InParamList = 0;
+  std::uint8_t InHeading = 0;
+  std::uint8_t ProcType = 0;
+  std::uint8_t InObject = 0;
+  std::uint8_t InCase = 0;
+  std::uint8_t InRecord = 0;
+  std::uint8_t InInterface = 0;
+  std::uint8_t MethodBreak = 0;
+  std::uint8_t InterfaceStart = 0;
+
+  std::int32_t Pos = 0;
+
+  // --- Beyond the classic object -------------------------------------------------
+  // The names the files are opened under when they differ from the names shown
+  // (a case-sensitive file system, a temporary file beside the input); empty means
+  // InName and OutName.
+  std::string InPath;
+  std::string OutPath;
+  // Where both streams open their files.
+  platform::Volume* Files = &platform::DiskVolume();
+  // A CR or LF stood among the blanks skipped before the current token.
+  std::uint8_t LineBreakBefore = 0;
+
+ private:
+  // Last character written on the current output line (0 when the line is fresh).
+  char LastWritten = 0;
+  // Closing-parenthesis look-ahead results by position, so the rule stays linear.
+  struct CloseLookAhead {
+    char FirstChar;
+    std::uint8_t InParens;
+    std::uint8_t MethodBreak;
+  };
+  std::unordered_map<std::int32_t, CloseLookAhead> CloseMemo;
+
+  CloseLookAhead LookAheadAfterClose(std::int32_t At);
+  void ReadOperatorRun();
+  void FormatText();
+};
+
+// Plain ASCII case conversion; other characters never change.
+std::string UpperCase(std::string_view S);
+std::string LowerCase(std::string_view S);

@@ -1,0 +1,37 @@
+// TTextStore: the whole input text in memory, in 1024-byte blocks taken on demand.
+#pragma once
+
+#include <cstdint>
+
+class TTextStore {
+ public:
+  static constexpr int BlockSize = 1024;
+  static constexpr int BlockCount = 512;
+  static constexpr std::int32_t Capacity = BlockSize * BlockCount;  // 524,288
+
+  TTextStore() { Init(); }
+  virtual ~TTextStore() { TTextStore::Done(); }
+  TTextStore(const TTextStore&) = delete;
+  TTextStore& operator=(const TTextStore&) = delete;
+
+  void Init();
+  // Frees every block; safe to call twice.
+  void Done();
+
+  // Slot 0: reports code 101 (store full) and 102 (read beyond the end).
+  virtual void Error(std::uint8_t Code) = 0;
+
+  void Append(char Ch);
+
+  // The character at Index; 0 at Size without a report; 0 and code 102 beyond it.
+  char CharAt(std::int32_t Index) {
+    if (Index < Size) return static_cast<char>(Blocks[Index >> 10][Index & (BlockSize - 1)]);
+    return CharBeyond(Index);
+  }
+
+  std::int32_t Size = 0;
+  std::uint8_t* Blocks[BlockCount] = {};
+
+ private:
+  char CharBeyond(std::int32_t Index);
+};

@@ -1,0 +1,43 @@
+// A formatter that runs on memory: records error codes and progress calls, for tests, fuzzing and benchmarks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/formatter.h"
+#include "platform/files.h"
+
+struct FormatSettings {
+  std::uint8_t KeywordCase = 0;  // -k digit minus one
+  std::uint8_t IdentCase = 3;    // -v digit minus one
+  std::uint8_t IndentWidth = 2;  // -s
+  bool Divider = true;           // -p
+};
+
+class TMemoryFormatter : public TFormatter {
+ public:
+  TMemoryFormatter();
+  void Error(std::uint8_t Code) override;
+  void Progress(std::uint8_t Kind) override;
+  bool LoadKeywords() override;
+  bool LoadMnemonics() override;
+
+  void Apply(const FormatSettings& Settings);
+
+  platform::MemoryVolume Volume;
+  std::vector<std::uint8_t> Errors;
+  long ProgressCalls = 0;
+  bool KeywordsAvailable = true;
+  bool MnemonicsAvailable = true;
+};
+
+struct FormatResult {
+  std::string Output;
+  std::vector<std::uint8_t> Errors;
+};
+
+// Formats `input` in memory (input named IN.PAS, output OUT.VMF) and returns the output bytes.
+FormatResult FormatWithErrors(std::string_view input, const FormatSettings& settings = {});
+std::string FormatText(std::string_view input, const FormatSettings& settings = {});

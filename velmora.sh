@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the release program when it is missing or stale, then runs it with the given arguments.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$here/build/release"
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF \
+        -DVELMORA_STATIC=ON >/dev/null
+fi
+# Ninja rebuilds only what changed, so this is quick when the program is current.
+cmake --build "$build" --target velmfmt >/dev/null
+exec "$build/velmfmt" "$@"
