@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/files.h"
 #include "store/text_store.h"
@@ -79,8 +80,8 @@ class TFormatter : public TTextStore {
   void DoDirective();
 
   // The one writer of the engine: every output text goes through these two.
-  void WriteText(std::string_view Text);
-  void WriteTextLine(std::string_view Text);
+  void WriteText(std::string_view A, std::string_view B = {});
+  void WriteTextLine(std::string_view A, std::string_view B = {});
 
   // Settings.
   std::string InName;
@@ -134,21 +135,61 @@ class TFormatter : public TTextStore {
   std::uint8_t LineBreakBefore = 0;
 
  private:
-  // Last character written on the current output line (0 when the line is fresh).
-  char LastWritten = 0;
+  void FormatAll();
+
+  // Reader internals.
+  char At(std::int32_t P) const {
+    return P < Size ? static_cast<char>(Blocks[P >> 10][P & (BlockSize - 1)]) : '\0';
+  }
+  std::int32_t SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd);
+  bool StopsOperatorRun(std::int32_t P);
+  void ReadQuoted(char Quote);
+  void ReadWord();
+  bool PrevRawEndsOperand() const;
+  void ReadDirective(bool Paren);
+  void ReadOperatorRun();
+  void AppendRange(std::int32_t From, std::int32_t To);
+  void ApplyCloseRule(std::int32_t After);
+  char FirstCharAhead();
+  int FindSlot(std::string_view W) const;
+
   // Closing-parenthesis look-ahead results by position, so the rule stays linear.
   struct CloseLookAhead {
     char FirstChar;
     std::uint8_t InParens;
     std::uint8_t MethodBreak;
   };
+  CloseLookAhead LookAheadAfterClose(std::int32_t After);
+  CloseLookAhead ReadAheadEffect(std::int32_t At0);
   std::unordered_map<std::int32_t, CloseLookAhead> CloseMemo;
 
-  CloseLookAhead LookAheadAfterClose(std::int32_t At);
-  void ReadOperatorRun();
-  void FormatText();
+  // Scratch strings of PeekToken, kept to reuse their storage.
+  std::string PeekSavedRaw, PeekSavedPrev, PeekSavedToken, PeekSavedUp;
+
+  // Layout helpers shared by the handlers.
+  void DefaultLayout();
+  bool TouchesPrevious() const;
+  void DoLoopHeader();
+  void EndHeaderLine();
+  void WriteVariantPartEnd();
+  void WriteDividerLine();
+  void OpenTypeBody();
+  void CloseTypeBody();
+  void StartAsmLine();
+  void ContinueLine();
+
+  // Assembler block state: inside a block; the next token may start an instruction;
+  // the previous token was laid out as a label.
+  std::uint8_t InAsmBlock = 0;
+  std::uint8_t AsmMayStart = 0;
+  std::uint8_t AsmAfterLabel = 0;
+
+  // Last character written on the current output line (0 when the line is fresh).
+  char LastWritten = 0;
 };
 
 // Plain ASCII case conversion; other characters never change.
 std::string UpperCase(std::string_view S);
 std::string LowerCase(std::string_view S);
+
+bool IsModifierWord(std::string_view UpperWord);

@@ -1,0 +1,109 @@
+// Assembler blocks (one instruction a line, the assembler dictionary in force) and compiler directives.
+#include "engine/formatter.h"
+
+namespace {
+
+// After these an instruction follows on the same source line: «rep movsb».
+bool IsPrefixWord(std::string_view u) {
+  return u == "REP" || u == "REPE" || u == "REPNE" || u == "REPNZ" || u == "REPZ" || u == "LOCK" ||
+         u == "SEGCS" || u == "SEGDS" || u == "SEGES" || u == "SEGSS";
+}
+
+bool IsDirectiveToken(std::string_view u) {
+  return !u.empty() && (u[0] == '{' || (u.size() >= 2 && u[0] == '(' && u[1] == '*'));
+}
+
+}  // namespace
+
+void TFormatter::DoAsm() {
+  if (InDecl) {
+    InDecl = 0;
+    Shallower();
+  }
+  if (Indent.Empty() && !InHeading) WriteTextLine("");
+  InHeading = 0;
+  ProcType = 0;
+  WriteText(Indent.Text(), Token);
+  MarkStatementEnd();
+  std::uint8_t* const savedWords = Keywords;
+  const std::int16_t savedCount = KeywordCount;
+  Keywords = Mnemonics;
+  KeywordCount = MnemonicCount;
+  Deeper();
+  Deeper();
+  InAsmBlock = 1;
+  AsmMayStart = 1;
+  AsmAfterLabel = 0;
+  for (;;) {
+    NextToken();
+    if (UpToken == "END" || AtEnd()) break;
+    DoAsmToken();
+  }
+  InAsmBlock = 0;
+  Shallower();
+  Shallower();
+  Keywords = savedWords;
+  KeywordCount = savedCount;
+  WriteTextLine("");
+  WriteText(Indent.Text(), Token);
+}
+
+// An instruction starts at the block's first token, after a line end in the source,
+// after ";", after a label's ":" and after a prefix; everything else, mnemonics used
+// as operands included, continues the instruction's line.
+void TFormatter::DoAsmToken() {
+  const bool atStart = AsmMayStart || LineBreakBefore;
+  if (IsDirectiveToken(UpToken)) {
+    if (LineBreakBefore) {
+      StartAsmLine();
+    } else {
+      ContinueLine();
+    }
+    AsmMayStart = atStart ? 1 : 0;
+    AsmAfterLabel = 0;
+    return;
+  }
+  bool label = false;
+  if (!Token.empty() && Token[0] == '@') {
+    label = PeekFirstChar() == ':';
+  } else if (atStart) {
+    label = FirstCharAhead() == ':';
+  }
+  if (label) {
+    Shallower();
+    StartAsmLine();
+    Deeper();
+    AsmMayStart = 0;
+    AsmAfterLabel = 1;
+    return;
+  }
+  if (atStart) {
+    StartAsmLine();
+    AsmMayStart = IsPrefixWord(UpToken) ? 1 : 0;
+    AsmAfterLabel = 0;
+    return;
+  }
+  const bool labelColon = AsmAfterLabel && !UpToken.empty() && UpToken[0] == ':';
+  ContinueLine();
+  AsmMayStart = (UpToken == ";" || labelColon || IsPrefixWord(UpToken)) ? 1 : 0;
+  AsmAfterLabel = 0;
+}
+
+void TFormatter::StartAsmLine() {
+  WriteText("\r\n", Indent.Text());
+  WriteText(Token);
+}
+
+// The separator rule shared with the default path of the dispatcher.
+void TFormatter::ContinueLine() {
+  if (TouchesPrevious()) {
+    WriteText(Token);
+  } else {
+    WriteText(" ", Token);
+  }
+}
+
+void TFormatter::DoDirective() {
+  WriteTextLine(Indent.Text(), Token);
+  MarkStatementEnd();
+}

@@ -1,0 +1,64 @@
+// CASE statements, their label lists, and the variant parts of record types.
+#include "engine/formatter.h"
+
+void TFormatter::DoCase() {
+  WriteText(Indent.Text(), Token);
+  Deeper();
+  NextToken();
+  DispatchUntil("OF");
+  EndHeaderLine();
+  NextToken();
+  while (UpToken != "END" && !AtEnd()) {
+    InCase = 1;
+    Dispatch();
+    NextToken();
+  }
+  Shallower();
+  if (PrevLastChar() != ';') WriteTextLine("");
+  WriteText(Indent.Text(), Token);
+  InCase = 0;
+}
+
+void TFormatter::DoCaseLabel() {
+  WriteTextLine(Token);
+  MarkStatementEnd();
+  Deeper();
+  NextToken();
+  Dispatch();
+  Shallower();
+}
+
+void TFormatter::DoVariantPart() {
+  WriteText(Indent.Text(), Token);
+  Deeper();
+  NextToken();
+  DispatchUntil("OF");
+  EndHeaderLine();
+  NextToken();
+  // The variant part has no END of its own: stop before the record's END.
+  for (;;) {
+    PeekToken();
+    if (NextUp == "END" || AtEnd()) break;
+    InCase = 1;
+    Dispatch();
+    NextToken();
+  }
+  Shallower();
+  WriteVariantPartEnd();
+  InCase = 0;
+}
+
+// The token before the record's END. Only the optional ";" and a trailing space may
+// be dropped; any other text reaches the output whole.
+void TFormatter::WriteVariantPartEnd() {
+  if (PrevLastChar() != ';') {
+    if (Token == ";") {
+      WriteTextLine(" ");
+    } else {
+      if (!Token.empty() && Token.back() == ' ') Token.pop_back();
+      WriteTextLine(" ", Token);
+    }
+  } else if (Token != ";" && !Token.empty()) {
+    WriteTextLine(Indent.Text(), Token);
+  }
+}

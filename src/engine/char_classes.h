@@ -1,0 +1,34 @@
+// The four character classes the reader and the layout rules test (codes 128 to 255 belong to none).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace chars {
+
+enum : std::uint8_t { Ident = 1, Blank = 2, Tight = 4, Operator = 8 };
+
+constexpr std::array<std::uint8_t, 256> MakeClasses() {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = '0'; c <= '9'; ++c) t[c] |= Ident;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] |= Ident;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] |= Ident;
+  for (char c : {'#', '$', '@', '^', '_'}) t[static_cast<std::uint8_t>(c)] |= Ident;
+  for (char c : {'\t', '\n', '\r', ' '}) t[static_cast<std::uint8_t>(c)] |= Blank;
+  for (char c : {',', '.', ';'}) t[static_cast<std::uint8_t>(c)] |= Tight;
+  for (char c : {'*', '+', ',', '-', '/', '=', '['}) t[static_cast<std::uint8_t>(c)] |= Operator;
+  return t;
+}
+
+inline constexpr std::array<std::uint8_t, 256> Classes = MakeClasses();
+
+inline bool IsIdent(char c) { return Classes[static_cast<std::uint8_t>(c)] & Ident; }
+inline bool IsBlank(char c) { return Classes[static_cast<std::uint8_t>(c)] & Blank; }
+inline bool IsTight(char c) { return Classes[static_cast<std::uint8_t>(c)] & Tight; }
+inline bool IsOperator(char c) { return Classes[static_cast<std::uint8_t>(c)] & Operator; }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+inline char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+}  // namespace chars

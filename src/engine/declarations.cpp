@@ -1,0 +1,61 @@
+// Declaration sections, routine headings with their divider lines, and the two halves of a unit.
+#include "engine/formatter.h"
+
+namespace {
+constexpr std::string_view DividerPiece = "===================";  // written four times
+}
+
+void TFormatter::DoRoutineHeading() {
+  MethodBreak = 0;
+  InHeading = 1;
+  ProcType = PrevRaw == "= " ? 1 : 0;
+  if (InDecl && !InObject && !ProcType) {
+    InDecl = 0;
+    Shallower();
+  }
+  if (!InObject && !InInterface && !ProcType) {
+    Shallower();
+    if (Divider) WriteDividerLine();
+    WriteTextLine("");
+  } else if (InInterface && InterfaceStart && !InObject && !ProcType) {
+    WriteTextLine("");
+    InterfaceStart = 0;
+  }
+  if (!ProcType) WriteText(Indent.Text());
+  WriteText(Token);
+}
+
+void TFormatter::WriteDividerLine() {
+  WriteTextLine("");
+  WriteText("{");
+  for (int i = 0; i < 4; ++i) WriteText(DividerPiece);
+  WriteTextLine("}");
+}
+
+void TFormatter::DoDeclSection() {
+  if (InDecl) {
+    InDecl = 0;
+    Shallower();
+  }
+  if (UpToken != "PROGRAM" && UpToken != "UNIT" && (!InHeading || ProcType)) WriteTextLine("");
+  InHeading = 0;
+  ProcType = 0;
+  WriteTextLine(Indent.Text(), Token);
+  MarkStatementEnd();
+  Deeper();
+  InDecl = 1;
+}
+
+void TFormatter::DoUnitPart() {
+  Indent.Length = 0;
+  WriteTextLine("\r\n", Token);
+  if (UpToken == "INTERFACE") {
+    InInterface = 1;
+    InterfaceStart = 1;
+  } else {
+    InInterface = 0;
+    InterfaceStart = 0;
+    InHeading = 0;
+    ProcType = 0;
+  }
+}

@@ -1,0 +1,92 @@
+// TFormatter: construction, destruction and the run that loads the input and drives the layout.
+#include "engine/formatter.h"
+
+#include "platform/stack.h"
+
+namespace {
+
+constexpr char Spaces[TIndent::MaxLength + 1] =
+    "                                                                                "
+    "                                                                                "
+    "                                                                                "
+    "               ";
+static_assert(sizeof(Spaces) == TIndent::MaxLength + 1);
+
+// Every nesting level of the source is one level of handler calls; a 524,288-byte
+// input can nest about 87,000 blocks, which needs far more than a default stack.
+constexpr std::size_t FormatStackBytes = std::size_t{2} << 30;
+
+}  // namespace
+
+std::string_view TIndent::Text() const { return {Spaces, static_cast<std::size_t>(Length)}; }
+
+void TFormatter::Init() {
+  TTextStore::Init();
+  InName.clear();
+  OutName.clear();
+  KeywordCase = 0;
+  IdentCase = 3;
+  IndentWidth = 2;
+  Divider = true;
+  ErrorCode = 0;
+  Indent.Length = 0;
+  InDecl = InParens = InParamList = InHeading = ProcType = InObject = 0;
+  InCase = InRecord = InInterface = MethodBreak = InterfaceStart = 0;
+  PrevRaw.clear();
+  RawToken.clear();
+  Token.clear();
+  UpToken.clear();
+  Pos = 0;
+  if (!Keywords) Keywords = new std::uint8_t[TableBufferSize]();
+  if (!Mnemonics) Mnemonics = new std::uint8_t[TableBufferSize]();
+}
+
+void TFormatter::Done() {
+  TTextStore::Done();
+  delete[] Mnemonics;
+  Mnemonics = nullptr;
+  delete[] Keywords;
+  Keywords = nullptr;
+}
+
+void TFormatter::Run() {
+  if (!LoadKeywords()) {
+    Error(1);
+    return;
+  }
+  if (!LoadMnemonics()) {
+    Error(2);
+    return;
+  }
+  Source.Init();
+  Source.Files = Files;
+  Source.SetBufSize(RunBufSize);
+  if (!Source.Open(InPath.empty() ? InName : InPath, 1)) {
+    Error(3);
+    Source.Done();
+    return;
+  }
+  Target.Init();
+  Target.Files = Files;
+  Target.SetBufSize(RunBufSize);
+  if (!Target.Open(OutPath.empty() ? OutName : OutPath, 2)) {
+    Error(4);
+    Target.Done();
+    Source.Done();
+    return;
+  }
+  while (!Source.Eof() && ErrorCode == 0) Append(static_cast<char>(Source.ReadChar()));
+  if (ErrorCode == 0 && !AtEnd()) {
+    platform::RunWithLargeStack(FormatStackBytes, [this] { FormatAll(); });
+  }
+  Target.Done();
+  Source.Done();
+}
+
+void TFormatter::FormatAll() {
+  LastWritten = 0;
+  while (!AtEnd() && ErrorCode == 0) {
+    NextToken();
+    Dispatch();
+  }
+}

@@ -1,0 +1,47 @@
+// Structured types: RECORD ... END, OBJECT ... END, and the visibility words PRIVATE and PUBLIC.
+#include "engine/formatter.h"
+
+void TFormatter::DoRecord() {
+  InRecord = 1;
+  OpenTypeBody();
+  NextToken();
+  DispatchUntil("END");
+  CloseTypeBody();
+  InRecord = 0;
+}
+
+void TFormatter::DoObject() {
+  InObject = 1;
+  OpenTypeBody();
+  NextToken();
+  while (UpToken != "END" && !AtEnd()) {
+    Dispatch();
+    NextToken();
+  }
+  CloseTypeBody();
+  InObject = 0;
+  InHeading = 0;
+}
+
+// The keyword alone on its line one level deeper than its declaration, members deeper still.
+void TFormatter::OpenTypeBody() {
+  Deeper();
+  WriteTextLine("");
+  WriteTextLine(Indent.Text(), Token);
+  MarkStatementEnd();
+  Deeper();
+}
+
+void TFormatter::CloseTypeBody() {
+  Shallower();
+  if (PrevLastChar() != ';') WriteTextLine("");
+  WriteText(Indent.Text(), Token);
+  Shallower();
+}
+
+void TFormatter::DoVisibility() {
+  Deeper();
+  WriteTextLine(Indent.Text(), Token);
+  MarkStatementEnd();
+  Shallower();
+}
