@@ -1,0 +1,168 @@
+// Tests of the test lexer and token comparer that the corpus, fuzz and hostile-input checks rely on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/pascal_tokens.h"
+
+namespace {
+
+std::string Describe(const PascalLexResult& r) {
+  std::string s;
+  for (const PascalToken& t : r.Tokens) {
+    if (!s.empty()) s += ' ';
+    switch (t.Kind) {
+      case PascalTokenKind::Word: s += "w:"; break;
+      case PascalTokenKind::Number: s += "n:"; break;
+      case PascalTokenKind::String: s += "s:"; break;
+      case PascalTokenKind::Directive: s += "d:"; break;
+      case PascalTokenKind::Operator: s += "o:"; break;
+    }
+    s += DescribeToken(t);
+  }
+  return s;
+}
+
+struct LexCase {
+  const char* Name;
+  std::string Text;
+  const char* Tokens;
+};
+
+TEST(PascalLexer, CutsTokensAsTheCompilerDoes) {
+  const std::vector<LexCase> cases = {
+      {"words upper-cased", "Begin x_1 eNd", "w:BEGIN w:X_1 w:END"},
+      {"compound operators", "a:=b<=c>=d<>e..f(.g.)", "w:A o::= w:B o:<= w:C o:>= w:D o:<> w:E o:.. w:F o:(. w:G o:.)"},
+      {"comments dropped", "a{x}b(*y*)c", "w:A w:B w:C"},
+      {"comments do not nest", "a{ (* }b*)", "w:A w:B o:* o:)"},
+      {"(*) opens a comment only", "a(*) x *)b", "w:A w:B"},
+      {"// is two slashes", "a // b", "w:A o:/ o:/ w:B"},
+      {"directives kept as written", "{$I+}(*$r-*){$ifdef X}", "d:{$I+} d:(*$r-*) d:{$ifdef X}"},
+      {"doubled quote", "'It''s'", "s:'It's'"},
+      {"pieces glued by value", "'a'#13#$0A'b'^M", "s:'a\\x0D\\x0Ab\\x0D'"},
+      {"a blank ends a string", "'a' #13", "s:'a' s:'\\x0D'"},
+      {"control string alone", "#27", "s:'\\x1B'"},
+      {"caret piece that opens a string", "^M'x'", "s:'\\x0Dx'"},
+      {"caret as pointer symbol", "p^.x := ^m; type t = ^Rec;",
+       "w:P o:^ o:. w:X o::= o:^ w:M o:; w:TYPE w:T o:= o:^ w:REC o:;"},
+      {"numbers", "1.5e-3 1E5 $ff 1..10 7", "n:1.5E-3 n:1E5 n:$FF n:1 o:.. n:10 n:7"},
+      {"exponent torn from its sign", "1.5e - 3", "n:1.5E o:- n:3"},
+      {"assembler numbers", "0FFh 10b", "n:0FFH n:10B"},
+      {"double quotes inside asm only", "x\"a\" asm db \"a\"\"b\" end",
+       "w:X o:\" w:A o:\" w:ASM w:DB s:'a\"b' w:END"},
+      {"ctrl-z ends the text", "end.\x1a 'unterminated", "w:END o:."},
+      {"8-bit and control bytes kept", std::string("a\x80\x01", 3), "w:A o:\\x80 o:\\x01"},
+      {"nul kept", std::string("a\0b", 3), "w:A o:\\x00 w:B"},
+  };
+  for (const LexCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PascalLexResult r = LexPascal(c.Text);
+    EXPECT_TRUE(r.Complete) << r.Problem;
+    EXPECT_EQ(Describe(r), c.Tokens);
+  }
+}
+
+TEST(PascalLexer, RefusesUnterminatedConstructs) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"unterminated string", "x := 'abc"},
+      {"string across a line end", "x := 'ab\r\ncd';"},
+      {"unterminated { comment", "x { abc"},
+      {"unterminated (* comment", "x (* abc *"},
+      {"unterminated directive", "x {$I+"},
+      {"unterminated (*$ directive", "x (*$I+ )"},
+      {"unterminated asm string", "asm db \"ab end"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(LexPascal(text).Complete);
+  }
+}
+
+struct CompareCase {
+  const char* Name;
+  std::string Original;
+  std::string Output;
+  bool Same;
+  int Dropped;
+};
+
+TEST(TokenComparer, AcceptsOnlyLayoutChanges) {
+  const std::vector<CompareCase> cases = {
+      {"comments removed", "x := 1; { note } (* more *) y := 2;", "x:=1;\r\ny:=2;", true, 0},
+      {"spacing and line breaks", "if a<>b then x:=(a+b)*c;", " if a <> b then\r\n  x := ( a + b ) * c;", true, 0},
+      {"re-cased words", "BEGIN myVar := True END.", "begin MyVar := TRUE end.", true, 0},
+      {"changed identifier", "x := 1;", "y := 1;", false, 0},
+      {"changed number", "x := 1;", "x := 2;", false, 0},
+      {"dropped token", "x := a + b;", "x := a b;", false, 0},
+      {"added token", "x := a;", "x := a;;", false, 0},
+      {"string case matters", "s := 'abc';", "s := 'ABC';", false, 0},
+      {"string spacing matters", "s := 'a b';", "s := 'a  b';", false, 0},
+      {"string split in two", "s := 'a'#13;", "s := 'a' #13;", false, 0},
+      {"#nn and ^X by value", "s := 'a'#13;", "s := 'a'^M;", true, 0},
+      {"quoted letter and #65", "c := 'A';", "c := #65;", true, 0},
+      {"directive kept", "{$I+} x", "x", false, 0},
+      {"directive case matters", "{$I+} x", "{$i+} x", false, 0},
+      {"directive spelling matters", "{$I+} x", "(*$I+*) x", false, 0},
+      {"exponent sign torn off", "x := 1.5e-3;", "x := 1.5e - 3;", false, 0},
+      {"exponent case", "x := 1.5e-3;", "x := 1.5E-3;", true, 0},
+      {"operator split", "x := 1;", "x : = 1;", false, 0},
+      {"operator joined", "a : = 1", "a := 1", false, 0},
+      {"slashes are not a comment", "a // b", "a", false, 0},
+      {"semicolon before variant END dropped",
+       "r = record case b: Boolean of True: (x: Integer); end;",
+       "r = record case b : Boolean of True : ( x : Integer ) end;", true, 1},
+      {"semicolon elsewhere dropped", "a; b", "a b", false, 0},
+      {"semicolon added before END", "x end", "x; end", false, 0},
+      {"assembler double-quoted string", "asm mov al, \"a\" end", "asm\r\n    MOV al,\"a\"\r\nend", true, 0},
+      {"assembler label case", "asm @@L1: jmp @@l1 end", "asm\r\n  @@l1:\r\n    JMP @@L1\r\nend", true, 0},
+      {"output does not lex", "x := 'a';", "x := 'a;", false, 0},
+      {"truncated at the end", "begin x end.", "begin x end", false, 0},
+  };
+  for (const CompareCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TokenComparison r = ComparePrograms(c.Original, c.Output);
+    EXPECT_EQ(r.Same, c.Same) << r.Explanation;
+    EXPECT_EQ(r.DroppedSemicolons, c.Dropped);
+    EXPECT_EQ(r.Explanation.empty(), r.Same);
+  }
+}
+
+TEST(TokenComparer, ExplainsWhereStreamsPart) {
+  TokenComparison r = ComparePrograms("a := b + c;", "a := b - c;");
+  ASSERT_FALSE(r.Same);
+  EXPECT_EQ(r.OriginalIndex, 3u);
+  EXPECT_EQ(r.OutputIndex, 3u);
+  EXPECT_NE(r.Explanation.find(">>+<<"), std::string::npos) << r.Explanation;
+  EXPECT_NE(r.Explanation.find(">>-<<"), std::string::npos) << r.Explanation;
+}
+
+TEST(TokenComparer, HoldsAnUnlexableOriginalToItsLexablePart) {
+  const PascalLexResult prose = LexPascal("begin x := 1 end. That's all");
+  ASSERT_FALSE(prose.Complete);
+  const PascalLexResult kept = LexPascal(" begin\r\n  x := 1\r\nend. That 's all'");
+  const PascalLexResult changed = LexPascal(" begin\r\n  x := 2\r\nend. That 's all'");
+  EXPECT_TRUE(CompareTokens(prose.Tokens, kept.Tokens, true).Same);
+  EXPECT_FALSE(CompareTokens(prose.Tokens, changed.Tokens, true).Same);
+  EXPECT_FALSE(CompareTokens(prose.Tokens, kept.Tokens, false).Same);
+}
+
+TEST(ShortTokenLimit, FlagsRunsTheFormatterWouldCut) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"x := 'short'; y := 1;", true},
+      {"s := '" + std::string(253, 'a') + "';", true},   // 255 with its quotes
+      {"s := '" + std::string(254, 'a') + "';", false},  // 256 with its quotes
+      {std::string(255, 'a'), true},
+      {std::string(256, 'a'), false},
+      {"{$DEFINE " + std::string(300, 'X') + "}", false},
+      {"{ " + std::string(300, 'X') + " }", true},  // a comment is dropped, not cut
+      {"x := " + std::string(120, '(') + "1", true},
+      {"x := " + std::string(200, '(') + "1", false},
+  };
+  for (const auto& [text, fits] : cases) {
+    SCOPED_TRACE(text.substr(0, 40));
+    EXPECT_EQ(FitsShortTokens(text), fits);
+  }
+}
+
+}  // namespace

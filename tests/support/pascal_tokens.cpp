@@ -1,0 +1,336 @@
+// An independent Turbo Pascal lexer for tests: tells whether two texts hold the same program tokens.
+#include "support/pascal_tokens.h"
+
+#include <cstdint>
+
+namespace {
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) {
+  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+bool IsWordChar(char c) { return IsLetter(c) || IsDigit(c); }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string Upper(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+
+class Lexer {
+ public:
+  explicit Lexer(std::string_view text) : Text(text) {
+    // The compiler stops reading at Ctrl-Z, the old end-of-file mark.
+    std::size_t eof = Text.find('\x1a');
+    if (eof != std::string_view::npos) Text = Text.substr(0, eof);
+  }
+
+  PascalLexResult Run() {
+    while (Result.Complete) {
+      SkipBlanksAndComments();
+      if (!Result.Complete || Pos >= Text.size()) break;
+      ReadToken();
+    }
+    return std::move(Result);
+  }
+
+ private:
+  char At(std::size_t i) const { return i < Text.size() ? Text[i] : '\0'; }
+
+  void Fail(std::size_t at, const char* what) {
+    if (!Result.Complete) return;
+    Result.Complete = false;
+    Result.Problem = what;
+    Result.ProblemOffset = at;
+  }
+
+  void Add(PascalTokenKind kind, std::string text, std::size_t at) {
+    Result.Tokens.push_back({kind, std::move(text), at});
+  }
+
+  void SkipBlanksAndComments() {
+    for (;;) {
+      while (Pos < Text.size() && IsBlank(Text[Pos])) ++Pos;
+      if (At(Pos) == '{' && At(Pos + 1) != '$') {
+        std::size_t close = Text.find('}', Pos + 1);
+        if (close == std::string_view::npos) return Fail(Pos, "unterminated { comment");
+        Pos = close + 1;
+      } else if (At(Pos) == '(' && At(Pos + 1) == '*' && At(Pos + 2) != '$') {
+        std::size_t close = Text.find("*)", Pos + 2);
+        if (close == std::string_view::npos) return Fail(Pos, "unterminated (* comment");
+        Pos = close + 2;
+      } else {
+        return;
+      }
+    }
+  }
+
+  void ReadToken() {
+    const std::size_t start = Pos;
+    const char c = Text[Pos];
+    if (c == '{') {  // a directive: comments were skipped above
+      std::size_t close = Text.find('}', Pos + 1);
+      if (close == std::string_view::npos) return Fail(Pos, "unterminated directive");
+      Pos = close + 1;
+      Add(PascalTokenKind::Directive, std::string(Text.substr(start, Pos - start)), start);
+    } else if (c == '(' && At(Pos + 1) == '*') {
+      std::size_t close = Text.find("*)", Pos + 3);
+      if (close == std::string_view::npos) return Fail(Pos, "unterminated directive");
+      Pos = close + 2;
+      Add(PascalTokenKind::Directive, std::string(Text.substr(start, Pos - start)), start);
+    } else if (c == '\'' || (c == '#' && StartsCharCode(Pos)) || (c == '"' && InAsm) ||
+               (c == '^' && CaretStartsString(Pos))) {
+      ReadString();
+    } else if (IsLetter(c)) {
+      while (IsWordChar(At(Pos))) ++Pos;
+      std::string word = Upper(Text.substr(start, Pos - start));
+      if (word == "ASM") InAsm = true;
+      else if (word == "END") InAsm = false;
+      Add(PascalTokenKind::Word, std::move(word), start);
+    } else if (IsDigit(c)) {
+      ReadNumber();
+    } else if (c == '$' && IsHexDigit(At(Pos + 1))) {
+      ++Pos;
+      while (IsWordChar(At(Pos))) ++Pos;
+      Add(PascalTokenKind::Number, Upper(Text.substr(start, Pos - start)), start);
+    } else {
+      static constexpr std::string_view pairs[] = {":=", "<=", ">=", "<>", "..", "(.", ".)"};
+      std::size_t length = 1;
+      for (std::string_view p : pairs)
+        if (Text.substr(Pos, 2) == p) length = 2;
+      Pos += length;
+      Add(PascalTokenKind::Operator, std::string(Text.substr(start, length)), start);
+    }
+  }
+
+  bool StartsCharCode(std::size_t at) const {
+    return IsDigit(At(at + 1)) || (At(at + 1) == '$' && IsHexDigit(At(at + 2)));
+  }
+
+  // ^X is a character code only as part of a string (next to a quoted piece or a #nn);
+  // elsewhere the caret is the pointer symbol and the letter a word.
+  bool CaretStartsString(std::size_t at) const {
+    if (at + 1 >= Text.size() || IsBlank(Text[at + 1])) return false;
+    const char after = At(at + 2);
+    return after == '\'' || (after == '#' && StartsCharCode(at + 2)) ||
+           (after == '^' && CaretStartsString(at + 2));
+  }
+
+  void ReadString() {
+    const std::size_t start = Pos;
+    std::string value;
+    for (;;) {
+      const char c = At(Pos);
+      if (c == '\'' || (c == '"' && InAsm)) {
+        const char quote = c;
+        ++Pos;
+        for (;;) {
+          if (Pos >= Text.size() || Text[Pos] == '\r' || Text[Pos] == '\n')
+            return Fail(start, "unterminated string");
+          if (Text[Pos] == quote) {
+            if (At(Pos + 1) == quote) {
+              value += quote;
+              Pos += 2;
+              continue;
+            }
+            ++Pos;
+            break;
+          }
+          value += Text[Pos++];
+        }
+      } else if (c == '#' && StartsCharCode(Pos)) {
+        ++Pos;
+        std::uint32_t code = 0;
+        bool hex = At(Pos) == '$';
+        if (hex) ++Pos;
+        const std::size_t digits = Pos;
+        while (hex ? IsHexDigit(At(Pos)) : IsDigit(At(Pos))) {
+          const char d = Text[Pos++];
+          const std::uint32_t v = IsDigit(d) ? static_cast<std::uint32_t>(d - '0')
+                                             : static_cast<std::uint32_t>((d | 0x20) - 'a' + 10);
+          if (code < 0x10000) code = code * (hex ? 16u : 10u) + v;
+        }
+        if (code <= 255) {
+          value += static_cast<char>(code);
+        } else {  // not a character; kept as written so that it still compares
+          value += "#?";
+          value += Text.substr(digits, Pos - digits);
+        }
+      } else if (c == '^' && Pos + 1 < Text.size() && !IsBlank(Text[Pos + 1])) {
+        // Only reached at the start when CaretStartsString said so, or right behind a piece.
+        char x = Text[Pos + 1];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        value += static_cast<char>(x ^ 0x40);
+        Pos += 2;
+      } else {
+        break;
+      }
+    }
+    Add(PascalTokenKind::String, std::move(value), start);
+  }
+
+  void ReadNumber() {
+    const std::size_t start = Pos;
+    while (IsDigit(At(Pos))) ++Pos;
+    if (At(Pos) == '.' && IsDigit(At(Pos + 1))) {
+      ++Pos;
+      while (IsDigit(At(Pos))) ++Pos;
+    }
+    if ((At(Pos) == 'e' || At(Pos) == 'E') &&
+        (IsDigit(At(Pos + 1)) ||
+         ((At(Pos + 1) == '+' || At(Pos + 1) == '-') && IsDigit(At(Pos + 2))))) {
+      Pos += 2;
+      while (IsDigit(At(Pos))) ++Pos;
+    }
+    // Assembler numbers (0FFh, 10b) and malformed ones stay one token.
+    while (IsWordChar(At(Pos))) ++Pos;
+    Add(PascalTokenKind::Number, Upper(Text.substr(start, Pos - start)), start);
+  }
+
+  std::string_view Text;
+  std::size_t Pos = 0;
+  bool InAsm = false;
+  PascalLexResult Result;
+};
+
+std::string Printable(std::string_view s) {
+  std::string r;
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u >= 127) {
+      static constexpr char hex[] = "0123456789ABCDEF";
+      r += "\\x";
+      r += hex[u >> 4];
+      r += hex[u & 15];
+    } else {
+      r += c;
+    }
+  }
+  return r;
+}
+
+std::string Around(const std::vector<PascalToken>& tokens, std::size_t index) {
+  std::string r;
+  const std::size_t from = index >= 3 ? index - 3 : 0;
+  for (std::size_t i = from; i < tokens.size() && i < index + 4; ++i) {
+    if (!r.empty()) r += ' ';
+    if (i == index) r += ">>";
+    r += DescribeToken(tokens[i]);
+    if (i == index) r += "<<";
+  }
+  if (index >= tokens.size()) r += " >>(end)<<";
+  return r;
+}
+
+bool IsEnd(const std::vector<PascalToken>& tokens, std::size_t i) {
+  return i < tokens.size() && tokens[i].Kind == PascalTokenKind::Word && tokens[i].Text == "END";
+}
+
+bool IsSemicolon(const std::vector<PascalToken>& tokens, std::size_t i) {
+  return i < tokens.size() && tokens[i].Kind == PascalTokenKind::Operator && tokens[i].Text == ";";
+}
+
+bool SameToken(const PascalToken& a, const PascalToken& b) {
+  return a.Kind == b.Kind && a.Text == b.Text;
+}
+
+}  // namespace
+
+PascalLexResult LexPascal(std::string_view text) { return Lexer(text).Run(); }
+
+std::string DescribeToken(const PascalToken& token) {
+  switch (token.Kind) {
+    case PascalTokenKind::String:
+      return "'" + Printable(token.Text) + "'";
+    case PascalTokenKind::Directive:
+      return Printable(token.Text.size() > 40 ? token.Text.substr(0, 40) + "..." : token.Text);
+    default:
+      return Printable(token.Text);
+  }
+}
+
+TokenComparison CompareTokens(const std::vector<PascalToken>& original,
+                              const std::vector<PascalToken>& output, bool originalIsPrefix) {
+  TokenComparison r;
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < original.size() || (j < output.size() && !originalIsPrefix)) {
+    if (i < original.size() && j < output.size() && SameToken(original[i], output[j])) {
+      ++i;
+      ++j;
+      continue;
+    }
+    if (IsSemicolon(original, i) && IsEnd(original, i + 1)) {
+      ++i;
+      ++r.DroppedSemicolons;
+      continue;
+    }
+    r.Same = false;
+    r.OriginalIndex = i;
+    r.OutputIndex = j;
+    r.Explanation = "original token " + std::to_string(i) + " (offset " +
+                    std::to_string(i < original.size() ? original[i].Offset : 0) + "): " +
+                    Around(original, i) + "\n  output token " + std::to_string(j) + " (offset " +
+                    std::to_string(j < output.size() ? output[j].Offset : 0) +
+                    "): " + Around(output, j);
+    return r;
+  }
+  return r;
+}
+
+TokenComparison ComparePrograms(std::string_view original, std::string_view output) {
+  const PascalLexResult a = LexPascal(original);
+  const PascalLexResult b = LexPascal(output);
+  if (a.Complete && !b.Complete) {
+    TokenComparison r;
+    r.Same = false;
+    r.Explanation = "the output does not lex: " + b.Problem + " at offset " +
+                    std::to_string(b.ProblemOffset);
+    return r;
+  }
+  return CompareTokens(a.Tokens, b.Tokens);
+}
+
+bool FitsShortTokens(std::string_view text) {
+  // Follows the formatter's own token boundaries, not the language's.
+  constexpr std::size_t limit = 255;
+  auto ident = [](char c) {
+    return IsWordChar(c) || c == '#' || c == '$' || c == '@' || c == '^';
+  };
+  std::size_t pos = 0;
+  const std::size_t n = text.size();
+  auto at = [&](std::size_t i) { return i < n ? text[i] : '\0'; };
+  while (pos < n) {
+    const char c = text[pos];
+    const std::size_t start = pos;
+    if (IsBlank(c) || c == ';') {
+      ++pos;
+    } else if (c == '\'' || c == '"') {
+      std::size_t close = text.find(c, pos + 1);
+      pos = close == std::string_view::npos ? n : close + 1;
+      if (pos - start > limit) return false;
+    } else if (ident(c)) {
+      while (pos < n && ident(text[pos])) ++pos;
+      if (pos - start > limit) return false;
+    } else if (c == '{') {
+      std::size_t close = text.find('}', pos + 1);
+      pos = close == std::string_view::npos ? n : close + 1;
+      if (at(start + 1) == '$' && pos - start > limit) return false;
+    } else if (c == '(' && at(pos + 1) == '*') {
+      std::size_t close = text.find("*)", pos + 2);
+      pos = close == std::string_view::npos ? n : close + 2;
+      if (at(start + 2) == '$' && pos - start > limit) return false;
+    } else {
+      while (pos < n && !ident(text[pos]) && !IsBlank(text[pos]) && text[pos] != '{' &&
+             text[pos] != '\'' && text[pos] != ';' && text[pos] != '"' &&
+             !(text[pos] == '(' && at(pos + 1) == '*'))
+        ++pos;
+      // Each character may gain a space, and a ")" a line end behind it.
+      if (2 * (pos - start) + 2 > limit) return false;
+    }
+  }
+  return true;
+}
