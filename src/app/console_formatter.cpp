@@ -1,1 +1,111 @@
-// placeholder until the real file lands
+// TConsoleFormatter: the engine's notifications as console output (progress line, error texts) and the table loading.
+#include "app/console_formatter.h"
+
+#include <string_view>
+
+#include "tables/word_tables.h"
+
+namespace {
+
+constexpr char FullBlock = '\xdb';
+
+// The filled cells for the given numbers, computed the way the 32-bit original did:
+// products wrap instead of overflowing, quotients are truncated to a byte.
+std::uint8_t Quotient(std::int32_t Factor, std::int32_t Done, std::int32_t Total) {
+  auto Product = static_cast<std::int32_t>(static_cast<std::uint32_t>(Factor) * static_cast<std::uint32_t>(Done));
+  return static_cast<std::uint8_t>(Product / Total);
+}
+
+constexpr std::string_view LeftLabel[2] = {"Ricodificando:  0% ", "Recoding:  0% "};
+constexpr std::string_view RightLabel[2] = {" 100%. Completato: ", " 100%. Completed: "};
+
+// Code page 437: \x8a e grave, \x95 o grave, \x97 u grave, \x85 a grave.
+constexpr std::string_view InputTooBig[2][4] = {
+    {"Errore caricando il file di input in memoria.",
+     "Il file di input \x8a troppo grosso per essere caricato in",
+     "memoria, quindi non pu\x95 essere elaborato. Cerca di ren-",
+     "dere pi\x97 piccolo il file (suddividilo in unit) e riprova."},
+    {"Error loading input file in memory.", "The input file is too big to be loaded entirely in memory.",
+     "Try resizing your file (dividing it in units) and retry."},
+};
+constexpr std::string_view OutputFailed[2][4] = {
+    {"Errore registrando il file di output.", "Ci\x95 pu\x95 essere dovuto ad una condizione di \"disco ",
+     "pieno\", di \"disco protetto da scrittura\" oppure il file",
+     "che si sta registrando esiste gi\x85 ed \x8a di sola lettura."},
+    {"Error writing output file.", "Your disk could be full or write protected, or the file ",
+     "that I' m writing is already present and read only."},
+};
+constexpr std::string_view InputFailed[2][4] = {
+    {"Errore caricando il file di input.", "Probabilmente il file specificato non esiste oppure \x8a di",
+     "sola lettura e non pu\x95 essere aperto."},
+    {"Error loading input file.", "Probably input file not exists or is read only."},
+};
+
+}  // namespace
+
+std::string ProgressBar(std::int32_t Done, std::int32_t Total, std::uint8_t Width, std::uint8_t& Percent) {
+  const std::uint8_t Filled = Quotient(Width, Done, Total);
+  Percent = Quotient(100, Done, Total);
+  std::string Bar(Filled, FullBlock);
+  if (Filled < Width) Bar.append(static_cast<std::size_t>(Width - Filled), ' ');
+  return Bar;
+}
+
+void TConsoleFormatter::Progress(std::uint8_t Kind) {
+  // Size is never 0 here (the engine draws only with text held); the test keeps a
+  // stray call from dividing by it.
+  if (Kind != 1 || Front.Language > 1 || Size <= 0) return;
+  platform::Console& Con = Front.Con;
+  // Called for every token: settle at once when the line would not change.
+  const std::uint8_t Filled = Quotient(BarWidth, Pos, Size);
+  const std::uint8_t Percent = Quotient(100, Pos, Size);
+  const std::uint8_t Attr = Con.TextAttr();
+  if (Drawn.Valid && Drawn.Filled == Filled && Drawn.Percent == Percent && Drawn.Language == Front.Language &&
+      Drawn.Attr == Attr && Drawn.Serial == Con.Serial())
+    return;
+
+  std::uint8_t BarPercent = 0;
+  const std::string Bar = ProgressBar(Pos, Size, BarWidth, BarPercent);
+  Con.Write('\r');
+  Con.Write(LeftLabel[Front.Language]);
+  Con.TextColor(BarForeground);
+  Con.TextBackground(BarBackground);
+  Con.Write(Bar);
+  Con.SetTextAttr(Attr);
+  Con.Write(RightLabel[Front.Language]);
+  std::string Number = std::to_string(BarPercent);
+  if (Number.size() < 3) Number.insert(0, 3 - Number.size(), ' ');
+  Con.Write(Number);
+  Con.Write('%');
+  Con.Flush();
+  Drawn = {true, Filled, Percent, Front.Language, Attr, Con.Serial()};
+}
+
+void TConsoleFormatter::Error(std::uint8_t Code) {
+  SetError(Code);
+  const std::string_view(*Lines)[4] = nullptr;
+  switch (Code) {
+    case 101: Lines = InputTooBig; break;
+    case 4: Lines = OutputFailed; break;
+    case 3: Lines = InputFailed; break;
+    default: return;
+  }
+  if (Front.Language > 1) return;
+  platform::Console& Con = Front.Con;
+  Con.LineEnd();
+  for (std::string_view Line : Lines[Front.Language]) {
+    if (Line.empty()) break;
+    Con.Write(Line);
+    Con.LineEnd();
+  }
+}
+
+bool TConsoleFormatter::LoadKeywords() {
+  CopyWordTable(KeywordTable, Keywords, KeywordCount);
+  return true;
+}
+
+bool TConsoleFormatter::LoadMnemonics() {
+  CopyWordTable(MnemonicTable, Mnemonics, MnemonicCount);
+  return true;
+}

@@ -1,0 +1,119 @@
+// The command-line parse: settings into the formatter's fields, language, names as typed, GoOn.
+#include "app/options.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "app/help.h"
+#include "platform/number.h"
+
+namespace {
+
+constexpr std::size_t ShortStringMax = 255;
+
+// Texts are short strings: what grows beyond 255 characters keeps its first 255.
+std::string Short(std::string S) {
+  if (S.size() > ShortStringMax) S.resize(ShortStringMax);
+  return S;
+}
+
+std::string CutAtFirstDot(const std::string& S) { return S.substr(0, S.find('.')); }
+
+bool HasDot(const std::string& S) { return S.find('.') != std::string::npos; }
+
+// The digit 1..4 of -k and -v as the mode 0..3; false for anything else.
+bool CaseMode(std::string_view Value, std::uint8_t& Mode) {
+  if (Value.empty() || Value[0] < '1' || Value[0] > '4') return false;
+  Mode = static_cast<std::uint8_t>(Value[0] - '1');
+  return true;
+}
+
+bool IndentValue(std::string_view Value, std::uint8_t& Width) {
+  std::int32_t Number = 0;
+  int BadPosition = 0;
+  if (Value.empty() || !platform::TextToNumber(Value, Number, BadPosition)) return false;
+  if (Number < 1 || Number > 10) return false;
+  Width = static_cast<std::uint8_t>(Number);
+  return true;
+}
+
+}  // namespace
+
+std::string TypedExtension(const std::string& TypedText, const char* Lower, const char* Upper) {
+  for (char C : TypedText)
+    if (C >= 'A' && C <= 'Z') return Upper;
+  return Lower;
+}
+
+TParseOutcome ParseCommandLine(const std::vector<std::string>& Args, TFormatter& Formatter, TFrontEnd& Front,
+                               TTypedNames& Typed) {
+  Front.GoOn = true;
+  bool SeenPlain = false;
+  bool Refused = false;
+  auto Refuse = [&] {
+    Refused = true;
+    ShowHelp(Front);
+  };
+
+  for (std::size_t I = 0; I < Args.size() && Front.GoOn; ++I) {
+    const std::string AsTyped = Short(Args[I]);
+    const std::string Arg = UpperCase(AsTyped);
+    if (!Arg.empty() && (Arg[0] == '-' || Arg[0] == '/')) {
+      const char Letter = Arg.size() > 1 ? Arg[1] : '\0';
+      const std::string_view Value = std::string_view(Arg).substr(Arg.size() > 1 ? 2 : 1);
+      switch (Letter) {
+        case 'K':
+          if (!CaseMode(Value, Formatter.KeywordCase)) Refuse();
+          break;
+        case 'V':
+          if (!CaseMode(Value, Formatter.IdentCase)) Refuse();
+          break;
+        case 'S':
+          if (!IndentValue(Value, Formatter.IndentWidth)) Refuse();
+          break;
+        case 'P':
+          Formatter.Divider = Value == "+";
+          break;
+        case 'L':
+          // A letter other than I or E leaves the language as it was.
+          if (!Value.empty() && Value[0] == 'I') Front.Language = 0;
+          if (!Value.empty() && Value[0] == 'E') Front.Language = 1;
+          break;
+        case 'H':
+          ShowHelp(Front);
+          break;
+        default:
+          Refuse();
+          break;
+      }
+    } else if (!SeenPlain) {
+      SeenPlain = true;
+      Formatter.InName = Arg;
+      Typed.In = AsTyped;
+    } else {
+      Formatter.OutName = Arg;
+      Typed.Out = AsTyped;
+    }
+  }
+  if (!Front.GoOn) return Refused ? TParseOutcome::Refused : TParseOutcome::HelpAsked;
+
+  if (Formatter.InName.empty()) {
+    ShowHelp(Front);
+    return Args.empty() ? TParseOutcome::HelpAsked : TParseOutcome::Refused;
+  }
+
+  // The output name is derived from the input name as given, before ".PAS" is added.
+  if (Formatter.OutName.empty()) {
+    Formatter.OutName = Short(CutAtFirstDot(Formatter.InName) + ".VMF");
+    const std::string Stem = CutAtFirstDot(Typed.In);
+    Typed.Out = Short(Stem + TypedExtension(Stem, ".vmf", ".VMF"));
+  } else if (!HasDot(Formatter.OutName)) {
+    Formatter.OutName = Short(Formatter.OutName + ".VMF");
+    Typed.Out = Short(Typed.Out + TypedExtension(Typed.Out, ".vmf", ".VMF"));
+  }
+  if (!HasDot(Formatter.InName)) {
+    Formatter.InName = Short(Formatter.InName + ".PAS");
+    Typed.In = Short(Typed.In + TypedExtension(Typed.In, ".pas", ".PAS"));
+  }
+  return TParseOutcome::Accepted;
+}

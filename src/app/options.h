@@ -1,0 +1,29 @@
+// The command-line parse: settings into the formatter's fields, language, names as typed, GoOn.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/front_end.h"
+#include "engine/formatter.h"
+
+// The names as the user spelled them, completed like InName and OutName; these are
+// the spellings the files are looked up under on a case-sensitive file system.
+struct TTypedNames {
+  std::string In;
+  std::string Out;
+};
+
+enum class TParseOutcome {
+  Accepted,   // names complete, GoOn still set
+  HelpAsked,  // -h, or no arguments at all
+  Refused,    // an option or value not accepted, or arguments without an input name
+};
+
+// Parses the arguments (program name not included) into Formatter's fields and
+// Front.Language; anything not accepted shows the help screen, which clears GoOn.
+TParseOutcome ParseCommandLine(const std::vector<std::string>& Args, TFormatter& Formatter, TFrontEnd& Front,
+                               TTypedNames& Typed);
+
+// The extension added to typed text: lower case unless the text has an upper-case letter.
+std::string TypedExtension(const std::string& TypedText, const char* Lower, const char* Upper);

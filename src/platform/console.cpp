@@ -1,0 +1,172 @@
+// Text console: a colour attribute, CR/LF/BEL, code page 437 text shown as UTF-8, ANSI colours or plain bytes.
+#include "platform/console.h"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Set while the standard console has a colour other than the default selected, so
+// that an interrupt can put the terminal back.
+volatile std::sig_atomic_t StandardColoured = 0;
+
+constexpr char Reset[] = "\x1b[0m";
+
+// PC colour order (blue 1, green 2, cyan 3, red 4, ...) to ANSI order (red 1, green 2, ...).
+constexpr int AnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr std::string_view Upper437[128] = {
+    "\xc3\x87", "\xc3\xbc", "\xc3\xa9", "\xc3\xa2", "\xc3\xa4", "\xc3\xa0", "\xc3\xa5", "\xc3\xa7",
+    "\xc3\xaa", "\xc3\xab", "\xc3\xa8", "\xc3\xaf", "\xc3\xae", "\xc3\xac", "\xc3\x84", "\xc3\x85",
+    "\xc3\x89", "\xc3\xa6", "\xc3\x86", "\xc3\xb4", "\xc3\xb6", "\xc3\xb2", "\xc3\xbb", "\xc3\xb9",
+    "\xc3\xbf", "\xc3\x96", "\xc3\x9c", "\xc2\xa2", "\xc2\xa3", "\xc2\xa5", "\xe2\x82\xa7", "\xc6\x92",
+    "\xc3\xa1", "\xc3\xad", "\xc3\xb3", "\xc3\xba", "\xc3\xb1", "\xc3\x91", "\xc2\xaa", "\xc2\xba",
+    "\xc2\xbf", "\xe2\x8c\x90", "\xc2\xac", "\xc2\xbd", "\xc2\xbc", "\xc2\xa1", "\xc2\xab", "\xc2\xbb",
+    "\xe2\x96\x91", "\xe2\x96\x92", "\xe2\x96\x93", "\xe2\x94\x82", "\xe2\x94\xa4", "\xe2\x95\xa1", "\xe2\x95\xa2", "\xe2\x95\x96",
+    "\xe2\x95\x95", "\xe2\x95\xa3", "\xe2\x95\x91", "\xe2\x95\x97", "\xe2\x95\x9d", "\xe2\x95\x9c", "\xe2\x95\x9b", "\xe2\x94\x90",
+    "\xe2\x94\x94", "\xe2\x94\xb4", "\xe2\x94\xac", "\xe2\x94\x9c", "\xe2\x94\x80", "\xe2\x94\xbc", "\xe2\x95\x9e", "\xe2\x95\x9f",
+    "\xe2\x95\x9a", "\xe2\x95\x94", "\xe2\x95\xa9", "\xe2\x95\xa6", "\xe2\x95\xa0", "\xe2\x95\x90", "\xe2\x95\xac", "\xe2\x95\xa7",
+    "\xe2\x95\xa8", "\xe2\x95\xa4", "\xe2\x95\xa5", "\xe2\x95\x99", "\xe2\x95\x98", "\xe2\x95\x92", "\xe2\x95\x93", "\xe2\x95\xab",
+    "\xe2\x95\xaa", "\xe2\x94\x98", "\xe2\x94\x8c", "\xe2\x96\x88", "\xe2\x96\x84", "\xe2\x96\x8c", "\xe2\x96\x90", "\xe2\x96\x80",
+    "\xce\xb1", "\xc3\x9f", "\xce\x93", "\xcf\x80", "\xce\xa3", "\xcf\x83", "\xc2\xb5", "\xcf\x84",
+    "\xce\xa6", "\xce\x98", "\xce\xa9", "\xce\xb4", "\xe2\x88\x9e", "\xcf\x86", "\xce\xb5", "\xe2\x88\xa9",
+    "\xe2\x89\xa1", "\xc2\xb1", "\xe2\x89\xa5", "\xe2\x89\xa4", "\xe2\x8c\xa0", "\xe2\x8c\xa1", "\xc3\xb7", "\xe2\x89\x88",
+    "\xc2\xb0", "\xe2\x88\x99", "\xc2\xb7", "\xe2\x88\x9a", "\xe2\x81\xbf", "\xc2\xb2", "\xe2\x96\xa0", "\xc2\xa0",
+};
+
+void WriteAll(int Fd, const char* Data, std::size_t Length) {
+  while (Length > 0) {
+    ssize_t Done = ::write(Fd, Data, Length);
+    if (Done < 0) {
+      if (errno == EINTR) continue;
+      return;  // a console that cannot be written to loses the text, nothing more
+    }
+    Data += Done;
+    Length -= static_cast<std::size_t>(Done);
+  }
+}
+
+}  // namespace
+
+std::string_view Cp437ToUtf8(std::uint8_t Ch) {
+  static const std::array<char, 128> Ascii = [] {
+    std::array<char, 128> A{};
+    for (int I = 0; I < 128; ++I) A[I] = static_cast<char>(I);
+    return A;
+  }();
+  if (Ch < 128) return std::string_view(&Ascii[Ch], 1);
+  return Upper437[Ch - 128];
+}
+
+bool ColoursWanted(const char* NoColor, const char* Term) {
+  if (NoColor != nullptr && NoColor[0] != '\0') return false;
+  if (Term != nullptr && std::string_view(Term) == "dumb") return false;
+  return true;
+}
+
+Console& Console::Standard() {
+  static Console Out(STDOUT_FILENO, ::isatty(STDOUT_FILENO) == 1 &&
+                                        ColoursWanted(std::getenv("NO_COLOR"), std::getenv("TERM")));
+  return Out;
+}
+
+Console::Console(std::string& sink, bool ansi) : Sink(&sink), UseAnsi(ansi) {}
+
+Console::Console(int Descriptor, bool ansi) : Fd(Descriptor), UseAnsi(ansi) { Buffer.reserve(512); }
+
+Console::~Console() {
+  if (Sink == nullptr) End();
+}
+
+void Console::End() {
+  ResetColours();
+  Flush();
+}
+
+std::string Console::SgrFor(std::uint8_t A) {
+  std::string S = "\x1b[0";
+  int Fore = A & 0x0F;
+  int Back = (A >> 4) & 0x07;
+  if (Fore != (StartAttr & 0x0F)) {
+    S += ';';
+    S += std::to_string((Fore & 0x08 ? 90 : 30) + AnsiColour[Fore & 0x07]);
+  }
+  if (Back != ((StartAttr >> 4) & 0x07)) {
+    S += ';';
+    S += std::to_string(40 + AnsiColour[Back]);
+  }
+  if (A & BlinkBit) S += ";5";
+  S += 'm';
+  return S;
+}
+
+void Console::Emit(std::string_view Bytes) {
+  if (Sink != nullptr)
+    Sink->append(Bytes);
+  else
+    Buffer.append(Bytes);
+}
+
+// Colours are selected only when a visible character is about to be written, so an
+// attribute that is set and restored without text in between costs nothing.
+void Console::SyncAttr() {
+  if (Attr == Shown) return;
+  Shown = Attr;
+  if (!UseAnsi) return;
+  Emit(SgrFor(Attr));
+  if (Sink == nullptr) StandardColoured = (Attr != StartAttr);
+}
+
+void Console::ResetColours() {
+  if (Shown == StartAttr) return;
+  Shown = StartAttr;
+  if (!UseAnsi) return;
+  Emit(Reset);
+  if (Sink == nullptr) StandardColoured = 0;
+}
+
+void Console::Write(std::string_view Cp437) {
+  ++WriteSerial;
+  for (char C : Cp437) {
+    auto Ch = static_cast<std::uint8_t>(C);
+    if (Ch < 32) {
+      Emit(std::string_view(&C, 1));
+      continue;
+    }
+    SyncAttr();
+    if (Ch < 128)
+      Emit(std::string_view(&C, 1));
+    else
+      Emit(Upper437[Ch - 128]);
+  }
+}
+
+void Console::WriteRaw(std::string_view Bytes) {
+  ++WriteSerial;
+  if (Bytes.empty()) return;
+  SyncAttr();
+  Emit(Bytes);
+}
+
+void Console::LineEnd() {
+  ++WriteSerial;
+  Emit("\r\n");
+  Flush();
+}
+
+void Console::Flush() {
+  if (Sink != nullptr || Buffer.empty()) return;
+  WriteAll(Fd, Buffer.data(), Buffer.size());
+  Buffer.clear();
+}
+
+void ResetColoursFromSignal() {
+  if (StandardColoured) WriteAll(STDOUT_FILENO, Reset, sizeof Reset - 1);
+}
+
+}  // namespace platform
