@@ -1,0 +1,148 @@
+// Tests of the dispatcher's default path and the indentation primitives, as whole output bytes.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "support/memory_formatter.h"
+
+namespace {
+
+struct LayoutCase {
+  const char* Name;
+  std::string Input;
+  std::string Expected;
+  FormatSettings Settings = {};
+};
+
+class DefaultPathTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(DefaultPathTest, Output) {
+  const LayoutCase& C = GetParam();
+  const FormatResult R = FormatWithErrors(C.Input, C.Settings);
+  EXPECT_EQ(R.Output, C.Expected) << "input: " << C.Input;
+  EXPECT_TRUE(R.Errors.empty());
+}
+
+const std::string LongText(300, 'q');
+
+INSTANTIATE_TEST_SUITE_P(
+    Dispatch, DefaultPathTest,
+    ::testing::Values(
+        // Statement ends and the first token of the text.
+        LayoutCase{"FirstTokenGetsLeadingSpace", "x:=1;", " x := 1;\r\n"},
+        LayoutCase{"StatementPerLine", "x:=1;y:=2;", " x := 1;\r\ny := 2;\r\n"},
+        LayoutCase{"SemicolonWrittenAlone", "x := 1 ;", " x := 1;\r\n"},
+        LayoutCase{"EmptyStatement", "x:=1;;", " x := 1;\r\n;\r\n"},
+        // Modifier words keep the line open.
+        LayoutCase{"ModifierLookAhead", "; far; forward;", "; far; forward;\r\n"},
+        LayoutCase{"ModifiersAfterWord", "x; far; forward;", " x; far; forward;\r\n"},
+        LayoutCase{"IdentifierSpelledLikeModifier", "x:=1;Near:=2;", " x := 1; near := 2;\r\n"},
+        // Inside parentheses.
+        LayoutCase{"ParameterListSemicolons", "f(a: Integer; b: Char);",
+                   " f ( a : Integer; b : Char );\r\n"},
+        LayoutCase{"SectionWordsInsideParentheses", "f(var a: Integer; const b: Char);",
+                   " f ( var a : Integer; const b : Char );\r\n"},
+        LayoutCase{"CallArguments", "Foo(a, b);", " Foo ( a, b );\r\n"},
+        LayoutCase{"ColonInsideParentheses", "WriteLn(x:5);", " Writeln ( x : 5 );\r\n"},
+        LayoutCase{"Expression", "p:=(a+b)*c;", " p := ( a + b ) * c;\r\n"},
+        LayoutCase{"CallsInList", "f(x),g(y);", " f ( x ), g ( y );\r\n"},
+        LayoutCase{"IndexAssign", "A[1]:=2;", " A [ 1 ]:= 2;\r\n"},
+        LayoutCase{"Comparison", "a:=b<>c;", " a := b <> c;\r\n"},
+        // Qualified names, ranges and numbers.
+        LayoutCase{"QualifiedName", "r.x:=1;", " r.x := 1;\r\n"},
+        LayoutCase{"Range", "a: 1..10;", " a : 1..10;\r\n"},
+        LayoutCase{"PointerChain", "p:=Obj.Field^.Next;", " p := Obj.Field^.Next;\r\n"},
+        LayoutCase{"Exponent", "x:=1.5e-3;", " x := 1.5e-3;\r\n"},
+        LayoutCase{"CodesHexAddress", "#13#10 $FF @P", " #13#10 $FF @P"},
+        // String pieces.
+        LayoutCase{"TouchingStringPieces", "s:='a''b';", " s := 'a''b';\r\n"},
+        LayoutCase{"DoubledQuote", "s:='It''s';", " s := 'It''s';\r\n"},
+        LayoutCase{"StringWithCharCodes", "s:='a'#13#10'b';", " s := 'a'#13#10'b';\r\n"},
+        LayoutCase{"StringWithCaretCode", "s:='x'^M;", " s := 'x'^M;\r\n"},
+        LayoutCase{"CharCodeThenString", "s:=#7'y';", " s := #7'y';\r\n"},
+        LayoutCase{"CaretBracketThenString", "SendString(^['[D');", " SendString ( ^['[D' );\r\n"},
+        LayoutCase{"LongLiteralWrittenWhole", "s:='" + LongText + "';", " s := '" + LongText + "';\r\n"},
+        // The end of the text.
+        LayoutCase{"EmptyTokenAfterWord", "x:=1 ", " x := 1 "},
+        LayoutCase{"EmptyTokenAfterComment", "x := y {done}", " x := y "},
+        LayoutCase{"EmptyTokenAfterSemicolon", "x:=1;  { done }", " x := 1;\r\n"},
+        LayoutCase{"EndDotThenLineEnd", "end.\r\n", " end."},
+        LayoutCase{"EmptyInput", "", ""},
+        LayoutCase{"CommentsOnly", "{ a } (* b *)", " "},
+        // Two texts never run together.
+        LayoutCase{"DotsKeptApart", "end. ...", " end. ..."},
+        LayoutCase{"DotThenRangeKeptApart", "a. ..b", " a. ..b"},
+        // The re-casing rules on the way out.
+        LayoutCase{"KeywordSpelling", "x:=nil;", " x := NIL;\r\n"},
+        LayoutCase{"UpperKeywordsFirstCapitalIdentifiers", "myVar:=writeln;", " Myvar := WRITELN;\r\n",
+                   FormatSettings{1, 0, 2, true}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Progress is reported once per laid-out token and once per token read, peeks included:
+// a semicolon outside parentheses peeks, one inside does not.
+TEST(Dispatch, SemicolonLooksAheadOnlyOutsideParentheses) {
+  struct Case {
+    const char* Input;
+    long Progress;
+  };
+  const Case Cases[] = {
+      {"a;b;", 4 + 4 + 2},
+      {"f(a;b);", 7 + 7 + 1},
+  };
+  for (const Case& C : Cases) {
+    TMemoryFormatter F;
+    F.Volume.Files[F.InName] = C.Input;
+    F.Run();
+    EXPECT_EQ(F.ProgressCalls, C.Progress) << C.Input;
+  }
+}
+
+TEST(Layout, DeeperStopsBeforeOverflowShallowerStopsAtMargin) {
+  struct Case {
+    std::uint8_t Width;
+    int Deepest;
+  };
+  const Case Cases[] = {{2, 254}, {3, 255}, {10, 250}, {1, 255}};
+  for (const Case& C : Cases) {
+    TMemoryFormatter F;
+    F.IndentWidth = C.Width;
+    for (int I = 0; I < 300; ++I) F.Deeper();
+    EXPECT_EQ(F.Indent.Length, C.Deepest) << int{C.Width};
+    EXPECT_EQ(F.Indent.Text(), std::string(static_cast<std::size_t>(C.Deepest), ' '));
+    F.Shallower();
+    EXPECT_EQ(F.Indent.Length, C.Deepest - C.Width);
+    for (int I = 0; I < 300; ++I) F.Shallower();
+    EXPECT_EQ(F.Indent.Length, 0);
+    EXPECT_TRUE(F.Indent.Empty());
+  }
+}
+
+TEST(Layout, ShallowerBelowOneStepChangesNothing) {
+  TMemoryFormatter F;
+  F.IndentWidth = 4;
+  F.Deeper();
+  F.IndentWidth = 6;
+  F.Shallower();
+  EXPECT_EQ(F.Indent.Length, 4);
+}
+
+TEST(Layout, ZeroWidthNeverIndents) {
+  TMemoryFormatter F;
+  F.IndentWidth = 0;
+  F.Deeper();
+  F.Deeper();
+  EXPECT_EQ(F.Indent.Length, 0);
+  F.Shallower();
+  EXPECT_EQ(F.Indent.Length, 0);
+}
+
+TEST(Layout, MarkStatementEndMarksRawToken) {
+  TMemoryFormatter F;
+  F.RawToken = "then";
+  F.MarkStatementEnd();
+  EXPECT_EQ(F.RawToken, ";");
+}
+
+}  // namespace

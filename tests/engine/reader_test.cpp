@@ -1,0 +1,296 @@
+// Tests of the token reader: token texts, appended spacing, flags, peeking and comments.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/memory_formatter.h"
+
+namespace {
+
+using Tokens = std::vector<std::string>;
+
+// A formatter with both tables loaded and the text in its store, read by hand.
+struct Reader {
+  TMemoryFormatter F;
+
+  explicit Reader(std::string_view Text, bool Object = false) {
+    EXPECT_TRUE(F.LoadKeywords());
+    EXPECT_TRUE(F.LoadMnemonics());
+    for (char C : Text) F.Append(C);
+    F.InObject = Object ? 1 : 0;
+  }
+
+  Tokens ReadAll() {
+    Tokens Result;
+    for (int Guard = 0; !F.AtEnd() && Guard < 100000; ++Guard) {
+      F.NextToken();
+      Result.push_back(F.RawToken);
+    }
+    return Result;
+  }
+
+  // Each token's raw text with the InParamList flag as the read left it.
+  std::vector<std::pair<std::string, int>> ReadWithParamFlag() {
+    std::vector<std::pair<std::string, int>> Result;
+    for (int Guard = 0; !F.AtEnd() && Guard < 100000; ++Guard) {
+      F.NextToken();
+      Result.emplace_back(F.RawToken, F.InParamList);
+    }
+    return Result;
+  }
+};
+
+struct TokenCase {
+  const char* Name;
+  std::string Input;
+  Tokens Expected;
+  bool Object = false;
+};
+
+class TokenTableTest : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(TokenTableTest, RawTokens) {
+  const TokenCase& C = GetParam();
+  Reader R(C.Input, C.Object);
+  EXPECT_EQ(R.ReadAll(), C.Expected) << "input: " << C.Input;
+}
+
+const std::string LongLiteral = "'" + std::string(300, 'q') + "'";
+const std::string LongWord = std::string(300, 'w');
+const std::string LongDirective = "{$DEFINE " + std::string(300, 'd') + "}";
+
+std::string ManyClosers(int N) {
+  std::string S;
+  for (int I = 1; I < N; ++I) S += ") \r\n";
+  return S + ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, TokenTableTest,
+    ::testing::Values(
+        // Operators and the spaces the reader appends.
+        TokenCase{"Assignment", "x:=y+1;", {"x", ":= ", "y", "+ ", "1", ";"}},
+        TokenCase{"NotEqual", "if a<>b then", {"if", "a", "<> ", "b", "then"}},
+        TokenCase{"GreaterEqual", "if a>=b then", {"if", "a", ">= ", "b", "then"}},
+        TokenCase{"GreaterAlone", "a>b", {"a", "> ", "b"}},
+        TokenCase{"LessAloneGetsNoSpace", "a<b", {"a", "<", "b"}},
+        TokenCase{"LessEqual", "a<=b", {"a", "<= ", "b"}},
+        TokenCase{"CallWithArguments", "Foo(a, b);", {"Foo", "( ", "a", ", ", "b", ")", ";"}},
+        TokenCase{"IndexThenAssign", "A[1]:=2;", {"A", "[ ", "1", "]:= ", "2", ";"}},
+        TokenCase{"ParenthesesInExpression", "p:=(a+b)*c;",
+                  {"p", ":= ( ", "a", "+ ", "b", ") * ", "c", ";"}},
+        TokenCase{"CallsInList", "f(x),g(y)", {"f", "( ", "x", "), ", "g", "( ", "y", ") "}},
+        TokenCase{"QualifiedNames", "Obj.Field^.Next", {"Obj", ".", "Field^", ".", "Next"}},
+        TokenCase{"Range", "1..10", {"1", "..", "10"}},
+        TokenCase{"OpenParenSpaceDecidedByNextChar", "( a", {"( ", "a"}},
+        TokenCase{"OpenParenTouching", "(a", {"( ", "a"}},
+        TokenCase{"OpenParenBeforeTightComma", "(,a", {"(, ", "a"}},
+        TokenCase{"OpenParenAtEndOfText", "f(", {"f", "( "}},
+        TokenCase{"HighCharacterInRun", "x:=\x8A;", {"x", ":= \x8A", ";"}},
+        TokenCase{"TabsAreBlanks", "a\tb\r\nc", {"a", "b", "c"}},
+        // String literals.
+        TokenCase{"DoubledQuoteSplitsLiteral", "s:='It''s';", {"s", ":= ", "'It'", "'s'", ";"}},
+        TokenCase{"LiteralBehindParenthesis", "Chr(65)'x'", {"Chr", "( ", "65", ") ", "'x'"}},
+        TokenCase{"LiteralSwallowsLineBreak", "a:='x\r\nb:='y';",
+                  {"a", ":= ", "'x\r\nb:='", "y", "';"}},
+        TokenCase{"UnterminatedLiteral", "s:='abc", {"s", ":= ", "'abc"}},
+        TokenCase{"LongLiteralKeptWhole", "s:=" + LongLiteral + ";", {"s", ":= ", LongLiteral, ";"}},
+        TokenCase{"LongIdentifierKeptWhole", LongWord + ";", {LongWord, ";"}},
+        TokenCase{"LongDirectiveKeptWhole", LongDirective + " x", {LongDirective, "x"}},
+        // Numbers, character codes and prefixes.
+        TokenCase{"ExponentStaysInNumber", "x:=1.5e-3;", {"x", ":= ", "1", ".", "5e-3", ";"}},
+        TokenCase{"ExponentWithPlus", "y:=2E+10;", {"y", ":= ", "2E+10", ";"}},
+        TokenCase{"ExponentNeedsDigitAfterSign", "z:=1.5e-x;", {"z", ":= ", "1", ".", "5e", "- ", "x", ";"}},
+        TokenCase{"ExponentSignAtEnd", "z:=2e-;", {"z", ":= ", "2e", "-", ";"}},
+        TokenCase{"HexNumberMinusIsSubtraction", "h:=$1E-2;", {"h", ":= ", "$1E", "- ", "2", ";"}},
+        TokenCase{"IdentifierEndingInEIsSubtraction", "a:=e-3;", {"a", ":= ", "e", "- ", "3", ";"}},
+        TokenCase{"CodesHexAndAddress", "#13#10 $FF @P", {"#13#10", "$FF", "@P"}},
+        // Control characters written with a caret.
+        TokenCase{"CaretBracketAfterParenthesis", "SendString(^['[D');",
+                  {"SendString", "( ", "^[", "'[D'", ")", ";"}},
+        TokenCase{"CaretBackslashAfterAssign", "c:=^\\;", {"c", ":= ", "^\\", ";"}},
+        TokenCase{"CaretCloseBracketAfterAssign", "c:=^];", {"c", ":= ", "^]", ";"}},
+        TokenCase{"CaretBracketFirstInText", "^[", {"^["}},
+        TokenCase{"CaretAfterWordDereferences", "p ^[1]", {"p", "^", "[ ", "1", "]"}},
+        TokenCase{"CaretAfterBracketDereferences", "a[i] ^[2]", {"a", "[ ", "i", "]", "^", "[ ", "2", "]"}},
+        TokenCase{"CaretAfterCloseParenDereferences", "f(x)^[1]", {"f", "( ", "x", ") ", "^", "[ ", "1", "]"}},
+        TokenCase{"CaretLetterIsOneWord", "c:=^M;", {"c", ":= ", "^M", ";"}},
+        // Comments and directives.
+        TokenCase{"CommentsDroppedDirectivesKept", "{ note } a {$I+} b (* note *) d (*$R-*) e",
+                  {"a", "{$I+}", "b", "d", "(*$R-*)", "e"}},
+        TokenCase{"ParenStarCommentNeedsItsOwnClose", "(*) x *) y", {"y"}},
+        TokenCase{"CommentStopsOperatorRun", ":=(*x*)1", {":= ", "1"}},
+        TokenCase{"CommentsDoNotNest", "{ a { b } c", {"c"}},
+        TokenCase{"UnterminatedComment", "a {abc", {"a", ""}},
+        TokenCase{"UnterminatedDirective", "{$I+ x", {"{$I+ x"}},
+        // End of the text.
+        TokenCase{"EndDotLineBreak", "end.\r\n", {"end", ".", ""}},
+        TokenCase{"OnlyBlanksAndComments", "  { a }\r\n(* b *)  ", {""}},
+        // Inside an object type: the closing-parenthesis rule.
+        TokenCase{"ObjectColonAfterParameters", "function F(a: Integer): Integer;",
+                  {"function", "F", "( ", "a", ":", "Integer", ") :", "Integer", ";"}, true},
+        TokenCase{"ObjectSemicolonAfterParameters", "procedure P(a: Integer); virtual;",
+                  {"procedure", "P", "( ", "a", ":", "Integer", ")", ";", "virtual", ";"}, true},
+        TokenCase{"ObjectAncestorThenField", "object(TBase)\r\n  X: Integer;",
+                  {"object", "( ", "TBase", ") \r\n", "X", ":", "Integer", ";"}, true},
+        TokenCase{"ObjectParenthesisInArrayBound", "a: array[0..High(x)] of Byte;",
+                  {"a", ":", "array", "[ ", "0", "..", "High", "( ", "x", ") \r\n]", "of", "Byte", ";"},
+                  true},
+        TokenCase{"ObjectParenthesisAtEndOfText", "f(x)", {"f", "( ", "x", ") \r\n"}, true},
+        TokenCase{"ObjectLongRunOfClosers", "x" + std::string(60, ')') + ";",
+                  {"x", ManyClosers(60), ";"}, true},
+        TokenCase{"OutsideObjectNoLineBreak", "object(TBase)\r\n  X: Integer;",
+                  {"object", "( ", "TBase", ") ", "X", ":", "Integer", ";"}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(Reader, TokenFieldsAfterRead) {
+  Reader R("writeln BEGIN");
+  R.F.NextToken();
+  EXPECT_EQ(R.F.RawToken, "writeln");
+  EXPECT_EQ(R.F.Token, "Writeln");
+  EXPECT_EQ(R.F.UpToken, "WRITELN");
+  EXPECT_EQ(R.F.PrevRaw, "");
+  R.F.NextToken();
+  EXPECT_EQ(R.F.RawToken, "BEGIN");
+  EXPECT_EQ(R.F.Token, "begin");
+  EXPECT_EQ(R.F.UpToken, "BEGIN");
+  EXPECT_EQ(R.F.PrevRaw, "writeln");
+}
+
+TEST(Reader, PrevRawIsWhateverRawTokenHeld) {
+  Reader R("a b");
+  R.F.NextToken();
+  R.F.RawToken = ";";
+  R.F.NextToken();
+  EXPECT_EQ(R.F.PrevRaw, ";");
+  EXPECT_EQ(R.F.PrevLastChar(), ';');
+}
+
+TEST(Reader, PrevLastCharSeesThroughComments) {
+  Reader R("ab {c} (* d *) e");
+  R.F.NextToken();
+  R.F.NextToken();
+  EXPECT_EQ(R.F.RawToken, "e");
+  EXPECT_EQ(R.F.PrevRaw, "ab");
+  EXPECT_EQ(R.F.PrevLastChar(), 'b');
+}
+
+TEST(Reader, PrevLastCharOfEmptyPrevRawIsNul) {
+  Reader R("a");
+  R.F.NextToken();
+  EXPECT_EQ(R.F.PrevLastChar(), '\0');
+}
+
+TEST(Reader, EveryReadReportsProgressOnce) {
+  Reader R("x:=y+1;");
+  const Tokens T = R.ReadAll();
+  EXPECT_EQ(R.F.ProgressCalls, static_cast<long>(T.size()));
+}
+
+TEST(Reader, InParensHasNoDepth) {
+  Reader R("a(b(c)d)e");
+  const std::vector<std::pair<std::string, int>> Expected = {
+      {"a", 0}, {"( ", 0}, {"b", 1}, {"( ", 1}, {"c", 1}, {") ", 0}, {"d", 0}, {") ", 0}, {"e", 0}};
+  EXPECT_EQ(R.ReadWithParamFlag(), Expected);
+  EXPECT_EQ(R.F.InParens, 0);
+}
+
+TEST(Reader, UnbalancedParenthesisKeepsParamListSet) {
+  Reader R("f(a;b;c");
+  const std::vector<std::pair<std::string, int>> Expected = {
+      {"f", 0}, {"( ", 0}, {"a", 1}, {";", 1}, {"b", 1}, {";", 1}, {"c", 1}};
+  EXPECT_EQ(R.ReadWithParamFlag(), Expected);
+  EXPECT_EQ(R.F.InParens, 1);
+}
+
+TEST(Reader, PeekRestoresTokenFieldsAndPosition) {
+  Reader R("x:=1");
+  R.F.NextToken();
+  R.F.RawToken = "x";
+  const std::int32_t PosBefore = R.F.Pos;
+  const long ProgressBefore = R.F.ProgressCalls;
+  EXPECT_EQ(R.F.PeekToken(), ":= ");
+  EXPECT_EQ(R.F.NextUp, ":= ");
+  EXPECT_EQ(R.F.Pos, PosBefore);
+  EXPECT_EQ(R.F.RawToken, "x");
+  EXPECT_EQ(R.F.Token, "x");
+  EXPECT_EQ(R.F.UpToken, "X");
+  EXPECT_EQ(R.F.PrevRaw, "");
+  EXPECT_EQ(R.F.ProgressCalls, ProgressBefore + 1);
+  R.F.NextToken();
+  EXPECT_EQ(R.F.RawToken, ":= ");
+  EXPECT_EQ(R.F.PrevRaw, "x");
+}
+
+TEST(Reader, PeekGivesRawTextAndUpperNextUp) {
+  Reader R("a writeln");
+  R.F.NextToken();
+  EXPECT_EQ(R.F.PeekToken(), "writeln");
+  EXPECT_EQ(R.F.NextUp, "WRITELN");
+  EXPECT_EQ(R.F.PeekFirstChar(), 'w');
+}
+
+TEST(Reader, PeekAtEndIsEmpty) {
+  Reader R("a  ");
+  R.F.NextToken();
+  EXPECT_EQ(R.F.PeekToken(), "");
+  EXPECT_EQ(R.F.NextUp, "");
+  EXPECT_EQ(R.F.PeekFirstChar(), '\0');
+}
+
+TEST(Reader, PeekInsideParenthesesSetsParamList) {
+  Reader R("f(a)");
+  R.F.NextToken();
+  R.F.NextToken();
+  ASSERT_EQ(R.F.RawToken, "( ");
+  EXPECT_EQ(R.F.InParens, 1);
+  EXPECT_EQ(R.F.InParamList, 0);
+  EXPECT_EQ(R.F.PeekToken(), "a");
+  EXPECT_EQ(R.F.InParamList, 1);
+  EXPECT_EQ(R.F.RawToken, "( ");
+}
+
+TEST(Reader, PeekKeepsFlagsTheNestedReadSet) {
+  Reader R("f(a) b");
+  R.F.NextToken();
+  R.F.NextToken();
+  R.F.NextToken();
+  ASSERT_EQ(R.F.RawToken, "a");
+  EXPECT_EQ(R.F.PeekToken(), ") ");
+  EXPECT_EQ(R.F.InParens, 0);
+  EXPECT_EQ(R.F.InParamList, 0);
+  EXPECT_EQ(R.F.RawToken, "a");
+}
+
+struct MethodBreakCase {
+  const char* Name;
+  const char* Input;
+  int Expected;
+};
+
+class MethodBreakTest : public ::testing::TestWithParam<MethodBreakCase> {};
+
+TEST_P(MethodBreakTest, SetOnlyByLineBreakAfterParenthesis) {
+  Reader R(GetParam().Input, true);
+  R.ReadAll();
+  EXPECT_EQ(R.F.MethodBreak, GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, MethodBreakTest,
+    ::testing::Values(MethodBreakCase{"ColonFollows", "function F(a: Integer): Integer;", 0},
+                      MethodBreakCase{"SemicolonFollows", "procedure P(a: Integer); virtual;", 0},
+                      MethodBreakCase{"FieldFollows", "object(TBase)\r\n  X: Integer;", 1},
+                      MethodBreakCase{"BracketFollows", "a: array[0..High(x)] of Byte;", 1}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST(Reader, MethodBreakNotSetOutsideObject) {
+  Reader R("object(TBase)\r\n  X: Integer;");
+  R.ReadAll();
+  EXPECT_EQ(R.F.MethodBreak, 0);
+}
+
+}  // namespace
