@@ -59,7 +59,6 @@ void TFormatter::DoLoopHeader() {
 
 // Writes the closing word of a header ("do", "then", "of") at the end of its line.
 void TFormatter::EndHeaderLine() {
-  if (PrevLastChar() != ' ') Token.insert(0, " ");
-  WriteTextLine(Token);
+  WriteTextLine(PrevLastChar() != ' ' ? " " : "", Token);
   MarkStatementEnd();
 }
