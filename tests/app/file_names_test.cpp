@@ -1,0 +1,150 @@
+// Typed names on a case-sensitive file system: the file found, the file replaced, same-file detection, replacing the input.
+#include "app/file_names.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SameLetters, IgnoresTheCaseOfAsciiLettersOnly) {
+  EXPECT_TRUE(file_names::SameLetters("Prog.PAS", "prog.pas"));
+  EXPECT_TRUE(file_names::SameLetters("", ""));
+  EXPECT_FALSE(file_names::SameLetters("prog.pas", "prog.pa"));
+  EXPECT_FALSE(file_names::SameLetters("a_b", "a-b"));
+  EXPECT_FALSE(file_names::SameLetters("\xc3\xa8", "\xc3\x88"));  // è and È are not ASCII
+}
+
+struct FindCase {
+  std::vector<std::string> Existing;  // files; a trailing "/" makes a folder
+  std::string Typed;
+  std::string Input;   // what FindInput gives, relative to the folder
+  std::string Output;  // what FindOutput gives
+};
+
+class Find : public testing::TestWithParam<FindCase> {};
+
+TEST_P(Find, UsesTheUniqueCaseInsensitiveMatch) {
+  const FindCase& C = GetParam();
+  ScratchFolder Folder;
+  for (const std::string& Name : C.Existing) {
+    if (Name.back() == '/')
+      fs::create_directories(Folder / Name);
+    else
+      Folder.Put(Name, "x");
+  }
+  const std::string Root = Folder.Path().string() + "/";
+  EXPECT_EQ(file_names::FindInput(Root + C.Typed), Root + C.Input);
+  EXPECT_EQ(file_names::FindOutput(Root + C.Typed), Root + C.Output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, Find,
+    testing::Values(
+        FindCase{{"prog.pas"}, "prog.pas", "prog.pas", "prog.pas"},
+        FindCase{{"PROG.PAS"}, "prog.pas", "PROG.PAS", "PROG.PAS"},
+        FindCase{{"Prog.Pas"}, "PROG.PAS", "Prog.Pas", "Prog.Pas"},
+        FindCase{{}, "prog.pas", "prog.pas", "prog.pas"},
+        // Two matches: no telling which was meant, so the name stays as typed.
+        FindCase{{"PROG.PAS", "Prog.pas"}, "prog.pas", "prog.pas", "prog.pas"},
+        // The exact spelling wins over the others.
+        FindCase{{"PROG.PAS", "prog.pas"}, "prog.pas", "prog.pas", "prog.pas"},
+        // Every missing component of the input is looked for; the output's folder stays as typed.
+        FindCase{{"Src/", "Src/Main.PAS"}, "src/main.pas", "Src/Main.PAS", "src/main.pas"},
+        FindCase{{"Src/", "Src/main.vmf"}, "Src/MAIN.VMF", "Src/main.vmf", "Src/main.vmf"},
+        FindCase{{"A/", "A/B/", "A/B/c.pas"}, "a/b/C.PAS", "A/B/c.pas", "a/b/C.PAS"},
+        FindCase{{"src/", "SRC/", "src/x.pas"}, "Src/x.pas", "Src/x.pas", "Src/x.pas"},
+        FindCase{{"Src/", "Src/x.pas"}, "./src/../Src/X.PAS", "./Src/../Src/x.pas", "./src/../Src/X.PAS"},
+        // A folder is not a file to replace.
+        FindCase{{"OUT.VMF/"}, "out.vmf", "OUT.VMF", "out.vmf"},
+        FindCase{{"out.vmf/"}, "out.vmf", "out.vmf", "out.vmf"}));
+
+TEST(Find, RelativeNamesAreLookedUpInTheCurrentFolder) {
+  ScratchFolder Folder;
+  Folder.Put("DEMO.PAS", "x");
+  const fs::path Was = fs::current_path();
+  fs::current_path(Folder.Path());
+  const std::string Input = file_names::FindInput("demo.pas");
+  const std::string Output = file_names::FindOutput("Demo.pas");
+  const std::string Missing = file_names::FindInput("none.pas");
+  fs::current_path(Was);
+  EXPECT_EQ(Input, "DEMO.PAS");
+  EXPECT_EQ(Output, "DEMO.PAS");
+  EXPECT_EQ(Missing, "none.pas");
+}
+
+TEST(SameFile, SeesOneFileUnderEveryName) {
+  ScratchFolder Folder;
+  Folder.Put("a.pas", "x");
+  Folder.Put("b.pas", "x");
+  fs::create_symlink(Folder / "a.pas", Folder / "link.pas");
+  fs::create_hard_link(Folder / "a.pas", Folder / "hard.pas");
+  fs::create_directories(Folder / "sub");
+  EXPECT_TRUE(file_names::SameFile(Folder / "a.pas", Folder / "a.pas"));
+  EXPECT_TRUE(file_names::SameFile(Folder / "a.pas", Folder / "sub/../a.pas"));
+  EXPECT_TRUE(file_names::SameFile(Folder / "a.pas", Folder / "link.pas"));
+  EXPECT_TRUE(file_names::SameFile(Folder / "hard.pas", Folder / "a.pas"));
+  EXPECT_FALSE(file_names::SameFile(Folder / "a.pas", Folder / "b.pas"));
+  EXPECT_FALSE(file_names::SameFile(Folder / "a.pas", Folder / "none.pas"));
+  EXPECT_FALSE(file_names::SameFile(Folder / "none.pas", Folder / "none.pas"));
+}
+
+TEST(Replacement, TakesTheInputsPlaceOnlyAfterSuccess) {
+  ScratchFolder Folder;
+  Folder.Put("prog.pas", "old");
+  fs::permissions(Folder / "prog.pas", fs::perms(0640));
+  {
+    file_names::TReplacement R(Folder / "prog.pas");
+    EXPECT_EQ(fs::path(R.TemporaryPath()).parent_path(), fs::canonical(Folder.Path()));
+    EXPECT_FALSE(Folder.Has(fs::path(R.TemporaryPath()).filename()));
+    Folder.Put(fs::path(R.TemporaryPath()).filename(), "new");
+    std::error_code Failure;
+    EXPECT_TRUE(R.Finish(true, Failure));
+  }
+  EXPECT_EQ(Folder.Get("prog.pas"), "new");
+  EXPECT_EQ(fs::status(Folder / "prog.pas").permissions(), fs::perms(0640));
+  EXPECT_EQ(Folder.Listing(), "prog.pas\n");
+}
+
+TEST(Replacement, LeavesTheInputAsItWasAfterAFailedRun) {
+  ScratchFolder Folder;
+  Folder.Put("prog.pas", "old");
+  {
+    file_names::TReplacement R(Folder / "prog.pas");
+    Folder.Put(fs::path(R.TemporaryPath()).filename(), "half");
+    std::error_code Failure;
+    EXPECT_TRUE(R.Finish(false, Failure));
+  }
+  EXPECT_EQ(Folder.Get("prog.pas"), "old");
+  EXPECT_EQ(Folder.Listing(), "prog.pas\n");
+  {
+    // Never finished (the run did not get that far): the new file goes too.
+    file_names::TReplacement R(Folder / "prog.pas");
+    Folder.Put(fs::path(R.TemporaryPath()).filename(), "half");
+  }
+  EXPECT_EQ(Folder.Get("prog.pas"), "old");
+  EXPECT_EQ(Folder.Listing(), "prog.pas\n");
+}
+
+TEST(Replacement, ReplacesALinksTargetAndKeepsTheLink) {
+  ScratchFolder Folder;
+  Folder.Put("real/prog.pas", "old");
+  fs::create_symlink("real/prog.pas", Folder / "prog.pas");
+  {
+    file_names::TReplacement R(Folder / "prog.pas");
+    EXPECT_EQ(R.InputPath(), fs::canonical(Folder / "real/prog.pas").string());
+    std::ofstream(R.TemporaryPath()) << "new";
+    std::error_code Failure;
+    EXPECT_TRUE(R.Finish(true, Failure));
+  }
+  EXPECT_TRUE(fs::is_symlink(Folder / "prog.pas"));
+  EXPECT_EQ(Folder.Get("real/prog.pas"), "new");
+}
+
+}  // namespace

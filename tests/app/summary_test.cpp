@@ -1,0 +1,74 @@
+// The settings summary: labels, values and texts of every mode in both languages.
+#include "app/summary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/console_formatter.h"
+#include "app/front_end.h"
+
+namespace {
+
+struct SummaryCase {
+  std::uint8_t Language;
+  std::string InName, OutName;
+  std::uint8_t KeywordCase, IdentCase, IndentWidth;
+  bool Divider;
+  std::string Expected;
+};
+
+class Summary : public testing::TestWithParam<SummaryCase> {};
+
+TEST_P(Summary, ShowsTheSixSettings) {
+  const SummaryCase& C = GetParam();
+  std::string Screen;
+  platform::Console Con(Screen, true);
+  TFrontEnd Front(Con);
+  Front.Language = C.Language;
+  TConsoleFormatter Formatter(Front);
+  Formatter.InName = C.InName;
+  Formatter.OutName = C.OutName;
+  Formatter.KeywordCase = C.KeywordCase;
+  Formatter.IdentCase = C.IdentCase;
+  Formatter.IndentWidth = C.IndentWidth;
+  Formatter.Divider = C.Divider;
+  ShowSettings(Formatter, Front);
+  EXPECT_EQ(Screen, C.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, Summary,
+    testing::Values(
+        SummaryCase{0, "PROG.PAS", "PROG.VMF", 0, 3, 2, true,
+                    "File di input: PROG.PAS\r\nFile di output: PROG.VMF\r\n"
+                    "Parole riservate: usa dizionario interno.\r\nVariabili ed identificatori: IgNoRa\r\n"
+                    "Spazi di indentatura: 2\r\nSeparatore procedure: Sì\r\n"},
+        SummaryCase{1, "PROG.PAS", "PROG.VMF", 0, 3, 2, true,
+                    "Input File: PROG.PAS\r\nOutput File: PROG.VMF\r\n"
+                    "Keywords: use internal dictionary.\r\nVariables and identifiers: IgNoRe\r\n"
+                    "Spaces for indent: 2\r\nProcedure separators: Yes\r\n"},
+        SummaryCase{0, "A.PAS", "B.LST", 1, 0, 10, false,
+                    "File di input: A.PAS\r\nFile di output: B.LST\r\n"
+                    "Parole riservate: MAIUSCOLO\r\nVariabili ed identificatori: prima lettera Maiuscola.\r\n"
+                    "Spazi di indentatura: 10\r\nSeparatore procedure: No\r\n"},
+        SummaryCase{1, "A.PAS", "B.LST", 2, 1, 1, false,
+                    "Input File: A.PAS\r\nOutput File: B.LST\r\n"
+                    "Keywords: lower\r\nVariables and identifiers: UPPER\r\n"
+                    "Spaces for indent: 1\r\nProcedure separators: No\r\n"},
+        SummaryCase{0, "X", "Y", 3, 2, 4, true,
+                    "File di input: X\r\nFile di output: Y\r\n"
+                    "Parole riservate: IgNoRa\r\nVariabili ed identificatori: minuscolo\r\n"
+                    "Spazi di indentatura: 4\r\nSeparatore procedure: Sì\r\n"},
+        SummaryCase{1, "X", "Y", 3, 2, 4, true,
+                    "Input File: X\r\nOutput File: Y\r\n"
+                    "Keywords: IgNoRe\r\nVariables and identifiers: lower\r\n"
+                    "Spaces for indent: 4\r\nProcedure separators: Yes\r\n"},
+        // Names are shown in the terminal's encoding, not read as code page 437.
+        SummaryCase{1, "\xc3\x89T\xc3\x89.PAS", "\xc3\x89T\xc3\x89.VMF", 1, 1, 2, true,
+                    "Input File: \xc3\x89T\xc3\x89.PAS\r\nOutput File: \xc3\x89T\xc3\x89.VMF\r\n"
+                    "Keywords: UPPER\r\nVariables and identifiers: UPPER\r\n"
+                    "Spaces for indent: 2\r\nProcedure separators: Yes\r\n"},
+        SummaryCase{2, "X", "Y", 0, 3, 2, true, ""}));
+
+}  // namespace
