@@ -32,7 +32,8 @@ class Volume {
   virtual std::unique_ptr<FileHandle> Create(const std::string& name, int& result) = 0;
 };
 
-// The process's file system (POSIX calls).
+// The process's file system (POSIX calls). Names are used whole; one holding a NUL byte
+// fails with EINVAL rather than open the shorter name before it.
 Volume& DiskVolume();
 
 // Files held in memory by name; an unknown name fails to open with ENOENT.

@@ -18,6 +18,7 @@ class TTextStream {
   TTextStream& operator=(const TTextStream&) = delete;
 
   void Init();
+  // Before Open only; Open takes a size of 0 as 1.
   void SetBufSize(std::uint16_t Size) { BufSize = Size; }
   // Mode 1 reads an existing file (asking for read and write access); any other
   // mode creates or truncates. Names are used whole, whatever their length.
