@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/memory_formatter.h"
@@ -41,30 +42,42 @@ std::string Relative(const fs::path& path) {
   return fs::relative(path, fs::path(VELMORA_CORPUS)).generic_string();
 }
 
-// The first line (CR LF separated) on which two outputs differ, for the record.
-std::string FirstDifferentLine(const std::string& a, const std::string& b) {
+std::string Escaped(std::string_view s) {
+  std::string r;
+  for (char c : s) {
+    if (c == '\r') r += "\\r";
+    else if (c == '\n') r += "\\n";
+    else if (static_cast<unsigned char>(c) < 32) r += '?';
+    else r += c;
+  }
+  return r;
+}
+
+// Where two outputs first differ: the line number and both texts from that line's start.
+std::string FirstDifference(const std::string& a, const std::string& b) {
   std::size_t at = 0;
   while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-  const std::size_t start = a.rfind('\n', at == 0 ? 0 : at - 1);
+  const std::size_t start = at == 0 ? std::string::npos : a.rfind('\n', at - 1);
   const std::size_t from = start == std::string::npos ? 0 : start + 1;
-  auto line = [from](const std::string& s) {
-    std::size_t end = s.find('\r', from);
-    return s.substr(from, std::min<std::size_t>(end == std::string::npos ? s.size() : end, from + 100) - from);
-  };
-  return "first run: \"" + line(a) + "\"\n      second run: \"" + line(b) + "\"";
+  const std::size_t line = 1 + static_cast<std::size_t>(std::count(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(from), '\n'));
+  auto piece = [&](const std::string& s) { return Escaped(std::string_view(s).substr(from, at - from + 30)); };
+  return "line " + std::to_string(line) + ": first run \"" + piece(a) + "\"\n      second run \"" +
+         piece(b) + "\"";
 }
 
 struct Figures {
   int Files = 0;
   int TooBig = 0;
   int Lexable = 0;
-  int NotLexable = 0;  // prose or broken source: checked up to where it stops being Pascal
+  int NotLexable = 0;  // prose, notes after "end.", broken source
   int DroppedSemicolonFiles = 0;
   int LongRunFiles = 0;  // a run over 255 characters, which the formatter cuts by design
   int LongRunChanged = 0;
   int Idempotent = 0;
+  int IdempotentLexable = 0;
   std::vector<std::string> Changed;  // unexplained token changes: faults
-  std::vector<std::string> NotIdempotent;
+  std::vector<std::string> NotIdempotent;  // of lexable files, with the place
+  int NotIdempotentProse = 0;              // of the others, counted only
 };
 
 void Check(const fs::path& path, const FormatSettings& settings, bool measureIdempotence,
@@ -83,7 +96,8 @@ void Check(const fs::path& path, const FormatSettings& settings, bool measureIde
 
   const PascalLexResult original = LexPascal(input);
   const PascalLexResult output = LexPascal(first.Output);
-  (original.Complete ? f.Lexable : f.NotLexable)++;
+  const bool pascal = original.Complete && !original.TextAfterEnd;
+  (pascal ? f.Lexable : f.NotLexable)++;
   // Where the original stops being Pascal, only the tokens before that point are held to.
   const TokenComparison cmp = CompareTokens(original.Tokens, output.Tokens, !original.Complete);
   if (cmp.DroppedSemicolons > 0) ++f.DroppedSemicolonFiles;
@@ -101,8 +115,11 @@ void Check(const fs::path& path, const FormatSettings& settings, bool measureIde
   const FormatResult second = FormatWithErrors(first.Output, settings);
   if (second.Output == first.Output) {
     ++f.Idempotent;
+    if (pascal) ++f.IdempotentLexable;
+  } else if (pascal) {
+    f.NotIdempotent.push_back(name + "\n      " + FirstDifference(first.Output, second.Output));
   } else {
-    f.NotIdempotent.push_back(name + "\n      " + FirstDifferentLine(first.Output, second.Output));
+    ++f.NotIdempotentProse;
   }
 }
 
@@ -110,7 +127,7 @@ void Print(const char* title, const Figures& f, bool idempotence) {
   std::printf("%s\n", title);
   std::printf("  files formatted:            %d (over %zu bytes, refused: %d)\n", f.Files, MaxInput,
               f.TooBig);
-  std::printf("  lexable as Pascal:          %d; not lexable (prose, broken source): %d\n",
+  std::printf("  lexable as Pascal:          %d; not (prose, notes after end., broken): %d\n",
               f.Lexable, f.NotLexable);
   std::printf("  files with a ';' dropped before a variant part's END: %d\n",
               f.DroppedSemicolonFiles);
@@ -121,6 +138,9 @@ void Print(const char* title, const Figures& f, bool idempotence) {
   if (idempotence) {
     std::printf("  idempotent (second run gives the same bytes): %d of %d\n", f.Idempotent,
                 f.Files - f.TooBig);
+    std::printf("    of the lexable files: %d of %d; others (not wholly "
+                "Pascal: %d not idempotent, not itemised)\n",
+                f.IdempotentLexable, f.Lexable, f.NotIdempotentProse);
     for (const std::string& c : f.NotIdempotent) std::printf("    %s\n", c.c_str());
   }
   std::fflush(stdout);

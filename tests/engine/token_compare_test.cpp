@@ -41,11 +41,12 @@ TEST(PascalLexer, CutsTokensAsTheCompilerDoes) {
       {"directives kept as written", "{$I+}(*$r-*){$ifdef X}", "d:{$I+} d:(*$r-*) d:{$ifdef X}"},
       {"doubled quote", "'It''s'", "s:'It's'"},
       {"pieces glued by value", "'a'#13#$0A'b'^M", "s:'a\\x0D\\x0Ab\\x0D'"},
-      {"a blank ends a string", "'a' #13", "s:'a' s:'\\x0D'"},
       {"control string alone", "#27", "s:'\\x1B'"},
       {"caret piece that opens a string", "^M'x'", "s:'\\x0Dx'"},
-      {"caret as pointer symbol", "p^.x := ^m; type t = ^Rec;",
-       "w:P o:^ o:. w:X o::= o:^ w:M o:; w:TYPE w:T o:= o:^ w:REC o:;"},
+      {"caret as pointer symbol", "p^.x := p^; if p^=#255 then q[i]^,'x'; r(p)^;",
+       "w:P o:^ o:. w:X o::= w:P o:^ o:; w:IF w:P o:^ o:= s:'\\xFF' w:THEN w:Q o:[ w:I o:] o:^ o:, s:'x' o:; w:R o:( w:P o:) o:^ o:;"},
+      {"caret codes in value position", "c := ^m; case c of ^[: ; end; t = ^Rec;",
+       "w:C o::= s:'\\x0D' o:; w:CASE w:C w:OF s:'\\x1B' o:: o:; w:END o:; w:T o:= o:^ w:REC o:;"},
       {"numbers", "1.5e-3 1E5 $ff 1..10 7", "n:1.5E-3 n:1E5 n:$FF n:1 o:.. n:10 n:7"},
       {"exponent torn from its sign", "1.5e - 3", "n:1.5E o:- n:3"},
       {"assembler numbers", "0FFh 10b", "n:0FFH n:10B"},
@@ -63,6 +64,13 @@ TEST(PascalLexer, CutsTokensAsTheCompilerDoes) {
   }
 }
 
+TEST(PascalLexer, NotesTextAfterTheFinalEnd) {
+  EXPECT_FALSE(LexPascal("begin x end.").TextAfterEnd);
+  EXPECT_FALSE(LexPascal("begin x end.\r\n{ notes }\r\n").TextAfterEnd);
+  EXPECT_TRUE(LexPascal("begin x end.\r\nTo use it, call Init.").TextAfterEnd);
+  EXPECT_FALSE(LexPascal("r.x := 1; begin end;").TextAfterEnd);
+}
+
 TEST(PascalLexer, RefusesUnterminatedConstructs) {
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"unterminated string", "x := 'abc"},
@@ -72,6 +80,8 @@ TEST(PascalLexer, RefusesUnterminatedConstructs) {
       {"unterminated directive", "x {$I+"},
       {"unterminated (*$ directive", "x (*$I+ )"},
       {"unterminated asm string", "asm db \"ab end"},
+      {"a blank between two strings", "s := 'a' #13;"},
+      {"strings on two lines", "s := 'a'\r\n'b';"},
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
@@ -99,6 +109,7 @@ TEST(TokenComparer, AcceptsOnlyLayoutChanges) {
       {"string case matters", "s := 'abc';", "s := 'ABC';", false, 0},
       {"string spacing matters", "s := 'a b';", "s := 'a  b';", false, 0},
       {"string split in two", "s := 'a'#13;", "s := 'a' #13;", false, 0},
+      {"caret code split", "c := ^M;", "c := ^ M;", false, 0},
       {"#nn and ^X by value", "s := 'a'#13;", "s := 'a'^M;", true, 0},
       {"quoted letter and #65", "c := 'A';", "c := #65;", true, 0},
       {"directive kept", "{$I+} x", "x", false, 0},

@@ -48,6 +48,7 @@ class Lexer {
   }
 
   void Add(PascalTokenKind kind, std::string text, std::size_t at) {
+    if (FinalEnd) Result.TextAfterEnd = true;
     Result.Tokens.push_back({kind, std::move(text), at});
   }
 
@@ -102,7 +103,11 @@ class Lexer {
       for (std::string_view p : pairs)
         if (Text.substr(Pos, 2) == p) length = 2;
       Pos += length;
+      const bool final = length == 1 && c == '.' && !InAsm && !Result.Tokens.empty() &&
+                         Result.Tokens.back().Kind == PascalTokenKind::Word &&
+                         Result.Tokens.back().Text == "END";
       Add(PascalTokenKind::Operator, std::string(Text.substr(start, length)), start);
+      if (final) FinalEnd = true;
     }
   }
 
@@ -110,13 +115,31 @@ class Lexer {
     return IsDigit(At(at + 1)) || (At(at + 1) == '$' && IsHexDigit(At(at + 2)));
   }
 
-  // ^X is a character code only as part of a string (next to a quoted piece or a #nn);
-  // elsewhere the caret is the pointer symbol and the letter a word.
+  // After a name, ")", "]" or "^" the caret dereferences a pointer; elsewhere ^X is a
+  // character code unless a name follows the caret (the pointer type ^Name).
   bool CaretStartsString(std::size_t at) const {
     if (at + 1 >= Text.size() || IsBlank(Text[at + 1])) return false;
-    const char after = At(at + 2);
-    return after == '\'' || (after == '#' && StartsCharCode(at + 2)) ||
-           (after == '^' && CaretStartsString(at + 2));
+    if (!Result.Tokens.empty()) {
+      const PascalToken& prev = Result.Tokens.back();
+      if (prev.Kind == PascalTokenKind::Word && !IsReservedWord(prev.Text)) return false;
+      if (prev.Kind == PascalTokenKind::Operator &&
+          (prev.Text == ")" || prev.Text == "]" || prev.Text == "^"))
+        return false;
+    }
+    return !(IsLetter(Text[at + 1]) && IsWordChar(At(at + 2)));
+  }
+
+  static bool IsReservedWord(const std::string& w) {
+    static constexpr std::string_view words[] = {
+        "AND", "ARRAY", "ASM", "BEGIN", "CASE", "CONST", "CONSTRUCTOR", "DESTRUCTOR", "DIV",
+        "DO", "DOWNTO", "ELSE", "END", "EXPORTS", "FILE", "FOR", "FUNCTION", "GOTO", "IF",
+        "IMPLEMENTATION", "IN", "INHERITED", "INLINE", "INTERFACE", "LABEL", "LIBRARY", "MOD",
+        "NIL", "NOT", "OBJECT", "OF", "OR", "PACKED", "PROCEDURE", "PROGRAM", "RECORD",
+        "REPEAT", "SET", "SHL", "SHR", "STRING", "THEN", "TO", "TYPE", "UNIT", "UNTIL", "USES",
+        "VAR", "WHILE", "WITH", "XOR"};
+    for (std::string_view r : words)
+      if (w == r) return true;
+    return false;
   }
 
   void ReadString() {
@@ -169,6 +192,13 @@ class Lexer {
         break;
       }
     }
+    // Two constants with only blanks between are no Pascal, and the formatter may join
+    // them: the text stops being Pascal at the first of them.
+    if (!Result.Tokens.empty() && Result.Tokens.back().Kind == PascalTokenKind::String) {
+      const std::size_t first = Result.Tokens.back().Offset;
+      Result.Tokens.pop_back();
+      return Fail(first, "two string constants in a row");
+    }
     Add(PascalTokenKind::String, std::move(value), start);
   }
 
@@ -193,6 +223,7 @@ class Lexer {
   std::string_view Text;
   std::size_t Pos = 0;
   bool InAsm = false;
+  bool FinalEnd = false;  // "end." has been read
   PascalLexResult Result;
 };
 

@@ -27,6 +27,8 @@ struct PascalLexResult {
   bool Complete = true;
   std::string Problem;
   std::size_t ProblemOffset = 0;
+  // Tokens follow the final "end." (notes, prose), which the compiler never reads.
+  bool TextAfterEnd = false;
 };
 
 // Comments are dropped, directives kept. Ctrl-Z ends the text, as it does for the
