@@ -74,18 +74,19 @@ std::string FindInput(const std::string& Typed) {
     Path = std::move(Next);
     At = End == std::string::npos ? End : Typed.find_first_not_of('/', End);
   }
-  if (Typed.back() == '/' && Path.back() != '/') Path += '/';
+  if (Typed.back() == '/' && !Path.empty() && Path.back() != '/') Path += '/';
   return Path;
 }
 
 std::string FindOutput(const std::string& Typed) {
   if (Typed.empty() || Exists(Typed)) return Typed;
   std::size_t Slash = Typed.rfind('/');
-  std::string Folder = Slash == std::string::npos ? std::string() : Typed.substr(0, Slash + 1);
+  // The folder must exist for the file to be created: it is found like an input's.
+  std::string Folder = Slash == std::string::npos ? std::string() : FindInput(Typed.substr(0, Slash + 1));
   std::string_view Name = std::string_view(Typed).substr(Slash == std::string::npos ? 0 : Slash + 1);
   if (Name.empty()) return Typed;
   std::string Match = UniqueMatch(Folder, Name, true);
-  return Match.empty() ? Typed : Folder + Match;
+  return Folder + (Match.empty() ? std::string(Name) : Match);
 }
 
 bool SameFile(const std::string& A, const std::string& B) {

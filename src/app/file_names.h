@@ -17,8 +17,9 @@ bool SameLetters(std::string_view A, std::string_view B);
 std::string FindInput(const std::string& Typed);
 
 // The path to create for a typed output path: when no file is spelled so, an existing
-// file of the same folder whose name matches the last component without regard to
-// case (the only one) is replaced; otherwise the path as typed.
+// file whose name matches the last component without regard to case (the only one)
+// is replaced; otherwise the file is created as typed. A folder that does not exist
+// as typed is found like the folders of an input path.
 std::string FindOutput(const std::string& Typed);
 
 // Both paths name one existing file (same device and inode; links followed).

@@ -55,12 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{{"PROG.PAS", "Prog.pas"}, "prog.pas", "prog.pas", "prog.pas"},
         // The exact spelling wins over the others.
         FindCase{{"PROG.PAS", "prog.pas"}, "prog.pas", "prog.pas", "prog.pas"},
-        // Every missing component of the input is looked for; the output's folder stays as typed.
-        FindCase{{"Src/", "Src/Main.PAS"}, "src/main.pas", "Src/Main.PAS", "src/main.pas"},
+        // Every missing component is looked for, in the output's folder too.
+        FindCase{{"Src/", "Src/Main.PAS"}, "src/main.pas", "Src/Main.PAS", "Src/Main.PAS"},
+        FindCase{{"Src/"}, "src/main.vmf", "Src/main.vmf", "Src/main.vmf"},
         FindCase{{"Src/", "Src/main.vmf"}, "Src/MAIN.VMF", "Src/main.vmf", "Src/main.vmf"},
-        FindCase{{"A/", "A/B/", "A/B/c.pas"}, "a/b/C.PAS", "A/B/c.pas", "a/b/C.PAS"},
+        FindCase{{"A/", "A/B/", "A/B/c.pas"}, "a/b/C.PAS", "A/B/c.pas", "A/B/c.pas"},
         FindCase{{"src/", "SRC/", "src/x.pas"}, "Src/x.pas", "Src/x.pas", "Src/x.pas"},
-        FindCase{{"Src/", "Src/x.pas"}, "./src/../Src/X.PAS", "./Src/../Src/x.pas", "./src/../Src/X.PAS"},
+        FindCase{{"Src/", "Src/x.pas"}, "./src/../Src/X.PAS", "./Src/../Src/x.pas", "./Src/../Src/x.pas"},
         // A folder is not a file to replace.
         FindCase{{"OUT.VMF/"}, "out.vmf", "OUT.VMF", "out.vmf"},
         FindCase{{"out.vmf/"}, "out.vmf", "out.vmf", "out.vmf"}));
