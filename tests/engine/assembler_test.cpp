@@ -131,6 +131,18 @@ const Case AsmCases[] = {
      "      JMP start\r\n"
      "  end;\r\n"
      "end."},
+    // Only a line end outside comments starts an instruction.
+    {"LineEndsInsideCommentsDoNotCount",
+     "begin asm nop\r\n{ note } mov ax, 1\r\nnop { note\r\n} mov bx, 2\r\nend; end.",
+     {},
+     "\r\n"
+     "begin\r\n"
+     "  asm\r\n"
+     "      NOP\r\n"
+     "      MOV ax, 1\r\n"
+     "      NOP MOV bx, 2\r\n"
+     "  end;\r\n"
+     "end."},
     // An "@" word before ":" is a label anywhere; a segment override is no label.
     {"AtLabelInsideLine", "begin asm nop @a: nop\r\njmp dword ptr cs:OldVec end; end.", {},
      "\r\n"

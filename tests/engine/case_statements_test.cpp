@@ -138,6 +138,25 @@ const Case VariantCases[] = {
      "        2 : ( b : Char )  {$ENDIF}\r\n"
      "\r\n"
      "    end;\r\n"},
+    // After a semicolon a lone one writes nothing.
+    {"DoubledSemicolonBeforeEnd", "type R = record case Integer of 1: (a: Char);; end;", {},
+     "\r\n"
+     "type\r\n"
+     "  R = \r\n"
+     "    record\r\n"
+     "      case Integer of\r\n"
+     "        1 : ( a : Char );\r\n"
+     "    end;\r\n"},
+    // The empty token at the end writes nothing; the record ends with its indentation.
+    {"TextEndsInsideVariantPart", "type R = record case Integer of 1: (a: Char); ", {},
+     "\r\n"
+     "type\r\n"
+     "  R = \r\n"
+     "    record\r\n"
+     "      case Integer of\r\n"
+     "        1 : ( a : Char );\r\n"
+     "\r\n"
+     "    "},
 };
 
 class CaseStatementLayout : public testing::TestWithParam<Case> {};
