@@ -1,0 +1,296 @@
+// Formatting keeps the program: corpus files that compile with Free Pascal compile after formatting to the same code.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quote(const std::string& s) {
+  std::string r = "'";
+  for (char c : s) {
+    if (c == '\'') r += "'\\''";
+    else r += c;
+  }
+  return r + "'";
+}
+
+// Runs a shell command; returns its exit status and what it printed (both streams).
+int Shell(const std::string& command, std::string& output) {
+  output.clear();
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  const int status = ::pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+bool OnPath(const std::string& tool) {
+  std::string ignored;
+  return Shell("command -v " + Quote(tool), ignored) == 0;
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "velmora-equiv-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) Path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!Path.empty()) fs::remove_all(Path, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  fs::path Path;
+};
+
+// Runs `work(i)` for i in [0, n) on a few threads.
+template <typename Work>
+void InParallel(std::size_t n, Work work) {
+  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> pool;
+  for (std::size_t t = 0; t < threads; ++t)
+    pool.emplace_back([&] {
+      for (std::size_t i; (i = next++) < n;) work(i);
+    });
+  for (std::thread& t : pool) t.join();
+}
+
+// What the compiler made of one source file: every object file it wrote (the
+// program's and those of the units it compiled), as comparable listings.
+struct Compiled {
+  bool Ok = false;
+  std::string Log;
+  std::map<std::string, std::string> Listings;  // object file name -> listing
+};
+
+// The code sections disassembled with their relocations, and the contents of every
+// other allocated section (strings and typed constants live there), with the leading
+// offsets taken off the lines. Debug and note sections are left out.
+std::string Listing(const fs::path& object) {
+  std::string code, data, out;
+  Shell("objdump -d -r -z " + Quote(object.string()), code);
+  Shell("objdump -s " + Quote(object.string()), data);
+  std::istringstream lines(code + data);
+  bool skipping = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("file format") != std::string::npos) continue;
+    if (line.rfind("Contents of section ", 0) == 0) {
+      skipping = line.find(".debug") != std::string::npos || line.find(".note") != std::string::npos ||
+                 line.find(".comment") != std::string::npos;
+    }
+    if (skipping) continue;
+    const std::size_t colon = line.find(':');
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (colon != std::string::npos && start != std::string::npos && colon > start &&
+        line.find_first_not_of("0123456789abcdef", start) == colon)
+      line = line.substr(colon + 1);
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+Compiled Compile(const fs::path& source, const fs::path& objects) {
+  Compiled r;
+  fs::create_directories(objects);
+  const std::string command = "cd " + Quote(source.parent_path().string()) + " && fpc -FU" +
+                              Quote(objects.string()) + " -FE" + Quote(objects.string()) + " " +
+                              Quote(source.filename().string());
+  r.Ok = Shell(command, r.Log) == 0;
+  if (!r.Ok) return r;
+  for (const auto& entry : fs::directory_iterator(objects))
+    if (entry.path().extension() == ".o")
+      r.Listings[entry.path().filename().string()] = Listing(entry.path());
+  return r;
+}
+
+// The first line where two listings differ, with its object file.
+std::string FirstDifference(const Compiled& a, const Compiled& b) {
+  for (const auto& [name, listing] : a.Listings) {
+    auto other = b.Listings.find(name);
+    if (other == b.Listings.end()) return name + ": missing after formatting";
+    if (other->second == listing) continue;
+    std::istringstream x(listing), y(other->second);
+    std::string lx, ly;
+    int line = 0;
+    while (true) {
+      ++line;
+      const bool gx = static_cast<bool>(std::getline(x, lx));
+      const bool gy = static_cast<bool>(std::getline(y, ly));
+      if (!gx && !gy) break;
+      if (!gx || !gy || lx != ly)
+        return name + " line " + std::to_string(line) + ":\n      before: " + lx + "\n      after:  " + ly;
+    }
+  }
+  for (const auto& [name, listing] : b.Listings)
+    if (a.Listings.count(name) == 0) return name + ": only after formatting";
+  return "";
+}
+
+bool SameCode(const Compiled& a, const Compiled& b) { return a.Listings == b.Listings; }
+
+std::string ErrorLines(const std::string& log) {
+  std::istringstream lines(log);
+  std::string r;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("Error") != std::string::npos || line.find("Fatal") != std::string::npos)
+      r += "      " + line + "\n";
+  return r;
+}
+
+// Formats `from` into `to` with the built program, answering yes at its prompt.
+bool Format(const fs::path& folder, const std::string& from, const std::string& to, std::string& log) {
+  return Shell("cd " + Quote(folder.string()) + " && printf 'y' | " + Quote(VELMFMT_PATH) + " " +
+                   Quote(from) + " " + Quote(to) + " >/dev/null",
+               log) == 0;
+}
+
+class CompileEquivalence : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!OnPath("fpc") || !OnPath("objdump")) GTEST_SKIP() << "fpc or objdump is not installed";
+    ASSERT_FALSE(Work.Path.empty());
+  }
+  TempFolder Work;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST_F(CompileEquivalence, ListingsTellChangedProgramsApart) {
+  const std::string base =
+      "program p;\n"
+      "const Greeting = 'hello';\n"
+      "var i: Integer;\n"
+      "begin\n"
+      "  i := 2;\n"
+      "  if i > 1 then WriteLn(Greeting, i);\n"
+      "end.\n";
+  struct Variant {
+    const char* Name;
+    std::string From, To;
+    bool Same;
+  };
+  const std::vector<Variant> variants = {
+      {"layout, case and comments only", "  i := 2;\n", "\n\n  I:=2; { set }\n", true},
+      {"a changed constant", "i := 2;", "i := 3;", false},
+      {"a changed string", "'hello'", "'hellO'", false},
+      {"a changed operator", "i > 1", "i >= 1", false},
+  };
+  fs::create_directories(Work.Path / "base");
+  WriteFile(Work.Path / "base" / "p.pas", base);
+  const Compiled original = Compile(Work.Path / "base" / "p.pas", Work.Path / "base-obj");
+  ASSERT_TRUE(original.Ok) << original.Log;
+  ASSERT_FALSE(original.Listings.empty());
+  int n = 0;
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.Name);
+    std::string text = base;
+    const std::size_t at = text.find(v.From);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, v.From.size(), v.To);
+    const fs::path folder = Work.Path / ("v" + std::to_string(++n));
+    fs::create_directories(folder);
+    WriteFile(folder / "p.pas", text);
+    const Compiled changed = Compile(folder / "p.pas", folder / "obj");
+    ASSERT_TRUE(changed.Ok) << changed.Log;
+    EXPECT_EQ(SameCode(original, changed), v.Same) << FirstDifference(original, changed);
+  }
+}
+
+TEST_F(CompileEquivalence, FormattedCorpusCompilesToTheSameCode) {
+  const fs::path corpus = fs::path(VELMORA_CORPUS) / "fpc";
+  std::error_code ec;
+  if (!fs::is_directory(corpus, ec)) GTEST_SKIP() << "no corpus at " << corpus;
+
+  // Two copies of the tree, the original and the formatted one, so that units found
+  // beside a program are the formatted ones too.
+  const fs::path before = Work.Path / "before";
+  const fs::path after = Work.Path / "after";
+  fs::copy(corpus, before, fs::copy_options::recursive);
+  std::vector<std::string> files;  // relative to the copies
+  for (const auto& entry : fs::recursive_directory_iterator(before)) {
+    fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);
+    if (entry.is_directory()) fs::create_directories(after / fs::relative(entry.path(), before));
+    if (entry.is_regular_file() && entry.path().extension() == ".pas")
+      files.push_back(fs::relative(entry.path(), before).generic_string());
+  }
+  std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty());
+
+  std::vector<std::string> formatFailures(files.size());
+  InParallel(files.size(), [&](std::size_t i) {
+    std::string log;
+    if (!Format(Work.Path, "before/" + files[i], "after/" + files[i], log) ||
+        !fs::is_regular_file(after / files[i]))
+      formatFailures[i] = files[i] + ": the formatter failed:\n" + log;
+  });
+  for (const std::string& f : formatFailures)
+    if (!f.empty()) ADD_FAILURE() << f;
+
+  std::vector<Compiled> original(files.size()), formatted(files.size());
+  InParallel(files.size(), [&](std::size_t i) {
+    original[i] = Compile(before / files[i], Work.Path / "obj-before" / files[i]);
+    if (original[i].Ok && formatFailures[i].empty())
+      formatted[i] = Compile(after / files[i], Work.Path / "obj-after" / files[i]);
+  });
+
+  // Guards against a comparison of unformatted copies.
+  int rewritten = 0;
+  for (const std::string& f : files) rewritten += ReadAll(before / f) != ReadAll(after / f);
+
+  int compiled = 0, compiledAfter = 0, identical = 0;
+  std::vector<std::string> faults;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!original[i].Ok) continue;
+    ++compiled;
+    if (!formatFailures[i].empty()) continue;
+    if (!formatted[i].Ok) {
+      faults.push_back(files[i] + ": compiles before formatting but not after:\n" +
+                       ErrorLines(formatted[i].Log));
+      continue;
+    }
+    ++compiledAfter;
+    if (SameCode(original[i], formatted[i])) {
+      ++identical;
+    } else {
+      faults.push_back(files[i] + ": different code after formatting: " +
+                       FirstDifference(original[i], formatted[i]));
+    }
+  }
+  std::printf("Compile equivalence over %s:\n", corpus.c_str());
+  std::printf("  files: %zu (text changed by formatting: %d); compile as they stand: %d; compile "
+              "after formatting: %d; same code: %d\n",
+              files.size(), rewritten, compiled, compiledAfter, identical);
+  for (const std::string& f : faults) std::printf("    %s\n", f.c_str());
+  std::fflush(stdout);
+  EXPECT_GT(compiled, 0);
+  EXPECT_GT(rewritten, 0);
+  EXPECT_TRUE(faults.empty()) << faults.size() << " files changed meaning (listed above)";
+}
+
+}  // namespace
