@@ -188,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{{"-K3", "prog"}, false, With(Named("PROG.PAS", "PROG.VMF"), "minuscolo", "", "", "")},
         SummaryCase{{"/k3", "prog"}, false, With(Named("PROG.PAS", "PROG.VMF"), "minuscolo", "", "", "")},
         SummaryCase{{"-k12", "prog"}, false, Named("PROG.PAS", "PROG.VMF")},
+        SummaryCase{{"-v4", "prog"}, false, Named("PROG.PAS", "PROG.VMF")},
         SummaryCase{{"-k2", "-v1", "prog"}, false,
                     With(Named("PROG.PAS", "PROG.VMF"), "MAIUSCOLO", "prima lettera Maiuscola.", "", "")},
         SummaryCase{{"-k4", "-v3", "prog", "-le"}, true, With(Named("PROG.PAS", "PROG.VMF"), "IgNoRe", "lower", "", "Yes")},
@@ -268,6 +269,15 @@ TEST(Program, AcceptedRunDrawsEveryDistinctStateOnceAndCloses) {
   EXPECT_LE(Draws.size(), 131u);
   const std::string Output = Folder.Get("demo.vmf");
   EXPECT_NE(Output.find("i := i + 399;"), std::string::npos);
+}
+
+TEST(Program, SettingsReachTheFormatter) {
+  ScratchFolder Folder;
+  Folder.Put("prog.pas", Demo);
+  ASSERT_EQ(RunProgram({"prog", "-s4", "-k2", "-v2"}, "s", Folder.Path()).Status, 0);
+  const std::string Output = Folder.Get("prog.vmf");
+  EXPECT_NE(Output.find("\r\n    I : INTEGER;\r\n"), std::string::npos) << Output;
+  EXPECT_NE(Output.find("\r\n        WRITELN"), std::string::npos) << Output;
 }
 
 TEST(Program, EmptyInputRunsWithoutProgressLine) {
