@@ -1,0 +1,56 @@
+// libFuzzer target: arbitrary bytes through the engine in memory; no crash, no leak, program tokens kept.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "support/memory_formatter.h"
+#include "support/pascal_tokens.h"
+
+namespace {
+
+constexpr std::size_t MaxInput = 524288;
+
+[[noreturn]] void Finding(const char* what, const std::string& detail) {
+  std::fprintf(stderr, "format_fuzzer: %s\n%s\n", what, detail.c_str());
+  std::abort();
+}
+
+// Settings picked from the input itself, so that a finding replays with the same ones.
+FormatSettings SettingsFor(std::string_view input) {
+  std::uint32_t h = 2166136261u;
+  for (char c : input) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  FormatSettings s;
+  if (h % 2 == 0) return s;  // half the inputs with the defaults
+  s.KeywordCase = static_cast<std::uint8_t>((h >> 1) % 4);
+  s.IdentCase = static_cast<std::uint8_t>((h >> 3) % 4);
+  s.IndentWidth = static_cast<std::uint8_t>(1 + (h >> 5) % 10);
+  s.Divider = ((h >> 9) & 1) != 0;
+  return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const FormatResult result = FormatWithErrors(input, SettingsFor(input));
+
+  if (size > MaxInput) {
+    if (result.Errors != std::vector<std::uint8_t>{101} || !result.Output.empty())
+      Finding("an input over the limit was not refused with error 101 and an empty output", "");
+    return 0;
+  }
+  if (!result.Errors.empty())
+    Finding("the run reported an error code", std::to_string(result.Errors.front()));
+
+  // Runs longer than the formatter's 255-character token text are cut by design.
+  if (!FitsShortTokens(input)) return 0;
+  const PascalLexResult original = LexPascal(input);
+  const PascalLexResult output = LexPascal(result.Output);
+  // Where the input stops being Pascal (an unterminated string, say), the tokens
+  // before that point must still be kept.
+  const TokenComparison cmp = CompareTokens(original.Tokens, output.Tokens, !original.Complete);
+  if (!cmp.Same) Finding("the output does not keep the input's tokens", cmp.Explanation);
+  return 0;
+}
