@@ -56,13 +56,21 @@ void TConsoleFormatter::Progress(std::uint8_t Kind) {
   // stray call from dividing by it.
   if (Kind != 1 || Front.Language > 1 || Size <= 0) return;
   platform::Console& Con = Front.Con;
-  // Called for every token: settle at once when the line would not change.
+  // Called several times for every token, mostly at a position already drawn.
+  if (Drawn.Valid && Drawn.Pos == Pos && Drawn.Size == Size && Drawn.Language == Front.Language &&
+      Drawn.Attr == Con.TextAttr() && Drawn.Serial == Con.Serial()) {
+    return;
+  }
+  // Settle at once when the line would not change.
   const std::uint8_t Filled = Quotient(BarWidth, Pos, Size);
   const std::uint8_t Percent = Quotient(100, Pos, Size);
   const std::uint8_t Attr = Con.TextAttr();
   if (Drawn.Valid && Drawn.Filled == Filled && Drawn.Percent == Percent && Drawn.Language == Front.Language &&
-      Drawn.Attr == Attr && Drawn.Serial == Con.Serial())
+      Drawn.Attr == Attr && Drawn.Serial == Con.Serial()) {
+    Drawn.Pos = Pos;
+    Drawn.Size = Size;
     return;
+  }
 
   std::uint8_t BarPercent = 0;
   const std::string Bar = ProgressBar(Pos, Size, BarWidth, BarPercent);
@@ -78,7 +86,7 @@ void TConsoleFormatter::Progress(std::uint8_t Kind) {
   Con.Write(Number);
   Con.Write('%');
   Con.Flush();
-  Drawn = {true, Filled, Percent, Front.Language, Attr, Con.Serial()};
+  Drawn = {true, Filled, Percent, Front.Language, Attr, Con.Serial(), Pos, Size};
 }
 
 void TConsoleFormatter::Error(std::uint8_t Code) {

@@ -33,6 +33,8 @@ class TConsoleFormatter : public TFormatter {
     std::uint8_t Language = 0;
     std::uint8_t Attr = 0;
     std::uint64_t Serial = 0;  // the console's serial right after the line was drawn
+    std::int32_t Pos = -1;     // the read position and size it was worked out for
+    std::int32_t Size = -1;
   };
   DrawnLine Drawn;
 };

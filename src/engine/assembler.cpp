@@ -1,12 +1,14 @@
 // Assembler blocks (one instruction a line, the assembler dictionary in force) and compiler directives.
 #include "engine/formatter.h"
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // After these an instruction follows on the same source line: «rep movsb».
 bool IsPrefixWord(std::string_view u) {
-  return u == "REP" || u == "REPE" || u == "REPNE" || u == "REPNZ" || u == "REPZ" || u == "LOCK" ||
-         u == "SEGCS" || u == "SEGDS" || u == "SEGES" || u == "SEGSS";
+  return u == "REP"sv || u == "REPE"sv || u == "REPNE"sv || u == "REPNZ"sv || u == "REPZ"sv || u == "LOCK"sv ||
+         u == "SEGCS"sv || u == "SEGDS"sv || u == "SEGES"sv || u == "SEGSS"sv;
 }
 
 bool IsDirectiveToken(std::string_view u) {
@@ -36,7 +38,7 @@ void TFormatter::DoAsm() {
   AsmAfterLabel = 0;
   for (;;) {
     NextToken();
-    if (UpToken == "END" || AtEnd()) break;
+    if (UpToken == "END"sv || AtEnd()) break;
     DoAsmToken();
   }
   InAsmBlock = 0;
@@ -85,7 +87,7 @@ void TFormatter::DoAsmToken() {
   }
   const bool labelColon = AsmAfterLabel && !UpToken.empty() && UpToken[0] == ':';
   ContinueLine();
-  AsmMayStart = (UpToken == ";" || labelColon || IsPrefixWord(UpToken)) ? 1 : 0;
+  AsmMayStart = (UpToken == ";"sv || labelColon || IsPrefixWord(UpToken)) ? 1 : 0;
   AsmAfterLabel = 0;
 }
 

@@ -1,6 +1,8 @@
 // CASE statements, their label lists, and the variant parts of record types.
 #include "engine/formatter.h"
 
+using namespace std::string_view_literals;
+
 void TFormatter::DoCase() {
   WriteText(Indent.Text(), Token);
   Deeper();
@@ -8,7 +10,7 @@ void TFormatter::DoCase() {
   DispatchUntil("OF");
   EndHeaderLine();
   NextToken();
-  while (UpToken != "END" && !AtEnd()) {
+  while (UpToken != "END"sv && !AtEnd()) {
     InCase = 1;
     Dispatch();
     NextToken();
@@ -37,8 +39,8 @@ void TFormatter::DoVariantPart() {
   NextToken();
   // The variant part has no END of its own: stop before the record's END.
   for (;;) {
-    PeekToken();
-    if (NextUp == "END" || AtEnd()) break;
+    PeekAhead();
+    if (NextUp == "END"sv || AtEnd()) break;
     InCase = 1;
     Dispatch();
     NextToken();
@@ -52,13 +54,13 @@ void TFormatter::DoVariantPart() {
 // be dropped; any other text reaches the output whole.
 void TFormatter::WriteVariantPartEnd() {
   if (PrevLastChar() != ';') {
-    if (Token == ";") {
+    if (Token == ";"sv) {
       WriteTextLine(" ");
     } else {
       if (!Token.empty() && Token.back() == ' ') Token.pop_back();
       WriteTextLine(" ", Token);
     }
-  } else if (Token != ";" && !Token.empty()) {
+  } else if (Token != ";"sv && !Token.empty()) {
     WriteTextLine(Indent.Text(), Token);
   }
 }

@@ -2,6 +2,10 @@
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 std::string UpperCase(std::string_view S) {
   std::string r(S);
   for (char& c : r) c = chars::ToUpper(c);
@@ -33,19 +37,53 @@ int CompareWithSlot(std::string_view upper, const std::uint8_t* slot) {
   return upper.size() < len ? -1 : 1;
 }
 
+std::uint32_t HashWord(std::string_view upper) {
+  std::uint32_t h = 2166136261u;
+  for (char c : upper) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+  return h;
+}
+
 }  // namespace
 
 int TFormatter::FindSlot(std::string_view W) const {
   // No slot holds more than 25 characters, so a longer word is never found.
   if (W.size() > MaxWord || !Keywords) return 0;
+  if (W.empty()) return SearchSlot(W);
+  const TWordIndex* index = nullptr;
+  if (KeywordIndex && KeywordIndex->Table == Keywords) index = KeywordIndex.get();
+  if (MnemonicIndex && MnemonicIndex->Table == Keywords) index = MnemonicIndex.get();
+  if (index && index->Count == KeywordCount &&
+      !index->Starts[static_cast<std::uint8_t>(chars::ToUpper(W[0]))]) {
+    return 0;  // strings, numbers and operator runs end here
+  }
   char buf[MaxWord];
-  for (std::size_t i = 0; i < W.size(); ++i) buf[i] = chars::ToUpper(W[i]);
+  std::uint32_t h = 2166136261u;
+  for (std::size_t i = 0; i < W.size(); ++i) {
+    buf[i] = chars::ToUpper(W[i]);
+    h = (h ^ static_cast<std::uint8_t>(buf[i])) * 16777619u;
+  }
   const std::string_view upper(buf, W.size());
+  if (!index || index->Count != KeywordCount) return SearchSlot(upper);
+  // Only a word equal to some slot can be found, and for those the index holds the
+  // slot at which the search's first equal probe lands.
+  for (std::uint32_t b = h & (TWordIndex::Buckets - 1); index->Heads[b] != 0;
+       b = (b + 1) & (TWordIndex::Buckets - 1)) {
+    const int slot = index->Heads[b];
+    if (index->Length[slot] == upper.size() && std::memcmp(index->Upper[slot], buf, upper.size()) == 0) {
+      return index->Answer[slot];
+    }
+  }
+  return 0;
+}
+
+// The binary search over slots 1 to KeywordCount; it stops at the first probe that
+// compares equal, which decides between words that differ only in case.
+int TFormatter::SearchSlot(std::string_view Upper) const {
   int lo = 1;
   int hi = KeywordCount;
   while (lo <= hi) {
     const int mid = (lo + hi) / 2;
-    const int cmp = CompareWithSlot(upper, Keywords + (mid - 1) * SlotSize);
+    const int cmp = CompareWithSlot(Upper, Keywords + (mid - 1) * SlotSize);
     if (cmp == 0) return mid;
     if (cmp < 0) {
       hi = mid - 1;
@@ -54,6 +92,44 @@ int TFormatter::FindSlot(std::string_view W) const {
     }
   }
   return 0;
+}
+
+void TFormatter::BuildWordIndex(TWordIndex& Index, const std::uint8_t* Table, std::int16_t Count) {
+  Index.Table = nullptr;
+  Index.Count = -1;
+  if (Count < 0 || Count > 580) return;
+  std::fill(std::begin(Index.Heads), std::end(Index.Heads), std::uint16_t{0});
+  std::fill(std::begin(Index.Starts), std::end(Index.Starts), false);
+  std::uint8_t* const savedTable = Keywords;
+  const std::int16_t savedCount = KeywordCount;
+  Keywords = const_cast<std::uint8_t*>(Table);
+  KeywordCount = Count;
+  for (int slot = 1; slot <= Count; ++slot) {
+    const std::uint8_t* s = Table + (slot - 1) * SlotSize;
+    const std::size_t len = s[0] > MaxWord ? MaxWord : s[0];
+    char buf[MaxWord];
+    for (std::size_t i = 0; i < len; ++i) buf[i] = chars::ToUpper(static_cast<char>(s[1 + i]));
+    const std::string_view upper(buf, len);
+    Index.Answer[slot] = static_cast<std::uint16_t>(SearchSlot(upper));
+    Index.Length[slot] = static_cast<std::uint8_t>(len);
+    if (len > 0) Index.Starts[static_cast<std::uint8_t>(buf[0])] = true;
+    std::memcpy(Index.Upper[slot], buf, len);
+    std::uint32_t b = HashWord(upper) & (TWordIndex::Buckets - 1);
+    bool present = false;
+    while (Index.Heads[b] != 0) {
+      const int other = Index.Heads[b];
+      if (Index.Length[other] == len && std::memcmp(Index.Upper[other], buf, len) == 0) {
+        present = true;
+        break;
+      }
+      b = (b + 1) & (TWordIndex::Buckets - 1);
+    }
+    if (!present) Index.Heads[b] = static_cast<std::uint16_t>(slot);
+  }
+  Keywords = savedTable;
+  KeywordCount = savedCount;
+  Index.Table = Table;
+  Index.Count = Count;
 }
 
 bool TFormatter::FindWord(std::string& W) const {

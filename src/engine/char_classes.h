@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace chars {
 
@@ -30,5 +31,20 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 inline char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+constexpr std::array<char, 256> MakeUpper() {
+  std::array<char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<char>((c >= 'a' && c <= 'z') ? c - 32 : c);
+  return t;
+}
+
+inline constexpr std::array<char, 256> Upper = MakeUpper();
+
+// Dest := the upper-case form of Source, reusing Dest's storage.
+template <typename S>
+inline void UpperInto(std::string& Dest, const S& Source) {
+  Dest.resize(Source.size());
+  for (std::size_t i = 0; i < Source.size(); ++i) Dest[i] = Upper[static_cast<std::uint8_t>(Source[i])];
+}
 
 }  // namespace chars

@@ -1,6 +1,8 @@
 // Declaration sections, routine headings with their divider lines, and the two halves of a unit.
 #include "engine/formatter.h"
 
+using namespace std::string_view_literals;
+
 namespace {
 constexpr std::string_view DividerPiece = "===================";  // written four times
 }
@@ -8,7 +10,7 @@ constexpr std::string_view DividerPiece = "===================";  // written fou
 void TFormatter::DoRoutineHeading() {
   MethodBreak = 0;
   InHeading = 1;
-  ProcType = PrevRaw == "= " ? 1 : 0;
+  ProcType = PrevRaw == "= "sv ? 1 : 0;
   if (InDecl && !InObject && !ProcType) {
     InDecl = 0;
     Shallower();
@@ -37,7 +39,7 @@ void TFormatter::DoDeclSection() {
     InDecl = 0;
     Shallower();
   }
-  if (UpToken != "PROGRAM" && UpToken != "UNIT" && (!InHeading || ProcType)) WriteTextLine("");
+  if (UpToken != "PROGRAM"sv && UpToken != "UNIT"sv && (!InHeading || ProcType)) WriteTextLine("");
   InHeading = 0;
   ProcType = 0;
   WriteTextLine(Indent.Text(), Token);
@@ -49,7 +51,7 @@ void TFormatter::DoDeclSection() {
 void TFormatter::DoUnitPart() {
   Indent.Length = 0;
   WriteTextLine("\r\n", Token);
-  if (UpToken == "INTERFACE") {
+  if (UpToken == "INTERFACE"sv) {
     InInterface = 1;
     InterfaceStart = 1;
   } else {

@@ -2,61 +2,119 @@
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 
+using namespace std::string_view_literals;
+
 namespace {
 
-bool IsRoutineWord(std::string_view u) {
-  return u == "PROCEDURE" || u == "FUNCTION" || u == "CONSTRUCTOR" || u == "DESTRUCTOR";
-}
+// The words that open a construct or change the layout, by what the dispatcher does
+// with them. One switch on the length keeps this to a comparison or two per token.
+enum class Kind {
+  Other, Begin, If, Else, For, Repeat, While, Case, With, Routine, Record, Object,
+  Visibility, Section, Modifier, UnitPart, Asm
+};
 
-bool IsSectionWord(std::string_view u) {
-  return u == "VAR" || u == "TYPE" || u == "CONST" || u == "USES" || u == "PROGRAM" ||
-         u == "UNIT" || u == "LIBRARY" || u == "LABEL";
+Kind Classify(std::string_view u) {
+  switch (u.size()) {
+    case 2:
+      if (u == "IF"sv) return Kind::If;
+      break;
+    case 3:
+      if (u == "FOR"sv) return Kind::For;
+      if (u == "VAR"sv) return Kind::Section;
+      if (u == "FAR"sv) return Kind::Modifier;
+      if (u == "ASM"sv) return Kind::Asm;
+      break;
+    case 4:
+      if (u == "ELSE"sv) return Kind::Else;
+      if (u == "CASE"sv) return Kind::Case;
+      if (u == "WITH"sv) return Kind::With;
+      if (u == "TYPE"sv || u == "USES"sv || u == "UNIT"sv) return Kind::Section;
+      if (u == "NEAR"sv) return Kind::Modifier;
+      break;
+    case 5:
+      if (u == "BEGIN"sv) return Kind::Begin;
+      if (u == "WHILE"sv) return Kind::While;
+      if (u == "CONST"sv || u == "LABEL"sv) return Kind::Section;
+      break;
+    case 6:
+      if (u == "REPEAT"sv) return Kind::Repeat;
+      if (u == "RECORD"sv) return Kind::Record;
+      if (u == "OBJECT"sv) return Kind::Object;
+      if (u == "PUBLIC"sv) return Kind::Visibility;
+      break;
+    case 7:
+      if (u == "PRIVATE"sv) return Kind::Visibility;
+      if (u == "PROGRAM"sv || u == "LIBRARY"sv) return Kind::Section;
+      if (u == "VIRTUAL"sv || u == "FORWARD"sv) return Kind::Modifier;
+      break;
+    case 8:
+      if (u == "FUNCTION"sv) return Kind::Routine;
+      if (u == "EXTERNAL"sv) return Kind::Modifier;
+      break;
+    case 9:
+      if (u == "PROCEDURE"sv) return Kind::Routine;
+      if (u == "ASSEMBLER"sv || u == "INTERRUPT"sv) return Kind::Modifier;
+      if (u == "INTERFACE"sv) return Kind::UnitPart;
+      break;
+    case 10:
+      if (u == "DESTRUCTOR"sv) return Kind::Routine;
+      break;
+    case 11:
+      if (u == "CONSTRUCTOR"sv) return Kind::Routine;
+      break;
+    case 14:
+      if (u == "IMPLEMENTATION"sv) return Kind::UnitPart;
+      break;
+    default:
+      break;
+  }
+  return Kind::Other;
 }
 
 }  // namespace
 
-bool IsModifierWord(std::string_view u) {
-  return u == "VIRTUAL" || u == "FAR" || u == "NEAR" || u == "ASSEMBLER" || u == "INTERRUPT" ||
-         u == "FORWARD" || u == "EXTERNAL";
-}
+bool IsModifierWord(std::string_view u) { return Classify(u) == Kind::Modifier; }
 
 void TFormatter::Dispatch() {
   Progress(1);
-  const std::string& u = UpToken;
-  // Only words open constructs; everything else goes straight to the default path.
-  if (!u.empty() && chars::IsLetter(u[0])) {
-    if (u == "BEGIN") return DoBegin();
-    if (u == "IF") return DoIf();
-    if (u == "ELSE") return DoElse();
-    if (u == "FOR") return DoFor();
-    if (u == "REPEAT") return DoRepeat();
-    if (u == "WHILE") return DoWhile();
-    if (u == "CASE") return InRecord ? DoVariantPart() : DoCase();
-    if (u == "WITH") return DoWith();
-    if (IsRoutineWord(u)) return DoRoutineHeading();
-    if (u == "RECORD") return DoRecord();
-    if (u == "OBJECT") return DoObject();
-    if (u == "PRIVATE" || u == "PUBLIC") return DoVisibility();
-    if (!InParens && IsSectionWord(u)) return DoDeclSection();
-    if (IsModifierWord(u)) return WriteText(" ", Token);
-    if (u == "INTERFACE" || u == "IMPLEMENTATION") return DoUnitPart();
-    if (u == "ASM") return DoAsm();
-  } else if (InCase && u == ":" && !InParens) {
-    return DoCaseLabel();
-  } else if (!u.empty() && (u[0] == '{' || (u.size() >= 2 && u[0] == '(' && u[1] == '*'))) {
-    return DoDirective();
+  const std::string_view u = UpToken;
+  switch (Classify(u)) {
+    case Kind::Begin: return DoBegin();
+    case Kind::If: return DoIf();
+    case Kind::Else: return DoElse();
+    case Kind::For: return DoFor();
+    case Kind::Repeat: return DoRepeat();
+    case Kind::While: return DoWhile();
+    case Kind::Case: return InRecord ? DoVariantPart() : DoCase();
+    case Kind::With: return DoWith();
+    case Kind::Routine: return DoRoutineHeading();
+    case Kind::Record: return DoRecord();
+    case Kind::Object: return DoObject();
+    case Kind::Visibility: return DoVisibility();
+    case Kind::Section:
+      if (!InParens) return DoDeclSection();
+      break;  // VAR and CONST parameters are ordinary words
+    case Kind::Modifier: return WriteText(" ", Token);
+    case Kind::UnitPart: return DoUnitPart();
+    case Kind::Asm: return DoAsm();
+    case Kind::Other:
+      if (InCase && u == ":"sv && !InParens) return DoCaseLabel();
+      if (!u.empty() && (u[0] == '{' || (u.size() >= 2 && u[0] == '(' && u[1] == '*'))) {
+        return DoDirective();
+      }
+      break;
   }
   DefaultLayout();
 }
 
 void TFormatter::DefaultLayout() {
   // A ")" inside an object type whose token already ended the line.
-  if (MethodBreak && PrevRaw == ") \r\n") {
+  if (MethodBreak && PrevRaw == ") \r\n"sv) {
     MethodBreak = 0;
     PrevRaw = ";";
   }
-  if (UpToken == ";" && !InParens) {
-    PeekToken();
+  if (UpToken == ";"sv && !InParens) {
+    PeekAhead();
     if (IsModifierWord(NextUp)) {
       WriteText(Token);
     } else {

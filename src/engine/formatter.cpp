@@ -58,6 +58,10 @@ void TFormatter::Run() {
     Error(2);
     return;
   }
+  if (!KeywordIndex) KeywordIndex = std::make_unique<TWordIndex>();
+  if (!MnemonicIndex) MnemonicIndex = std::make_unique<TWordIndex>();
+  BuildWordIndex(*KeywordIndex, Keywords, KeywordCount);
+  BuildWordIndex(*MnemonicIndex, Mnemonics, MnemonicCount);
   Source.Init();
   Source.Files = Files;
   Source.SetBufSize(RunBufSize);
@@ -75,12 +79,27 @@ void TFormatter::Run() {
     Source.Done();
     return;
   }
-  while (!Source.Eof() && ErrorCode == 0) Append(static_cast<char>(Source.ReadChar()));
+  LoadText();
   if (ErrorCode == 0 && !AtEnd()) {
     platform::RunWithLargeStack(FormatStackBytes, [this] { FormatAll(); });
   }
   Target.Done();
   Source.Done();
+}
+
+// Every byte of the input, one ReadChar and Append each, taken a buffer at a time.
+void TFormatter::LoadText() {
+  while (!Source.Eof() && ErrorCode == 0) {
+    const std::uint8_t* bytes = nullptr;
+    const std::int32_t n = Source.Buffered(bytes);
+    if (n == 0) {
+      Append(static_cast<char>(Source.ReadChar()));  // reads the next block
+      continue;
+    }
+    const std::int32_t stored = AppendSpan(bytes, n);
+    // The byte that found the store full was read, then dropped.
+    Source.Skip(stored < n ? stored + 1 : stored);
+  }
 }
 
 void TFormatter::FormatAll() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -135,13 +136,21 @@ class TFormatter : public TTextStore {
   std::uint8_t LineBreakBefore = 0;
 
  private:
+  void LoadText();
   void FormatAll();
 
   // Reader internals.
   char At(std::int32_t P) const {
     return P < Size ? static_cast<char>(Blocks[P >> 10][P & (BlockSize - 1)]) : '\0';
   }
+  const char* SpanAt(std::int32_t P, std::int32_t& Length) const;
+  std::int32_t FindChar(std::int32_t P, char C) const;
+  std::int32_t SkipIdentChars(std::int32_t P) const;
   std::int32_t SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd);
+  std::int32_t SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd);
+  // The last skip, since a look-ahead and the read after it skip the same text.
+  std::int32_t SkipFrom = -1, SkipTo = -1, SkipSize = -1;
+  std::uint8_t SkipSawLineEnd = 0;
   bool StopsOperatorRun(std::int32_t P);
   void ReadQuoted(char Quote);
   void ReadWord();
@@ -152,6 +161,23 @@ class TFormatter : public TTextStore {
   void ApplyCloseRule(std::int32_t After);
   char FirstCharAhead();
   int FindSlot(std::string_view W) const;
+  int SearchSlot(std::string_view Upper) const;
+
+  // A hash index over an installed table that gives, for every word, the slot the
+  // binary search would stop at; built once per run for each of the two buffers.
+  struct TWordIndex {
+    static constexpr int Buckets = 2048;
+    const std::uint8_t* Table = nullptr;
+    std::int16_t Count = -1;
+    std::uint16_t Heads[Buckets];        // slot number, 0 for an empty bucket
+    std::uint16_t Answer[581];           // the search's slot for the word of each slot
+    bool Starts[256];                    // first characters (upper case) of the words
+    std::uint8_t Length[581];            // each slot's word in upper case
+    char Upper[581][25];
+  };
+  void BuildWordIndex(TWordIndex& Index, const std::uint8_t* Table, std::int16_t Count);
+  std::unique_ptr<TWordIndex> KeywordIndex;
+  std::unique_ptr<TWordIndex> MnemonicIndex;
 
   // Closing-parenthesis look-ahead results by position, so the rule stays linear.
   struct CloseLookAhead {
@@ -164,7 +190,9 @@ class TFormatter : public TTextStore {
   std::unordered_map<std::int32_t, CloseLookAhead> CloseMemo;
 
   // Scratch strings of PeekToken, kept to reuse their storage.
-  std::string PeekSavedRaw, PeekSavedPrev, PeekSavedToken, PeekSavedUp;
+  std::string PeekSavedRaw, PeekSavedPrev, PeekSavedToken, PeekSavedUp, PeekResult;
+  // PeekToken without handing back a copy: only NextUp (and PeekResult) are set.
+  void PeekAhead();
 
   // Layout helpers shared by the handlers.
   void DefaultLayout();

@@ -1,6 +1,8 @@
 // IF statements: the condition line ending in "then", the branches one level deeper, "else" alone on its line.
 #include "engine/formatter.h"
 
+using namespace std::string_view_literals;
+
 void TFormatter::DoIf() {
   WriteText(Indent.Text(), Token);
   Deeper();
@@ -9,8 +11,8 @@ void TFormatter::DoIf() {
   EndHeaderLine();
   NextToken();
   Dispatch();
-  PeekToken();
-  if (NextUp == "ELSE") {
+  PeekAhead();
+  if (NextUp == "ELSE"sv) {
     NextToken();
     Shallower();
     DoElse();
@@ -22,7 +24,7 @@ void TFormatter::DoIf() {
 void TFormatter::DoElse() {
   const std::uint8_t savedInCase = InCase;
   // After a ";" (the ELSE of a CASE statement) the line has already been ended.
-  if (PrevRaw != ";") WriteTextLine("");
+  if (PrevRaw != ";"sv) WriteTextLine("");
   WriteTextLine(Indent.Text(), Token);
   MarkStatementEnd();
   Deeper();

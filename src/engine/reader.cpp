@@ -3,30 +3,82 @@
 
 #include "engine/char_classes.h"
 
+#include <algorithm>
+#include <cstring>
+
 using chars::IsBlank;
 using chars::IsDigit;
 using chars::IsIdent;
 using chars::IsTight;
 
+// The text from P to the end of its block (or of the text); P must be below Size.
+const char* TFormatter::SpanAt(std::int32_t P, std::int32_t& Length) const {
+  const std::int32_t inBlock = BlockSize - (P & (BlockSize - 1));
+  Length = std::min(inBlock, Size - P);
+  return reinterpret_cast<const char*>(Blocks[P >> 10]) + (P & (BlockSize - 1));
+}
+
+// The position of the first C at or after P, or Size when there is none.
+std::int32_t TFormatter::FindChar(std::int32_t P, char C) const {
+  while (P < Size) {
+    std::int32_t n = 0;
+    const char* span = SpanAt(P, n);
+    if (const void* hit = std::memchr(span, C, static_cast<std::size_t>(n))) {
+      return P + static_cast<std::int32_t>(static_cast<const char*>(hit) - span);
+    }
+    P += n;
+  }
+  return Size;
+}
+
+std::int32_t TFormatter::SkipIdentChars(std::int32_t P) const {
+  while (P < Size) {
+    std::int32_t n = 0;
+    const char* span = SpanAt(P, n);
+    std::int32_t i = 0;
+    while (i < n && IsIdent(span[i])) ++i;
+    P += i;
+    if (i < n) break;
+  }
+  return P;
+}
+
 std::int32_t TFormatter::SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd) {
+  if (P != SkipFrom || Size != SkipSize) {
+    SkipFrom = P;
+    SkipSize = Size;
+    SkipSawLineEnd = 0;
+    SkipTo = SkipBlanksAndCommentsOnce(P, SkipSawLineEnd);
+  }
+  if (SawLineEnd && SkipSawLineEnd) *SawLineEnd = 1;
+  return SkipTo;
+}
+
+std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd) {
   for (;;) {
-    while (P < Size && IsBlank(CharAt(P))) {
-      char c = CharAt(P);
-      if (SawLineEnd && (c == '\r' || c == '\n')) *SawLineEnd = 1;
-      ++P;
+    while (P < Size) {
+      std::int32_t n = 0;
+      const char* span = SpanAt(P, n);
+      std::int32_t i = 0;
+      for (; i < n && IsBlank(span[i]); ++i) {
+        if (span[i] == '\r' || span[i] == '\n') SawLineEnd = 1;
+      }
+      P += i;
+      if (i < n) break;
     }
     if (P >= Size) return P;
-    char c = CharAt(P);
+    const char c = At(P);
     if (c == '{' && At(P + 1) != '$') {
       // A brace comment ends at the first closing brace; comments do not nest.
-      while (P < Size && CharAt(P++) != '}') {
-      }
+      P = std::min(Size, FindChar(P + 1, '}') + 1);
       continue;
     }
     if (c == '(' && At(P + 1) == '*' && At(P + 2) != '$') {
       P += 2;
-      while (P < Size) {
-        if (CharAt(P) == '*' && At(P + 1) == ')') {
+      for (;;) {
+        P = FindChar(P, '*');
+        if (P >= Size) break;
+        if (At(P + 1) == ')') {
           P += 2;
           break;
         }
@@ -69,30 +121,28 @@ void TFormatter::NextToken() {
     }
   }
   Token = RawToken;
-  UpToken.resize(Token.size());
-  for (std::size_t i = 0; i < Token.size(); ++i) UpToken[i] = chars::ToUpper(Token[i]);
+  chars::UpperInto(UpToken, Token);
   Recase(Token);
 }
 
 void TFormatter::ReadQuoted(char Quote) {
-  // A doubled quote ends the literal; its second quote opens the next one.
-  do {
-    RawToken += CharAt(Pos);
-    ++Pos;
-  } while (!(RawToken.back() == Quote && RawToken.size() > 1) && !AtEnd());
+  // Through the next quote; a doubled quote ends the literal and its second quote
+  // opens the next one. Unterminated, it runs to the end of the text.
+  const std::int32_t start = Pos;
+  Pos = std::min(Size, FindChar(Pos + 1, Quote) + 1);
+  AppendRange(start, Pos);
 }
 
 void TFormatter::ReadWord() {
   const std::int32_t start = Pos;
-  while (Pos < Size && IsIdent(CharAt(Pos))) ++Pos;
+  Pos = SkipIdentChars(Pos);
   for (;;) {
     // A number keeps the signed exponent: «1.5e-3» reads «5e-3» as one word.
     const char last = CharAt(Pos - 1);
     const char sign = At(Pos);
     if (IsDigit(CharAt(start)) && (last == 'E' || last == 'e') && (sign == '+' || sign == '-') &&
         IsDigit(At(Pos + 1))) {
-      ++Pos;
-      while (Pos < Size && IsIdent(CharAt(Pos))) ++Pos;
+      Pos = SkipIdentChars(Pos + 1);
       continue;
     }
     break;
@@ -128,7 +178,19 @@ void TFormatter::ReadDirective(bool Paren) {
 }
 
 void TFormatter::AppendRange(std::int32_t From, std::int32_t To) {
-  for (std::int32_t i = From; i < To; ++i) RawToken += CharAt(i);
+  if (From < To && (From >> 10) == ((To - 1) >> 10)) {
+    // The usual case: the whole token lies in one block.
+    RawToken.append(reinterpret_cast<const char*>(Blocks[From >> 10]) + (From & (BlockSize - 1)),
+                    static_cast<std::size_t>(To - From));
+    return;
+  }
+  while (From < To) {
+    std::int32_t n = 0;
+    const char* span = SpanAt(From, n);
+    n = std::min(n, To - From);
+    RawToken.append(span, static_cast<std::size_t>(n));
+    From += n;
+  }
 }
 
 void TFormatter::ReadOperatorRun() {
@@ -258,6 +320,11 @@ TFormatter::CloseLookAhead TFormatter::ReadAheadEffect(std::int32_t At0) {
 }
 
 std::string TFormatter::PeekToken() {
+  PeekAhead();
+  return PeekResult;
+}
+
+void TFormatter::PeekAhead() {
   PeekSavedRaw = RawToken;
   PeekSavedPrev.swap(PrevRaw);
   PeekSavedToken.swap(Token);
@@ -265,21 +332,19 @@ std::string TFormatter::PeekToken() {
   const std::int32_t savedPos = Pos;
   const std::uint8_t savedBreak = LineBreakBefore;
   NextToken();
-  std::string result = RawToken;
-  NextUp.resize(result.size());
-  for (std::size_t i = 0; i < result.size(); ++i) NextUp[i] = chars::ToUpper(result[i]);
+  PeekResult = RawToken;
+  chars::UpperInto(NextUp, PeekResult);
   Token.swap(PeekSavedToken);
   UpToken.swap(PeekSavedUp);
   Pos = savedPos;
   LineBreakBefore = savedBreak;
   PrevRaw.swap(PeekSavedPrev);
   RawToken.swap(PeekSavedRaw);
-  return result;
 }
 
 char TFormatter::PeekFirstChar() {
-  const std::string next = PeekToken();
-  return next.empty() ? '\0' : next[0];
+  PeekAhead();
+  return PeekResult.empty() ? '\0' : PeekResult[0];
 }
 
 char TFormatter::FirstCharAhead() {

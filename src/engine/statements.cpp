@@ -1,6 +1,8 @@
 // Compound and loop statements: BEGIN ... END, REPEAT ... UNTIL, FOR, WHILE and WITH.
 #include "engine/formatter.h"
 
+using namespace std::string_view_literals;
+
 void TFormatter::DoBegin() {
   if (InDecl) {
     InDecl = 0;
@@ -15,7 +17,7 @@ void TFormatter::DoBegin() {
   MarkStatementEnd();
   Deeper();
   NextToken();
-  while (UpToken != "END" && !AtEnd()) {
+  while (UpToken != "END"sv && !AtEnd()) {
     Dispatch();
     NextToken();
   }
@@ -29,7 +31,7 @@ void TFormatter::DoRepeat() {
   MarkStatementEnd();
   Deeper();
   NextToken();
-  while (UpToken != "UNTIL" && !AtEnd()) {
+  while (UpToken != "UNTIL"sv && !AtEnd()) {
     Dispatch();
     NextToken();
   }

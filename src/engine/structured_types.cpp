@@ -1,6 +1,8 @@
 // Structured types: RECORD ... END, OBJECT ... END, and the visibility words PRIVATE and PUBLIC.
 #include "engine/formatter.h"
 
+using namespace std::string_view_literals;
+
 void TFormatter::DoRecord() {
   InRecord = 1;
   OpenTypeBody();
@@ -14,7 +16,7 @@ void TFormatter::DoObject() {
   InObject = 1;
   OpenTypeBody();
   NextToken();
-  while (UpToken != "END" && !AtEnd()) {
+  while (UpToken != "END"sv && !AtEnd()) {
     Dispatch();
     NextToken();
   }

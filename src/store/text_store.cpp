@@ -1,6 +1,8 @@
 // TTextStore: the whole input text in memory, in 1024-byte blocks taken on demand.
 #include "store/text_store.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "platform/memory.h"
@@ -39,6 +41,26 @@ void TTextStore::Append(char Ch) {
   }
   Blocks[block][position] = static_cast<std::uint8_t>(Ch);
   ++Size;
+}
+
+std::int32_t TTextStore::AppendSpan(const std::uint8_t* Bytes, std::int32_t Count) {
+  std::int32_t stored = 0;
+  while (stored < Count) {
+    if ((Size & (BlockSize - 1)) == 0) {
+      // A new block is due: the single-character path decides, errors included.
+      const std::int32_t before = Size;
+      Append(static_cast<char>(Bytes[stored]));
+      if (Size == before) return stored;
+      ++stored;
+      continue;
+    }
+    const std::int32_t room = BlockSize - (Size & (BlockSize - 1));
+    const std::int32_t n = std::min(room, Count - stored);
+    std::memcpy(Blocks[Size >> 10] + (Size & (BlockSize - 1)), Bytes + stored, static_cast<std::size_t>(n));
+    Size += n;
+    stored += n;
+  }
+  return stored;
 }
 
 char TTextStore::CharBeyond(std::int32_t Index) {

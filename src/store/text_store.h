@@ -22,6 +22,9 @@ class TTextStore {
   virtual void Error(std::uint8_t Code) = 0;
 
   void Append(char Ch);
+  // Appends bytes as that many Append calls would; returns how many were stored
+  // (fewer after a code 101).
+  std::int32_t AppendSpan(const std::uint8_t* Bytes, std::int32_t Count);
 
   // The character at Index; 0 at Size without a report; 0 and code 102 beyond it.
   // The unsigned comparison also sends a negative index the slow way, away from the blocks.

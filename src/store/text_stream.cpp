@@ -65,6 +65,19 @@ std::uint8_t TTextStream::ReadChar() {
   return Buffer[Before(BufPos++)];
 }
 
+std::int32_t TTextStream::Buffered(const std::uint8_t*& Bytes) const {
+  if (Mode != 1 || Before(BufPos) >= BufFill) return 0;
+  const std::int64_t inBuffer = BufFill - static_cast<std::int64_t>(Before(BufPos));
+  const std::int64_t inFile = static_cast<std::int64_t>(FileLen) - ReadCount;
+  Bytes = Buffer + Before(BufPos);
+  return static_cast<std::int32_t>(std::max<std::int64_t>(0, std::min(inBuffer, inFile)));
+}
+
+void TTextStream::Skip(std::int32_t Count) {
+  BufPos = static_cast<std::uint16_t>(BufPos + Count);
+  ReadCount += Count;
+}
+
 void TTextStream::WriteChar(char Ch) {
   if (Mode != 2) return;
   // A full buffer goes out only when the next byte arrives, never earlier.
@@ -76,7 +89,7 @@ void TTextStream::WriteChar(char Ch) {
   Buffer[Before(BufPos++)] = static_cast<std::uint8_t>(Ch);
 }
 
-void TTextStream::WriteStr(std::string_view S) {
+void TTextStream::WriteStrSlow(std::string_view S) {
   if (Mode != 2) return;
   // The same transfers as one WriteChar per byte, copied a span at a time.
   while (!S.empty()) {

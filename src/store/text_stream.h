@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,9 +25,22 @@ class TTextStream {
   // mode creates or truncates. Names are used whole, whatever their length.
   bool Open(const std::string& Name, std::uint8_t OpenMode);
   std::uint8_t ReadChar();
+  // The bytes the next ReadChar calls would deliver without a block read (0 when the
+  // buffer is used up); Skip(n) then takes n of them, as n ReadChar calls would.
+  std::int32_t Buffered(const std::uint8_t*& Bytes) const;
+  void Skip(std::int32_t Count);
   bool Eof() const { return Mode == 1 && ReadCount == FileLen; }
   void WriteChar(char Ch);
-  void WriteStr(std::string_view S);
+  void WriteStr(std::string_view S) {
+    // Most texts fit in the open buffer: one copy, no block transfer.
+    const std::size_t used = static_cast<std::uint16_t>(BufPos - 1);
+    if (Mode == 2 && !Fresh && used + S.size() <= BufSize && !S.empty()) {
+      std::memcpy(Buffer + used, S.data(), S.size());
+      BufPos = static_cast<std::uint16_t>(BufPos + S.size());
+      return;
+    }
+    WriteStrSlow(S);
+  }
   void WriteLine(std::string_view S);
   void Flush();
   // Writes out, closes and frees; does nothing on a closed stream.
@@ -42,6 +56,8 @@ class TTextStream {
   std::string FileName;
   std::int32_t FileLen = 0;
   std::int32_t ReadCount = 0;
+
+  void WriteStrSlow(std::string_view S);
 
   // Where Open looks the name up; the disk unless a test or benchmark says otherwise.
   platform::Volume* Files = &platform::DiskVolume();
