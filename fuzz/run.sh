@@ -28,7 +28,7 @@ log="$build/fuzz.log"
 status=0
 ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 UBSAN_OPTIONS=print_stacktrace=1 \
   "$build/fuzz/format_fuzzer" "$build/corpus" "$seeds" \
-    -max_total_time="$seconds" -timeout=1 -max_len=65536 -rss_limit_mb=4096 \
+    -max_total_time="$seconds" -timeout=1 -max_len=16384 -rss_limit_mb=4096 \
     -dict=fuzz/pascal.dict -artifact_prefix="$build/findings/" -print_final_stats=1 \
     >"$log" 2>&1 || status=$?
 

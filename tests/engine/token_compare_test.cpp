@@ -47,6 +47,8 @@ TEST(PascalLexer, CutsTokensAsTheCompilerDoes) {
        "w:P o:^ o:. w:X o::= w:P o:^ o:; w:IF w:P o:^ o:= s:'\\xFF' w:THEN w:Q o:[ w:I o:] o:^ o:, s:'x' o:; w:R o:( w:P o:) o:^ o:;"},
       {"caret codes in value position", "c := ^m; case c of ^[: ; end; t = ^Rec;",
        "w:C o::= s:'\\x0D' o:; w:CASE w:C w:OF s:'\\x1B' o:: o:; w:END o:; w:T o:= o:^ w:REC o:;"},
+      {"no control code but ^@ to ^_ and letters", "x := ^); y := ^9",
+       "w:X o::= o:^ o:) o:; w:Y o::= o:^ n:9"},
       {"numbers", "1.5e-3 1E5 $ff 1..10 7", "n:1.5E-3 n:1E5 n:$FF n:1 o:.. n:10 n:7"},
       {"exponent torn from its sign", "1.5e - 3", "n:1.5E o:- n:3"},
       {"assembler numbers", "0FFh 10b", "n:0FFH n:10B"},

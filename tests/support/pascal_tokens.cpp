@@ -12,6 +12,8 @@ bool IsHexDigit(char c) {
 }
 bool IsWordChar(char c) { return IsLetter(c) || IsDigit(c); }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// The characters that may follow a caret in a control code: ^@ to ^_ and ^a to ^z.
+bool IsControlLetter(char c) { return (c >= '@' && c <= '_') || (c >= 'a' && c <= 'z'); }
 
 std::string Upper(std::string_view s) {
   std::string r(s);
@@ -118,7 +120,7 @@ class Lexer {
   // After a name, ")", "]" or "^" the caret dereferences a pointer; elsewhere ^X is a
   // character code unless a name follows the caret (the pointer type ^Name).
   bool CaretStartsString(std::size_t at) const {
-    if (at + 1 >= Text.size() || IsBlank(Text[at + 1])) return false;
+    if (!IsControlLetter(At(at + 1))) return false;
     if (!Result.Tokens.empty()) {
       const PascalToken& prev = Result.Tokens.back();
       if (prev.Kind == PascalTokenKind::Word && !IsReservedWord(prev.Text)) return false;
@@ -182,7 +184,7 @@ class Lexer {
           value += "#?";
           value += Text.substr(digits, Pos - digits);
         }
-      } else if (c == '^' && Pos + 1 < Text.size() && !IsBlank(Text[Pos + 1])) {
+      } else if (c == '^' && IsControlLetter(At(Pos + 1))) {
         // Only reached at the start when CaretStartsString said so, or right behind a piece.
         char x = Text[Pos + 1];
         if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
