@@ -92,7 +92,7 @@ std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t&
 
 bool TFormatter::StopsOperatorRun(std::int32_t P) {
   if (P >= Size) return true;
-  char c = CharAt(P);
+  char c = At(P);
   return IsIdent(c) || IsBlank(c) || c == '{' || c == '\'' || c == ';' ||
          (c == '(' && At(P + 1) == '*') || (InAsmBlock && c == '"');
 }
@@ -104,7 +104,7 @@ void TFormatter::NextToken() {
   LineBreakBefore = 0;
   Pos = SkipBlanksAndComments(Pos, &LineBreakBefore);
   if (!AtEnd()) {
-    char c = CharAt(Pos);
+    char c = At(Pos);
     if (c == ';') {
       RawToken = ";";
       ++Pos;
@@ -138,9 +138,9 @@ void TFormatter::ReadWord() {
   Pos = SkipIdentChars(Pos);
   for (;;) {
     // A number keeps the signed exponent: «1.5e-3» reads «5e-3» as one word.
-    const char last = CharAt(Pos - 1);
+    const char last = At(Pos - 1);
     const char sign = At(Pos);
-    if (IsDigit(CharAt(start)) && (last == 'E' || last == 'e') && (sign == '+' || sign == '-') &&
+    if (IsDigit(At(start)) && (last == 'E' || last == 'e') && (sign == '+' || sign == '-') &&
         IsDigit(At(Pos + 1))) {
       Pos = SkipIdentChars(Pos + 1);
       continue;
@@ -172,8 +172,8 @@ void TFormatter::ReadDirective(bool Paren) {
   const std::int32_t start = Pos;
   do {
     ++Pos;
-  } while (Pos < Size && !(Paren ? (Pos - start >= 2 && CharAt(Pos - 2) == '*' && CharAt(Pos - 1) == ')')
-                                 : CharAt(Pos - 1) == '}'));
+  } while (Pos < Size && !(Paren ? (Pos - start >= 2 && At(Pos - 2) == '*' && At(Pos - 1) == ')')
+                                 : At(Pos - 1) == '}'));
   AppendRange(start, Pos);
 }
 
@@ -195,7 +195,7 @@ void TFormatter::AppendRange(std::int32_t From, std::int32_t To) {
 
 void TFormatter::ReadOperatorRun() {
   while (!StopsOperatorRun(Pos)) {
-    const char c = CharAt(Pos);
+    const char c = At(Pos);
     const char next = At(Pos + 1);
     RawToken += c;
     switch (c) {
@@ -245,7 +245,7 @@ void TFormatter::ApplyCloseRule(std::int32_t After) {
 // it is computed once per position and remembered; chains are resolved without
 // recursion.
 TFormatter::CloseLookAhead TFormatter::LookAheadAfterClose(std::int32_t After) {
-  if (!StopsOperatorRun(After)) return {CharAt(After), 0, 0};
+  if (!StopsOperatorRun(After)) return {At(After), 0, 0};
   CloseLookAhead result = ReadAheadEffect(After);
   InParens = result.InParens;
   if (result.MethodBreak) MethodBreak = 1;
@@ -274,7 +274,7 @@ TFormatter::CloseLookAhead TFormatter::ReadAheadEffect(std::int32_t At0) {
       CloseMemo.emplace(key, result);
       break;
     }
-    const char first = CharAt(q);
+    const char first = At(q);
     const bool run = !(first == ';' || first == '\'' || IsIdent(first) || first == '{' ||
                        (first == '(' && At(q + 1) == '*') || (InAsmBlock && first == '"'));
     if (!run) {
@@ -288,12 +288,12 @@ TFormatter::CloseLookAhead TFormatter::ReadAheadEffect(std::int32_t At0) {
     std::int32_t r = q;
     bool endsInClose = false;
     while (!StopsOperatorRun(r)) {
-      const char c = CharAt(r);
+      const char c = At(r);
       if (c == '(') parens = 1;
       if (c == ')') {
         parens = 0;
         if (!StopsOperatorRun(r + 1)) {
-          if (CharAt(r + 1) != ':') brk = 1;
+          if (At(r + 1) != ':') brk = 1;
         } else {
           endsInClose = true;
           ++r;
@@ -349,5 +349,5 @@ char TFormatter::PeekFirstChar() {
 
 char TFormatter::FirstCharAhead() {
   const std::int32_t q = SkipBlanksAndComments(Pos, nullptr);
-  return q < Size ? CharAt(q) : '\0';
+  return q < Size ? At(q) : '\0';
 }

@@ -63,7 +63,10 @@ std::int32_t TTextStore::AppendSpan(const std::uint8_t* Bytes, std::int32_t Coun
   return stored;
 }
 
-char TTextStore::CharBeyond(std::int32_t Index) {
+char TTextStore::CharAt(std::int32_t Index) {
+  if (static_cast<std::uint32_t>(Index) < static_cast<std::uint32_t>(Size)) {
+    return static_cast<char>(Blocks[Index >> 10][Index & (BlockSize - 1)]);
+  }
   // One place past the end is the reader's legal look-ahead.
   if (Index != Size) Error(102);
   return 0;

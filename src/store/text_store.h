@@ -28,15 +28,9 @@ class TTextStore {
 
   // The character at Index; 0 at Size without a report; 0 and code 102 beyond it.
   // The unsigned comparison also sends a negative index the slow way, away from the blocks.
-  char CharAt(std::int32_t Index) {
-    if (static_cast<std::uint32_t>(Index) < static_cast<std::uint32_t>(Size))
-      return static_cast<char>(Blocks[Index >> 10][Index & (BlockSize - 1)]);
-    return CharBeyond(Index);
-  }
+  char CharAt(std::int32_t Index);
 
   std::int32_t Size = 0;
   std::uint8_t* Blocks[BlockCount] = {};
 
- private:
-  char CharBeyond(std::int32_t Index);
 };
