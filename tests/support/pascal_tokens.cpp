@@ -1,6 +1,7 @@
 // An independent Turbo Pascal lexer for tests: tells whether two texts hold the same program tokens.
 #include "support/pascal_tokens.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -56,7 +57,7 @@ class Lexer {
 
   void SkipBlanksAndComments() {
     for (;;) {
-      while (Pos < Text.size() && IsBlank(Text[Pos])) ++Pos;
+      Pos = std::min(Text.size(), Text.find_first_not_of(" \t\r\n", Pos));
       if (At(Pos) == '{' && At(Pos + 1) != '$') {
         std::size_t close = Text.find('}', Pos + 1);
         if (close == std::string_view::npos) return Fail(Pos, "unterminated { comment");
