@@ -84,6 +84,8 @@ TEST(PascalLexer, RefusesUnterminatedConstructs) {
       {"unterminated asm string", "asm db \"ab end"},
       {"a blank between two strings", "s := 'a' #13;"},
       {"strings on two lines", "s := 'a'\r\n'b';"},
+      {"a '.' before a symbol", "x := (a. );"},
+      {"a '.' before a number", "x := 1 . 5;"},
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
