@@ -163,8 +163,8 @@ void TFormatter::Shallower() {
 // Two tokens never run together: a word written right behind a word (or a "."
 // behind a ".") on an open line gets one space first.
 void TFormatter::WriteText(std::string_view A, std::string_view B) {
-  const char first = !A.empty() ? A[0] : (!B.empty() ? B[0] : '\0');
-  if (first == '\0') return;
+  if (A.empty() && B.empty()) return;
+  const char first = !A.empty() ? A[0] : B[0];
   if (LastWritten != '\0' &&
       ((chars::IsIdent(LastWritten) && chars::IsIdent(first)) || (LastWritten == '.' && first == '.'))) {
     Target.WriteChar(' ');

@@ -12,9 +12,13 @@ constexpr char Spaces[TIndent::MaxLength + 1] =
     "               ";
 static_assert(sizeof(Spaces) == TIndent::MaxLength + 1);
 
-// Every nesting level of the source is one level of handler calls; a 524,288-byte
-// input can nest about 87,000 blocks, which needs far more than a default stack.
-constexpr std::size_t FormatStackBytes = std::size_t{2} << 30;
+// Every nesting level of the source is one level of handler calls, and a level takes
+// at least three bytes of text («if if if ...»): a full 524,288-byte input can nest
+// 175,000 deep, far beyond a default stack. The stack is reserved by the size of the
+// text (pages are committed only when touched), so small inputs stay cheap.
+std::size_t FormatStackBytes(std::int32_t TextSize) {
+  return (std::size_t{64} << 20) + static_cast<std::size_t>(TextSize) * 1024;
+}
 
 }  // namespace
 
@@ -81,7 +85,7 @@ void TFormatter::Run() {
   }
   LoadText();
   if (ErrorCode == 0 && !AtEnd()) {
-    platform::RunWithLargeStack(FormatStackBytes, [this] { FormatAll(); });
+    platform::RunWithLargeStack(FormatStackBytes(Size), [this] { FormatAll(); });
   }
   Target.Done();
   Source.Done();
