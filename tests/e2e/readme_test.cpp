@@ -1,6 +1,6 @@
 // The README and the manual page against the program: commands that exist, the demo and session as the program shows them today, a clean manual page, the install.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
