@@ -73,6 +73,23 @@ TEST(PascalLexer, NotesTextAfterTheFinalEnd) {
   EXPECT_FALSE(LexPascal("r.x := 1; begin end;").TextAfterEnd);
 }
 
+TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
+  // Where a text stops being Pascal, the token that the formatter may join to what
+  // follows is not kept either.
+  const std::vector<std::pair<std::string, const char*>> cases = {
+      {"x := 'a' 'b';", "w:X o::="},
+      {"x := 'a' 'b", "w:X o::="},
+      {"x := 'a' 'b\r\n';", "w:X o::="},
+      {"x := a. );", "w:X o::= w:A"},
+  };
+  for (const auto& [text, tokens] : cases) {
+    SCOPED_TRACE(text);
+    const PascalLexResult r = LexPascal(text);
+    EXPECT_FALSE(r.Complete);
+    EXPECT_EQ(Describe(r), tokens);
+  }
+}
+
 TEST(PascalLexer, RefusesUnterminatedConstructs) {
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"unterminated string", "x := 'abc"},

@@ -162,8 +162,16 @@ class Lexer {
         const char quote = c;
         ++Pos;
         for (;;) {
-          if (Pos >= Text.size() || Text[Pos] == '\r' || Text[Pos] == '\n')
-            return Fail(start, "unterminated string");
+          if (Pos >= Text.size() || Text[Pos] == '\r' || Text[Pos] == '\n') {
+            // The formatter reads on to the next quote and may join the literal to a
+            // string constant before it, so that one is not held to either.
+            std::size_t at = start;
+            if (!Result.Tokens.empty() && Result.Tokens.back().Kind == PascalTokenKind::String) {
+              at = Result.Tokens.back().Offset;
+              Result.Tokens.pop_back();
+            }
+            return Fail(at, "unterminated string");
+          }
           if (Text[Pos] == quote) {
             if (At(Pos + 1) == quote) {
               value += quote;
