@@ -37,10 +37,13 @@ int CompareWithSlot(std::string_view upper, const std::uint8_t* slot) {
   return upper.size() < len ? -1 : 1;
 }
 
+// Length and three characters, multiplied independently so the products overlap.
 std::uint32_t HashWord(std::string_view upper) {
-  std::uint32_t h = 2166136261u;
-  for (char c : upper) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
-  return h;
+  const auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(upper[i])); };
+  const std::size_t n = upper.size();
+  const std::uint32_t h = (at(0) * 0x9E3779B1u) ^ (at(n - 1) * 0x85EBCA77u) ^ (at(n / 2) * 0x27D4EB2Fu) ^
+                          (static_cast<std::uint32_t>(n) * 0xC2B2AE3Du);
+  return h >> 21;
 }
 
 }  // namespace
@@ -57,12 +60,9 @@ int TFormatter::FindSlot(std::string_view W) const {
     return 0;  // strings, numbers and operator runs end here
   }
   char buf[MaxWord];
-  std::uint32_t h = 2166136261u;
-  for (std::size_t i = 0; i < W.size(); ++i) {
-    buf[i] = chars::ToUpper(W[i]);
-    h = (h ^ static_cast<std::uint8_t>(buf[i])) * 16777619u;
-  }
+  for (std::size_t i = 0; i < W.size(); ++i) buf[i] = chars::Upper[static_cast<std::uint8_t>(W[i])];
   const std::string_view upper(buf, W.size());
+  const std::uint32_t h = HashWord(upper);
   if (!index || index->Count != KeywordCount) return SearchSlot(upper);
   // Only a word equal to some slot can be found, and for those the index holds the
   // slot at which the search's first equal probe lands.

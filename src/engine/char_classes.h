@@ -43,8 +43,12 @@ inline constexpr std::array<char, 256> Upper = MakeUpper();
 // Dest := the upper-case form of Source, reusing Dest's storage.
 template <typename S>
 inline void UpperInto(std::string& Dest, const S& Source) {
-  Dest.resize(Source.size());
-  for (std::size_t i = 0; i < Source.size(); ++i) Dest[i] = Upper[static_cast<std::uint8_t>(Source[i])];
+  const std::size_t n = Source.size();
+  Dest.resize(n);
+  // Through plain pointers: stores into the string would otherwise reload its pointer.
+  char* d = Dest.data();
+  const char* s = Source.data();
+  for (std::size_t i = 0; i < n; ++i) d[i] = Upper[static_cast<std::uint8_t>(s[i])];
 }
 
 }  // namespace chars
