@@ -1,6 +1,8 @@
 // Untyped byte files: the POSIX disk volume, the in-memory volume, and the fatal input/output error.
 #include "platform/files.h"
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -185,6 +187,23 @@ std::unique_ptr<FileHandle> MemoryVolume::Create(const std::string& name, int& r
   return std::make_unique<MemoryFile>(*this, name);
 }
 
+namespace {
+char UnfinishedPath[4096];
+volatile std::sig_atomic_t HaveUnfinished = 0;
+}  // namespace
+
+void SetUnfinishedFile(const char* Path) {
+  HaveUnfinished = 0;
+  if (Path == nullptr || std::strlen(Path) >= sizeof UnfinishedPath) return;
+  std::strcpy(UnfinishedPath, Path);
+  HaveUnfinished = 1;
+}
+
+void RemoveUnfinishedFile() {
+  if (HaveUnfinished) ::unlink(UnfinishedPath);
+  HaveUnfinished = 0;
+}
+
 void FatalIoError(const std::string& name, int error_number) {
   std::string line = "velmfmt: " + name + ": " + std::strerror(error_number) + "\n";
   // Console text still buffered belongs before the report.
@@ -196,6 +215,8 @@ void FatalIoError(const std::string& name, int error_number) {
     if (put <= 0) break;
     rest.remove_prefix(static_cast<std::size_t>(put));
   }
+  // A temporary that was to replace the input goes; the input itself is untouched.
+  RemoveUnfinishedFile();
   // _exit: destructors would flush and close the streams again and could fail again.
   ::_exit(1);
 }

@@ -48,8 +48,13 @@ class MemoryVolume : public Volume {
   int BlockWrites = 0;
 };
 
+// The file that is still being written and must not outlive a fatal error or an
+// interrupt (the path is copied; nullptr: none). Removing it is safe in a signal handler.
+void SetUnfinishedFile(const char* Path);
+void RemoveUnfinishedFile();
+
 // Ends the process at once: one line on standard error naming the file and the
-// system's reason, exit status 1.
+// system's reason, the unfinished file removed, exit status 1.
 [[noreturn]] void FatalIoError(const std::string& name, int error_number);
 
 }  // namespace platform

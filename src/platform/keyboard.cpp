@@ -1,6 +1,8 @@
 // One key from the keyboard: a raw terminal without echo or Enter, or bytes from a pipe; end of input.
 #include "platform/keyboard.h"
 
+#include "platform/files.h"
+
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,9 +22,6 @@ struct termios SavedMode;
 int RawFd = -1;
 volatile std::sig_atomic_t RawActive = 0;
 
-char PendingRemoval[4096];
-volatile std::sig_atomic_t HavePendingRemoval = 0;
-
 // The bytes of one escape sequence arrive together; a lone Esc waits this long for more.
 constexpr int SequenceGapMs = 30;
 
@@ -33,7 +32,7 @@ void RestoreMode() {
 void CleanUp() {
   RestoreMode();
   ResetColoursFromSignal();
-  if (HavePendingRemoval) ::unlink(PendingRemoval);
+  RemoveUnfinishedFile();
 }
 
 extern "C" void OnInterrupt(int) {
@@ -169,11 +168,6 @@ void InstallInterruptHandlers() {
   InstallStopHandler();
 }
 
-void RemoveOnInterrupt(const char* Path) {
-  HavePendingRemoval = 0;
-  if (Path == nullptr || std::strlen(Path) >= sizeof PendingRemoval) return;
-  std::strcpy(PendingRemoval, Path);
-  HavePendingRemoval = 1;
-}
+void RemoveOnInterrupt(const char* Path) { SetUnfinishedFile(Path); }
 
 }  // namespace platform
