@@ -117,16 +117,28 @@ EOF
 bench="$build/bench/engine_bench"
 if [ -x "$bench" ]; then
   cmake --build "$build" --target engine_bench >/dev/null
-  "$bench" --benchmark_filter='^BM_Corpus' --benchmark_repetitions=5 --benchmark_format=json \
-    >"$work/engine.json" 2>/dev/null
-  python3 - "$work/engine.json" <<'EOF'
+  # The engine runs on a thread of its own, which the scheduler may start on another,
+  # idle core; pinned to one CPU the figure is steadier and shows what that move costs.
+  pin=()
+  if command -v taskset >/dev/null; then pin=(taskset -c "$(( $(nproc) - 1 ))"); fi
+  for how in free pinned; do
+    if [ "$how" = pinned ]; then
+      [ ${#pin[@]} -gt 0 ] || continue
+      runner=("${pin[@]}" "$bench")
+    else
+      runner=("$bench")
+    fi
+    "${runner[@]}" --benchmark_filter='^BM_Corpus' --benchmark_repetitions=5 --benchmark_format=json \
+      >"$work/engine.json" 2>/dev/null
+    python3 - "$work/engine.json" "$how" <<'EOF'
 import json, sys
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("aggregate_name") == "median":
         rate = b["bytes_per_second"]
-        print(f"engine   {b['run_name']} median {rate / 1e6:.1f} MB/s ({rate / 1048576:.1f} MiB/s),"
+        print(f"engine   {b['run_name']} ({sys.argv[2]}) median {rate / 1e6:.1f} MB/s ({rate / 1048576:.1f} MiB/s),"
               f" {b['tokens/s'] / 1e6:.2f} M tokens/s, {b['real_time']:.2f} ms a run")
 EOF
+  done
 else
   echo "engine   (no engine_bench in $build; configure it with -DVELMORA_BENCH=ON to include it)"
 fi
