@@ -18,13 +18,7 @@ bool IsDirectiveToken(std::string_view u) {
 }  // namespace
 
 void TFormatter::DoAsm() {
-  if (InDecl) {
-    InDecl = 0;
-    Shallower();
-  }
-  if (Indent.Empty() && !InHeading) WriteTextLine("");
-  InHeading = 0;
-  ProcType = 0;
+  StartBody();
   WriteText(Indent.Text(), Token);
   MarkStatementEnd();
   std::uint8_t* const savedWords = Keywords;

@@ -4,11 +4,7 @@
 using namespace std::string_view_literals;
 
 void TFormatter::DoCase() {
-  WriteText(Indent.Text(), Token);
-  Deeper();
-  NextToken();
-  DispatchUntil("OF");
-  EndHeaderLine();
+  WriteHeader("OF");
   NextToken();
   while (UpToken != "END"sv && !AtEnd()) {
     InCase = 1;
@@ -31,11 +27,7 @@ void TFormatter::DoCaseLabel() {
 }
 
 void TFormatter::DoVariantPart() {
-  WriteText(Indent.Text(), Token);
-  Deeper();
-  NextToken();
-  DispatchUntil("OF");
-  EndHeaderLine();
+  WriteHeader("OF");
   NextToken();
   // The variant part has no END of its own: stop before the record's END.
   for (;;) {

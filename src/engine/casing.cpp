@@ -140,43 +140,39 @@ bool TFormatter::FindWord(std::string& W) const {
   return true;
 }
 
+namespace {
+
+// Modes 1 to 3, which the keyword and the identifier rules share.
+void ApplySharedCase(std::string& W, std::uint8_t Mode) {
+  if (Mode == 1) {
+    for (char& c : W) c = chars::ToUpper(c);
+  } else if (Mode == 2) {
+    for (char& c : W) c = chars::ToLower(c);
+  }
+}
+
+}  // namespace
+
 void TFormatter::Recase(std::string& W) {
   const int slot = FindSlot(W);
   if (slot != 0) {
-    switch (KeywordCase) {
-      case 0: {
-        const std::uint8_t* s = Keywords + (slot - 1) * SlotSize;
-        W.assign(reinterpret_cast<const char*>(s + 1), s[0]);
-        break;
-      }
-      case 1:
-        for (char& c : W) c = chars::ToUpper(c);
-        break;
-      case 2:
-        for (char& c : W) c = chars::ToLower(c);
-        break;
-      default:
-        break;
+    if (KeywordCase == 0) {
+      const std::uint8_t* s = Keywords + (slot - 1) * SlotSize;
+      W.assign(reinterpret_cast<const char*>(s + 1), s[0]);
+    } else {
+      ApplySharedCase(W, KeywordCase);
     }
   } else if (!W.empty() && chars::IsIdent(W[0])) {
-    switch (IdentCase) {
-      case 0:
-        for (char& c : W) c = chars::ToLower(c);
-        // Only one leading non-letter is passed over: «_count» gives «_Count».
-        if (chars::IsLetter(W[0])) {
-          W[0] = chars::ToUpper(W[0]);
-        } else if (W.size() > 1) {
-          W[1] = chars::ToUpper(W[1]);
-        }
-        break;
-      case 1:
-        for (char& c : W) c = chars::ToUpper(c);
-        break;
-      case 2:
-        for (char& c : W) c = chars::ToLower(c);
-        break;
-      default:
-        break;
+    if (IdentCase == 0) {
+      for (char& c : W) c = chars::ToLower(c);
+      // Only one leading non-letter is passed over: «_count» gives «_Count».
+      if (chars::IsLetter(W[0])) {
+        W[0] = chars::ToUpper(W[0]);
+      } else if (W.size() > 1) {
+        W[1] = chars::ToUpper(W[1]);
+      }
+    } else {
+      ApplySharedCase(W, IdentCase);
     }
   }
   Progress(1);

@@ -198,7 +198,8 @@ class TFormatter : public TTextStore {
   void DefaultLayout();
   bool TouchesPrevious() const;
   void DoLoopHeader();
-  void EndHeaderLine();
+  void WriteHeader(std::string_view ClosingWord);
+  void StartBody();
   void WriteVariantPartEnd();
   void WriteDividerLine();
   void OpenTypeBody();

@@ -4,11 +4,7 @@
 using namespace std::string_view_literals;
 
 void TFormatter::DoIf() {
-  WriteText(Indent.Text(), Token);
-  Deeper();
-  NextToken();
-  DispatchUntil("THEN");
-  EndHeaderLine();
+  WriteHeader("THEN");
   NextToken();
   Dispatch();
   PeekAhead();

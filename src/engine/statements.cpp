@@ -4,15 +4,7 @@
 using namespace std::string_view_literals;
 
 void TFormatter::DoBegin() {
-  if (InDecl) {
-    InDecl = 0;
-    Shallower();
-  }
-  // A block at the left margin is set off by an empty line unless it is the body
-  // that directly follows a routine heading.
-  if (Indent.Empty() && !InHeading) WriteTextLine("");
-  InHeading = 0;
-  ProcType = 0;
+  StartBody();
   WriteTextLine(Indent.Text(), Token);
   MarkStatementEnd();
   Deeper();
@@ -24,6 +16,18 @@ void TFormatter::DoBegin() {
   Shallower();
   if (PrevLastChar() != ';') WriteTextLine("");
   WriteText(Indent.Text(), Token);
+}
+
+// BEGIN and ASM end a declaration section. A body at the left margin is set off by
+// an empty line unless it directly follows its routine heading.
+void TFormatter::StartBody() {
+  if (InDecl) {
+    InDecl = 0;
+    Shallower();
+  }
+  if (Indent.Empty() && !InHeading) WriteTextLine("");
+  InHeading = 0;
+  ProcType = 0;
 }
 
 void TFormatter::DoRepeat() {
@@ -49,18 +53,20 @@ void TFormatter::DoWith() { DoWhile(); }
 // FOR, WHILE and WITH: the header on one line ending in "do", then the first token
 // of the body one level deeper.
 void TFormatter::DoLoopHeader() {
-  WriteText(Indent.Text(), Token);
-  Deeper();
-  NextToken();
-  DispatchUntil("DO");
-  EndHeaderLine();
+  WriteHeader("DO");
   NextToken();
   Dispatch();
   Shallower();
 }
 
-// Writes the closing word of a header ("do", "then", "of") at the end of its line.
-void TFormatter::EndHeaderLine() {
+// The keyword of a header (IF, FOR, WHILE, WITH, CASE) and what follows it on one
+// line, one level deeper, up to the closing word ("then", "do", "of"), which ends
+// the line. The level stays deeper for the caller to take back.
+void TFormatter::WriteHeader(std::string_view ClosingWord) {
+  WriteText(Indent.Text(), Token);
+  Deeper();
+  NextToken();
+  DispatchUntil(ClosingWord);
   WriteTextLine(PrevLastChar() != ' ' ? " " : "", Token);
   MarkStatementEnd();
 }
