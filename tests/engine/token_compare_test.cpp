@@ -81,6 +81,7 @@ TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
       {"x := 'a' 'b", "w:X o::="},
       {"x := 'a' 'b\r\n';", "w:X o::="},
       {"x := a. );", "w:X o::= w:A"},
+      {"begin end. ) notes", "w:BEGIN w:END"},
   };
   for (const auto& [text, tokens] : cases) {
     SCOPED_TRACE(text);

@@ -52,9 +52,10 @@ class Lexer {
 
   void Add(PascalTokenKind kind, std::string text, std::size_t at) {
     if (FinalEnd) Result.TextAfterEnd = true;
-    // Only a name follows a "." (a field, a qualified name); the formatter writes
-    // nothing between a "." and what follows, so ". )" or "1 . 5" would run together.
-    if (!FinalEnd && kind != PascalTokenKind::Word && !Result.Tokens.empty() &&
+    // Only a name follows a "." (a field, a qualified name), or nothing at all (the
+    // final "end."); the formatter writes nothing between a "." and what follows, so
+    // ". )" or "1 . 5" would run together.
+    if (kind != PascalTokenKind::Word && !Result.Tokens.empty() &&
         Result.Tokens.back().Kind == PascalTokenKind::Operator && Result.Tokens.back().Text == ".") {
       const std::size_t dot = Result.Tokens.back().Offset;
       Result.Tokens.pop_back();
