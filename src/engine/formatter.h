@@ -200,6 +200,7 @@ class TFormatter : public TTextStore {
   void DoLoopHeader();
   void WriteHeader(std::string_view ClosingWord);
   void StartBody();
+  void LayOutBlock(std::string_view ClosingWord);
   void WriteVariantPartEnd();
   void WriteDividerLine();
   void OpenTypeBody();

@@ -5,15 +5,22 @@ using namespace std::string_view_literals;
 
 void TFormatter::DoBegin() {
   StartBody();
+  LayOutBlock("END"sv);
+}
+
+// The opening keyword alone on its line, the statements one level deeper, and the
+// closing word back at the keyword's level with its line left open.
+void TFormatter::LayOutBlock(std::string_view ClosingWord) {
   WriteTextLine(Indent.Text(), Token);
   MarkStatementEnd();
   Deeper();
   NextToken();
-  while (UpToken != "END"sv && !AtEnd()) {
+  while (UpToken != ClosingWord && !AtEnd()) {
     Dispatch();
     NextToken();
   }
   Shallower();
+  // The last statement had no ";" (or was a nested END): its line is still open.
   if (PrevLastChar() != ';') WriteTextLine("");
   WriteText(Indent.Text(), Token);
 }
@@ -30,19 +37,7 @@ void TFormatter::StartBody() {
   ProcType = 0;
 }
 
-void TFormatter::DoRepeat() {
-  WriteTextLine(Indent.Text(), Token);
-  MarkStatementEnd();
-  Deeper();
-  NextToken();
-  while (UpToken != "UNTIL"sv && !AtEnd()) {
-    Dispatch();
-    NextToken();
-  }
-  Shallower();
-  if (PrevLastChar() != ';') WriteTextLine("");
-  WriteText(Indent.Text(), Token);
-}
+void TFormatter::DoRepeat() { LayOutBlock("UNTIL"sv); }
 
 void TFormatter::DoFor() { DoLoopHeader(); }
 
