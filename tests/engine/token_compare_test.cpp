@@ -82,6 +82,7 @@ TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
       {"x := 'a' 'b\r\n';", "w:X o::="},
       {"x := a. );", "w:X o::= w:A"},
       {"begin end. ) notes", "w:BEGIN w:END"},
+      {"x := 3#10'a';", "w:X o::="},
   };
   for (const auto& [text, tokens] : cases) {
     SCOPED_TRACE(text);

@@ -51,6 +51,7 @@ class Lexer {
   }
 
   void Add(PascalTokenKind kind, std::string text, std::size_t at) {
+    LastEnd = Pos;
     if (FinalEnd) Result.TextAfterEnd = true;
     // Only a name follows a "." (a field, a qualified name), or nothing at all (the
     // final "end."); the formatter writes nothing between a "." and what follows, so
@@ -96,6 +97,15 @@ class Lexer {
       Add(PascalTokenKind::Directive, std::string(Text.substr(start, Pos - start)), start);
     } else if (c == '\'' || (c == '#' && StartsCharCode(Pos)) || (c == '"' && InAsm) ||
                (c == '^' && CaretStartsString(Pos))) {
+      // A name or number right before "#": the formatter reads both as one word and
+      // may then part the string's next piece from it (two operands: no Pascal).
+      if (c == '#' && LastEnd == Pos && !Result.Tokens.empty() &&
+          (Result.Tokens.back().Kind == PascalTokenKind::Word ||
+           Result.Tokens.back().Kind == PascalTokenKind::Number)) {
+        const std::size_t word = Result.Tokens.back().Offset;
+        Result.Tokens.pop_back();
+        return Fail(word, "a character code right behind a name or number");
+      }
       ReadString();
     } else if (IsLetter(c)) {
       while (IsWordChar(At(Pos))) ++Pos;
@@ -244,6 +254,7 @@ class Lexer {
   std::size_t Pos = 0;
   bool InAsm = false;
   bool FinalEnd = false;  // "end." has been read
+  std::size_t LastEnd = 0;  // where the last token ended
   PascalLexResult Result;
 };
 
