@@ -1,7 +1,10 @@
 // Hostile inputs through the built program: each has one clear outcome, and no file changes that should not.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -70,7 +73,8 @@ struct Outcome {
 // text run first in the program's own shell (a file size limit, say).
 Outcome Velmfmt(const fs::path& folder, const fs::path& io, const std::vector<std::string>& args,
                 const std::string& limits = "") {
-  std::string command = "cd " + Quote(folder.string()) + " && { " + limits + " printf y | " +
+  // A run that hangs ends after two minutes with status 124.
+  std::string command = "cd " + Quote(folder.string()) + " && { " + limits + " printf y | timeout 120 " +
                         Quote(VELMFMT_PATH) + " -le";
   for (const std::string& a : args) command += " " + Quote(a);
   command += " 2>" + Quote((io / "stderr").string()) + "; echo $? >" + Quote((io / "status").string()) +
@@ -88,7 +92,12 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
   std::map<std::string, std::string> all;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     const std::string name = fs::relative(e.path(), root).generic_string();
-    all[name] = e.is_directory() ? std::string("<folder>") : ReadAll(e.path());
+    // Special files are never opened: a FIFO would block.
+    all[name] = e.is_directory()      ? std::string("<folder>")
+                : e.is_regular_file() ? ReadAll(e.path())
+                : e.is_fifo()         ? std::string("<fifo>")
+                : e.is_character_file() ? std::string("<character device>")
+                                        : std::string("<other>");
   }
   return all;
 }
@@ -268,6 +277,18 @@ TEST(HostileInput, FullDevice) {
        [](const fs::path&, const Outcome& o) { EXPECT_TRUE(OneLine(o.Err)) << o.Err; },
        "trap '' XFSZ; ulimit -f 16;"},
   };
+  // Special files read as empty texts and stay what they are, also when named as their
+  // own output, where a replacement would put a plain file in their place.
+  cases.push_back({"a FIFO as input and output",
+                   [](const fs::path& folder) { ASSERT_EQ(::mkfifo((folder / "fifo.pas").c_str(), 0644), 0); },
+                   {"fifo.pas", "fifo.pas"}, 0, {}, nullptr});
+  if (::geteuid() == 0) {  // only root may make a device node
+    cases.push_back({"a character device as input and output",
+                     [](const fs::path& folder) {
+                       ASSERT_EQ(::mknod((folder / "null.pas").c_str(), S_IFCHR | 0644, ::makedev(1, 3)), 0);
+                     },
+                     {"null.pas", "null.pas"}, 0, {}, nullptr});
+  }
   RunCases(cases);
 }
 
