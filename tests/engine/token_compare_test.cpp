@@ -135,6 +135,7 @@ TEST(TokenComparer, AcceptsOnlyLayoutChanges) {
       {"caret code split", "c := ^M;", "c := ^ M;", false, 0},
       {"#nn and ^X by value", "s := 'a'#13;", "s := 'a'^M;", true, 0},
       {"quoted letter and #65", "c := 'A';", "c := #65;", true, 0},
+      {"a code beyond 255 in any case", "c := #$0Add;", "c := #$0ADD;", true, 0},
       {"directive kept", "{$I+} x", "x", false, 0},
       {"directive case matters", "{$I+} x", "{$i+} x", false, 0},
       {"directive spelling matters", "{$I+} x", "(*$I+*) x", false, 0},

@@ -210,7 +210,7 @@ class Lexer {
           value += static_cast<char>(code);
         } else {  // not a character; kept as written so that it still compares
           value += "#?";
-          value += Text.substr(digits, Pos - digits);
+          value += Upper(Text.substr(digits, Pos - digits));
         }
       } else if (c == '^' && IsControlLetter(At(Pos + 1))) {
         // Only reached at the start when CaretStartsString said so, or right behind a piece.
