@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "support/memory_formatter.h"
@@ -51,6 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Where the input stops being Pascal (an unterminated string, say), the tokens
   // before that point must still be kept.
   const TokenComparison cmp = CompareTokens(original.Tokens, output.Tokens, !original.Complete);
-  if (!cmp.Same) Finding("the output does not keep the input's tokens", cmp.Explanation);
+  if (!cmp.Same) {
+    const FormatSettings s = SettingsFor(input);
+    Finding("the output does not keep the input's tokens",
+            cmp.Explanation + "\n  settings: -k" + std::to_string(s.KeywordCase + 1) + " -v" +
+                std::to_string(s.IdentCase + 1) + " -s" + std::to_string(s.IndentWidth) +
+                (s.Divider ? " -p+" : " -p-"));
+  }
   return 0;
 }
