@@ -1,6 +1,8 @@
 // TConsoleFormatter: the engine's notifications as console output (progress line, error texts) and the table loading.
 #include "app/console_formatter.h"
 
+#include <algorithm>
+
 #include <string_view>
 
 #include "tables/word_tables.h"
@@ -56,19 +58,17 @@ void TConsoleFormatter::Progress(std::uint8_t Kind) {
   // stray call from dividing by it.
   if (Kind != 1 || Front.Language > 1 || Size <= 0) return;
   platform::Console& Con = Front.Con;
-  // Called several times for every token, mostly at a position already drawn.
-  if (Drawn.Valid && Drawn.Pos == Pos && Drawn.Size == Size && Drawn.Language == Front.Language &&
-      Drawn.Attr == Con.TextAttr() && Drawn.Serial == Con.Serial()) {
+  // Called several times for every token: positions that give the line on the
+  // screen are known without dividing again.
+  if (Drawn.Valid && Pos >= Drawn.Low && Pos < Drawn.High && Drawn.Size == Size &&
+      Drawn.Language == Front.Language && Drawn.Attr == Con.TextAttr() && Drawn.Serial == Con.Serial()) {
     return;
   }
-  // Settle at once when the line would not change.
   const std::uint8_t Filled = Quotient(BarWidth, Pos, Size);
   const std::uint8_t Percent = Quotient(100, Pos, Size);
   const std::uint8_t Attr = Con.TextAttr();
   if (Drawn.Valid && Drawn.Filled == Filled && Drawn.Percent == Percent && Drawn.Language == Front.Language &&
       Drawn.Attr == Attr && Drawn.Serial == Con.Serial()) {
-    Drawn.Pos = Pos;
-    Drawn.Size = Size;
     return;
   }
 
@@ -86,7 +86,20 @@ void TConsoleFormatter::Progress(std::uint8_t Kind) {
   Con.Write(Number);
   Con.Write('%');
   Con.Flush();
-  Drawn = {true, Filled, Percent, Front.Language, Attr, Con.Serial(), Pos, Size};
+  Drawn = {true, Filled, Percent, Front.Language, Attr, Con.Serial(), Size, 0, 0};
+  SameLineRange(Filled, Percent);
+}
+
+// The positions from Low to High - 1 give the same bar and percentage as the line
+// just drawn: value v of (k × Pos) div Size holds from ceil(v × Size / k) on. Only
+// where the products stay within 32 bits, as the drawing's own arithmetic does.
+void TConsoleFormatter::SameLineRange(std::uint8_t Filled, std::uint8_t Percent) {
+  Drawn.Low = Drawn.High = 0;
+  if (Pos < 0 || Pos > Size || Size > 20'000'000) return;
+  const auto first = [this](std::int64_t v, std::int64_t k) { return (v * Size + k - 1) / k; };
+  Drawn.Low = static_cast<std::int32_t>(std::max(first(Filled, BarWidth), first(Percent, 100)));
+  Drawn.High = static_cast<std::int32_t>(
+      std::min({first(Filled + 1, BarWidth), first(Percent + 1, 100), std::int64_t{Size} + 1}));
 }
 
 void TConsoleFormatter::Error(std::uint8_t Code) {

@@ -33,10 +33,12 @@ class TConsoleFormatter : public TFormatter {
     std::uint8_t Language = 0;
     std::uint8_t Attr = 0;
     std::uint64_t Serial = 0;  // the console's serial right after the line was drawn
-    std::int32_t Pos = -1;     // the read position and size it was worked out for
-    std::int32_t Size = -1;
+    std::int32_t Size = -1;    // the text size it was drawn for
+    std::int32_t Low = 0;      // positions from Low to High - 1 draw the same line
+    std::int32_t High = 0;
   };
   DrawnLine Drawn;
+  void SameLineRange(std::uint8_t Filled, std::uint8_t Percent);
 };
 
 // F full blocks (code page 437, 219) and a space for each remaining cell of Width,

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "app/front_end.h"
@@ -119,6 +121,35 @@ TEST(Progress, IdenticalRedrawsAreSkipped) {
   // Every distinct state is drawn, also when the position moves back.
   EXPECT_EQ(S.Draw(5, 1000), First);
   EXPECT_EQ(S.Draw(10, 1000), Plain("Recoding:  0% ", 0, " 100%. Completed: ", "  1"));
+}
+
+TEST(Progress, SkipsExactlyTheRedrawsThatWouldRepeatTheLine) {
+  // Positions wander forward and back (look-aheads) over texts of many sizes; a
+  // line is drawn exactly when its cells or its percentage differ from the last one.
+  std::uint32_t Seed = 12345;
+  auto Next = [&Seed] { return Seed = Seed * 1103515245u + 12345u, (Seed >> 8); };
+  for (std::int32_t Size : {1, 2, 3, 7, 29, 30, 31, 99, 100, 101, 997, 4096, 524288}) {
+    Screen S(false, 1);
+    std::int32_t Pos = 0;
+    std::string Last;
+    for (int Step = 0; Step < 3000; ++Step) {
+      Pos = std::clamp<std::int32_t>(Pos + static_cast<std::int32_t>(Next() % 7) - 2, 0, Size);
+      if (Next() % 5 == 0) Pos = static_cast<std::int32_t>(Next() % (static_cast<std::uint32_t>(Size) + 1));
+      std::uint8_t Percent = 0;
+      const std::string Bar = ProgressBar(Pos, Size, 30, Percent);
+      std::string Number = std::to_string(Percent);
+      Number.insert(0, 3 - Number.size(), ' ');
+      const int Filled = static_cast<int>(std::count(Bar.begin(), Bar.end(), '\xDB'));
+      const std::string Line = Plain("Recoding:  0% ", Filled, " 100%. Completed: ", Number);
+      const std::string Drawn = S.Draw(Pos, Size);
+      if (Line == Last) {
+        ASSERT_EQ(Drawn, "") << "size " << Size << " pos " << Pos;
+      } else {
+        ASSERT_EQ(Drawn, Line) << "size " << Size << " pos " << Pos;
+        Last = Line;
+      }
+    }
+  }
 }
 
 TEST(Progress, RedrawsAfterAnythingElseWasWritten) {
