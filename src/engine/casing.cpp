@@ -50,26 +50,28 @@ std::uint32_t HashWord(std::string_view upper) {
 
 int TFormatter::FindSlot(std::string_view W) const {
   // No slot holds more than 25 characters, so a longer word is never found.
-  if (W.size() > MaxWord || !Keywords) return 0;
-  if (W.empty()) return SearchSlot(W);
+  if (W.size() > MaxWord) return 0;
+  char buf[MaxWord];
+  for (std::size_t i = 0; i < W.size(); ++i) buf[i] = chars::Upper[static_cast<std::uint8_t>(W[i])];
+  return FindUpperSlot(std::string_view(buf, W.size()));
+}
+
+// FindSlot for a word already in upper case.
+int TFormatter::FindUpperSlot(std::string_view Upper) const {
+  if (Upper.size() > MaxWord || !Keywords) return 0;
+  if (Upper.empty()) return SearchSlot(Upper);
   const TWordIndex* index = nullptr;
   if (KeywordIndex && KeywordIndex->Table == Keywords) index = KeywordIndex.get();
   if (MnemonicIndex && MnemonicIndex->Table == Keywords) index = MnemonicIndex.get();
-  if (index && index->Count == KeywordCount &&
-      !index->Starts[static_cast<std::uint8_t>(chars::ToUpper(W[0]))]) {
-    return 0;  // strings, numbers and operator runs end here
-  }
-  char buf[MaxWord];
-  for (std::size_t i = 0; i < W.size(); ++i) buf[i] = chars::Upper[static_cast<std::uint8_t>(W[i])];
-  const std::string_view upper(buf, W.size());
-  const std::uint32_t h = HashWord(upper);
-  if (!index || index->Count != KeywordCount) return SearchSlot(upper);
+  if (!index || index->Count != KeywordCount) return SearchSlot(Upper);
+  // Strings, numbers and operator runs end here.
+  if (!index->Starts[static_cast<std::uint8_t>(Upper[0])]) return 0;
   // Only a word equal to some slot can be found, and for those the index holds the
   // slot at which the search's first equal probe lands.
-  for (std::uint32_t b = h & (TWordIndex::Buckets - 1); index->Heads[b] != 0;
+  for (std::uint32_t b = HashWord(Upper) & (TWordIndex::Buckets - 1); index->Heads[b] != 0;
        b = (b + 1) & (TWordIndex::Buckets - 1)) {
     const int slot = index->Heads[b];
-    if (index->Length[slot] == upper.size() && std::memcmp(index->Upper[slot], buf, upper.size()) == 0) {
+    if (index->Length[slot] == Upper.size() && std::memcmp(index->Upper[slot], Upper.data(), Upper.size()) == 0) {
       return index->Answer[slot];
     }
   }
@@ -153,8 +155,12 @@ void ApplySharedCase(std::string& W, std::uint8_t Mode) {
 
 }  // namespace
 
-void TFormatter::Recase(std::string& W) {
-  const int slot = FindSlot(W);
+void TFormatter::Recase(std::string& W) { ApplyCase(W, FindSlot(W)); }
+
+// The reader has the token's upper-case form at hand already.
+void TFormatter::RecaseToken() { ApplyCase(Token, FindUpperSlot(UpToken)); }
+
+void TFormatter::ApplyCase(std::string& W, int slot) {
   if (slot != 0) {
     if (KeywordCase == 0) {
       const std::uint8_t* s = Keywords + (slot - 1) * SlotSize;

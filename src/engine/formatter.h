@@ -161,6 +161,9 @@ class TFormatter : public TTextStore {
   void ApplyCloseRule(std::int32_t After);
   char FirstCharAhead();
   int FindSlot(std::string_view W) const;
+  int FindUpperSlot(std::string_view Upper) const;
+  void RecaseToken();
+  void ApplyCase(std::string& W, int Slot);
   int SearchSlot(std::string_view Upper) const;
 
   // A hash index over an installed table that gives, for every word, the slot the

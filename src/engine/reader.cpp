@@ -122,7 +122,7 @@ void TFormatter::NextToken() {
   }
   Token = RawToken;
   chars::UpperInto(UpToken, Token);
-  Recase(Token);
+  RecaseToken();
 }
 
 void TFormatter::ReadQuoted(char Quote) {
