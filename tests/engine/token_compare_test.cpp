@@ -80,8 +80,9 @@ TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
       {"x := 'a' 'b';", "w:X o::="},
       {"x := 'a' 'b", "w:X o::="},
       {"x := 'a' 'b\r\n';", "w:X o::="},
-      {"x := a. );", "w:X o::= w:A"},
-      {"begin end. ) notes", "w:BEGIN w:END"},
+      {"x := a. );", "w:X o::="},
+      {"x := (1, 2   .5);", "w:X o::= o:( n:1 o:,"},
+      {"begin end. ) notes", "w:BEGIN"},
       {"x := 3#10'a';", "w:X o::="},
   };
   for (const auto& [text, tokens] : cases) {

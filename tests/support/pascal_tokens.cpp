@@ -58,9 +58,15 @@ class Lexer {
     // ". )" or "1 . 5" would run together.
     if (kind != PascalTokenKind::Word && !Result.Tokens.empty() &&
         Result.Tokens.back().Kind == PascalTokenKind::Operator && Result.Tokens.back().Text == ".") {
-      const std::size_t dot = Result.Tokens.back().Offset;
+      // The "." is also written tight to what stands before it ("2 .5" gives "2.5"):
+      // neither is held to.
       Result.Tokens.pop_back();
-      return Fail(dot, "a '.' not followed by a name");
+      std::size_t from = Pos;
+      if (!Result.Tokens.empty()) {
+        from = Result.Tokens.back().Offset;
+        Result.Tokens.pop_back();
+      }
+      return Fail(from, "a '.' not followed by a name");
     }
     Result.Tokens.push_back({kind, std::move(text), at});
   }
