@@ -181,6 +181,10 @@ TEST(TokenComparer, HoldsAnUnlexableOriginalToItsLexablePart) {
   EXPECT_TRUE(CompareTokens(prose.Tokens, kept.Tokens, true).Same);
   EXPECT_FALSE(CompareTokens(prose.Tokens, changed.Tokens, true).Same);
   EXPECT_FALSE(CompareTokens(prose.Tokens, kept.Tokens, false).Same);
+  // A cut original ending in ";": the END it may stand before was cut off with the rest.
+  const PascalLexResult cut = LexPascal("r = record case b: Boolean of True: (x: Integer); end. )");
+  const PascalLexResult laid = LexPascal("r = record case b : Boolean of True : ( x : Integer ) end.)");
+  EXPECT_TRUE(CompareTokens(cut.Tokens, laid.Tokens, true).Same);
 }
 
 TEST(ShortTokenLimit, FlagsRunsTheFormatterWouldCut) {

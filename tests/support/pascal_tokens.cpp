@@ -331,7 +331,9 @@ TokenComparison CompareTokens(const std::vector<PascalToken>& original,
       ++j;
       continue;
     }
-    if (IsSemicolon(original, i) && IsEnd(original, i + 1)) {
+    // The last token of a cut original may stand before an END that was cut off.
+    if (IsSemicolon(original, i) &&
+        (IsEnd(original, i + 1) || (originalIsPrefix && i + 1 == original.size()))) {
       ++i;
       ++r.DroppedSemicolons;
       continue;
