@@ -169,8 +169,8 @@ void TFormatter::WriteText(std::string_view A, std::string_view B) {
       ((chars::IsIdent(LastWritten) && chars::IsIdent(first)) || (LastWritten == '.' && first == '.'))) {
     Target.WriteChar(' ');
   }
-  Target.WriteStr(A);
-  Target.WriteStr(B);
+  if (!A.empty()) Target.WriteStr(A);
+  if (!B.empty()) Target.WriteStr(B);
   LastWritten = !B.empty() ? B.back() : A.back();
 }
 

@@ -120,8 +120,17 @@ void TFormatter::NextToken() {
       ReadOperatorRun();
     }
   }
-  Token = RawToken;
-  chars::UpperInto(UpToken, Token);
+  // Token and its upper-case form in one pass over the raw text.
+  const std::size_t n = RawToken.size();
+  Token.resize(n);
+  UpToken.resize(n);
+  const char* raw = RawToken.data();
+  char* token = Token.data();
+  char* up = UpToken.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    token[i] = raw[i];
+    up[i] = chars::Upper[static_cast<std::uint8_t>(raw[i])];
+  }
   RecaseToken();
 }
 
