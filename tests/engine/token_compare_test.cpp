@@ -66,6 +66,14 @@ TEST(PascalLexer, CutsTokensAsTheCompilerDoes) {
   }
 }
 
+TEST(PascalLexer, AcceptsWhatMayFollowTheFinalEnd) {
+  // The formatter writes a directive, a comment's successor or a name right behind "end.".
+  for (const char* text : {"begin end.{$M 5000}", "begin end.uses", "begin end.;"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(LexPascal(text).Complete);
+  }
+}
+
 TEST(PascalLexer, NotesTextAfterTheFinalEnd) {
   EXPECT_FALSE(LexPascal("begin x end.").TextAfterEnd);
   EXPECT_FALSE(LexPascal("begin x end.\r\n{ notes }\r\n").TextAfterEnd);
@@ -80,9 +88,9 @@ TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
       {"x := 'a' 'b';", "w:X o::="},
       {"x := 'a' 'b", "w:X o::="},
       {"x := 'a' 'b\r\n';", "w:X o::="},
-      {"x := a. );", "w:X o::="},
+      {"x := a. );", "w:X o::= w:A"},
       {"x := (1, 2   .5);", "w:X o::= o:( n:1 o:,"},
-      {"begin end. ) notes", "w:BEGIN"},
+      {"begin end. ) notes", "w:BEGIN w:END"},
       {"x := 3#10'a';", "w:X o::="},
   };
   for (const auto& [text, tokens] : cases) {
@@ -106,6 +114,7 @@ TEST(PascalLexer, RefusesUnterminatedConstructs) {
       {"strings on two lines", "s := 'a'\r\n'b';"},
       {"a '.' before a symbol", "x := (a. );"},
       {"a '.' before a number", "x := 1 . 5;"},
+      {"a '.' after a number", "x := 1 . ;"},
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);

@@ -53,20 +53,25 @@ class Lexer {
   void Add(PascalTokenKind kind, std::string text, std::size_t at) {
     LastEnd = Pos;
     if (FinalEnd) Result.TextAfterEnd = true;
-    // Only a name follows a "." (a field, a qualified name), or nothing at all (the
-    // final "end."); the formatter writes nothing between a "." and what follows, so
-    // ". )" or "1 . 5" would run together.
-    if (kind != PascalTokenKind::Word && !Result.Tokens.empty() &&
-        Result.Tokens.back().Kind == PascalTokenKind::Operator && Result.Tokens.back().Text == ".") {
-      // The "." is also written tight to what stands before it ("2 .5" gives "2.5"):
-      // neither is held to.
-      Result.Tokens.pop_back();
-      std::size_t from = Pos;
-      if (!Result.Tokens.empty()) {
-        from = Result.Tokens.back().Offset;
+    // The formatter writes nothing between a "." and the tokens on either side, so a
+    // "." with a number on either side, or before ")" or ".", runs together with it
+    // ("2 . 5" gives "2.5", ". )" gives ".)"). None of that is Pascal; from the "." on
+    // (and from a number before it) the text is not held to.
+    if (!Result.Tokens.empty() && Result.Tokens.back().Kind == PascalTokenKind::Operator &&
+        Result.Tokens.back().Text == ".") {
+      const std::size_t n = Result.Tokens.size();
+      const bool numberBefore = n >= 2 && Result.Tokens[n - 2].Kind == PascalTokenKind::Number;
+      const bool joins = kind == PascalTokenKind::Number ||
+                         (kind == PascalTokenKind::Operator && (text[0] == ')' || text[0] == '.'));
+      if (joins || (numberBefore && kind != PascalTokenKind::Word)) {
         Result.Tokens.pop_back();
+        std::size_t from = Pos;
+        if (numberBefore) {
+          from = Result.Tokens.back().Offset;
+          Result.Tokens.pop_back();
+        }
+        return Fail(from, "a '.' that would run into a number or symbol");
       }
-      return Fail(from, "a '.' not followed by a name");
     }
     Result.Tokens.push_back({kind, std::move(text), at});
   }
