@@ -228,6 +228,53 @@ TEST_F(CompileEquivalence, ListingsTellChangedProgramsApart) {
   }
 }
 
+// Programs written for the places where a layout rule meets the language's own
+// spelling: each must compile after formatting to the code it compiled to before.
+TEST_F(CompileEquivalence, EdgeProgramsCompileToTheSameCode) {
+  const std::vector<std::pair<const char*, std::string>> programs = {
+      {"string pieces", "program p; const s = 'It''s'#13#10'x'^M^G'y'; t = #65'b'#$42; "
+                        "begin WriteLn(s, t, 'a''b', ''''); end."},
+      {"control characters after operator words",
+       "program p; var c: Char; x: Integer; begin x := 0;\n"
+       "for c := ^A to ^[ do x := Ord(^[) mod Ord(^]); if c in [^[, ^\\] then x := 1; WriteLn(x); end."},
+      {"numbers", "program p; const a = 1.5e-3; b = 2E+4; c = $FF; type d = 1..10; var r: Real; "
+                  "begin r := a * b - 3.25e-2 + c; WriteLn(r:0:6, Low(d)); end."},
+      {"records with variant parts",
+       "program p; type T = record case k: Byte of 0: (i: Integer); 1: (r: Real; "
+       "case b: Boolean of True: (c: Char)); end; U = record x: Integer; case Byte of "
+       "0: (w: Word); end; var v: T; u: U; begin v.k := 1; v.c := 'z'; u.w := 7; "
+       "WriteLn(v.c, u.w); end."},
+      {"conditional directives", "program p; {$DEFINE A} begin {$IFDEF A} WriteLn('a'); {$ELSE} "
+                                 "WriteLn('b'); {$ENDIF} (*$I+*) end."},
+      {"comments everywhere", "program {x} p (*y*); var {z} i: {w} Integer; begin i := {v} 1 (* u *) + 2; "
+                              "WriteLn(i) { t } end { s }."},
+      {"case and else", "program p; var i: Integer; begin for i := 1 to 3 do case i of 1, 2: "
+                        "if i = 1 then WriteLn('one') else WriteLn('two'); else WriteLn('many'); end; end."},
+      {"objects", "program p; type TA = object x: Integer; constructor Init(a: Integer); "
+                  "function Get: Integer; virtual; end; constructor TA.Init(a: Integer); begin x := a end; "
+                  "function TA.Get: Integer; begin Get := x end; var o: TA; begin o.Init(3); "
+                  "WriteLn(o.Get); end."},
+  };
+  int n = 0;
+  for (const auto& [name, text] : programs) {
+    SCOPED_TRACE(name);
+    const std::string folder = "e" + std::to_string(++n);
+    fs::create_directories(Work.Path / folder);
+    WriteFile(Work.Path / folder / "p.pas", text);
+    const Compiled before = Compile(Work.Path / folder / "p.pas", Work.Path / folder / "obj-before");
+    ASSERT_TRUE(before.Ok) << before.Log;
+    fs::create_directories(Work.Path / folder / "fmt");
+    std::string log;
+    ASSERT_TRUE(Format(Work.Path, folder + "/p.pas", folder + "/fmt/p.pas", log)) << log;
+    const std::string formatted = ReadAll(Work.Path / folder / "fmt" / "p.pas");
+    const Compiled after = Compile(Work.Path / folder / "fmt" / "p.pas", Work.Path / folder / "obj-after");
+    EXPECT_TRUE(after.Ok) << "formatted text:\n" << formatted << "\n" << ErrorLines(after.Log);
+    if (after.Ok) {
+      EXPECT_TRUE(SameCode(before, after)) << FirstDifference(before, after);
+    }
+  }
+}
+
 TEST_F(CompileEquivalence, FormattedCorpusCompilesToTheSameCode) {
   const fs::path corpus = fs::path(VELMORA_CORPUS) / "fpc";
   std::error_code ec;

@@ -318,6 +318,8 @@ TEST(HostileInput, Contents) {
       {"unterminated comment", "begin\r\n  x := 1;\r\n  { never closed\r\n  y := 2;\r\n", true},
       {"unterminated string", "begin\r\n  x := 'never closed;\r\n  y := 2;\r\n", false},
       {"unterminated directive", "begin\r\n  x := 1;\r\n  {$IFDEF never closed\r\n  y := 2;\r\n", false},
+      {"control characters after operator words",
+       "begin\r\n  for c := ^A to ^[ do x := Ord(^[) mod Ord(^]);\r\nend.\r\n", true},
       {"doubled quotes in ASM strings", "begin\r\n  asm\r\n    db 'c''d', \"a\"\"b\"\r\n  end;\r\nend.\r\n", true},
       {"unterminated ASM block", "procedure P; assembler;\r\nasm\r\n  mov ax, 1\r\n  shl ax, 4\r\n", true},
   };
