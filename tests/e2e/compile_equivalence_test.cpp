@@ -242,8 +242,8 @@ TEST_F(CompileEquivalence, EdgeProgramsCompileToTheSameCode) {
       {"records with variant parts",
        "program p; type T = record case k: Byte of 0: (i: Integer); 1: (r: Real; "
        "case b: Boolean of True: (c: Char)); end; U = record x: Integer; case Byte of "
-       "0: (w: Word); end; var v: T; u: U; begin v.k := 1; v.c := 'z'; u.w := 7; "
-       "WriteLn(v.c, u.w); end."},
+       "0: (w: Word); end; var v: T; q: U; begin v.k := 1; v.c := 'z'; q.w := 7; "
+       "WriteLn(v.c, q.w); end."},
       {"conditional directives", "program p; {$DEFINE A} begin {$IFDEF A} WriteLn('a'); {$ELSE} "
                                  "WriteLn('b'); {$ENDIF} (*$I+*) end."},
       {"comments everywhere", "program {x} p (*y*); var {z} i: {w} Integer; begin i := {v} 1 (* u *) + 2; "
