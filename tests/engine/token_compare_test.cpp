@@ -40,9 +40,9 @@ TEST(PascalLexer, CutsTokensAsTheCompilerDoes) {
       {"// is two slashes", "a // b", "w:A o:/ o:/ w:B"},
       {"directives kept as written", "{$I+}(*$r-*){$ifdef X}", "d:{$I+} d:(*$r-*) d:{$ifdef X}"},
       {"doubled quote", "'It''s'", "s:'It's'"},
-      {"pieces glued by value", "'a'#13#$0A'b'^M", "s:'a\\x0D\\x0Ab\\x0D'"},
+      {"pieces glued by value", "'a'#13#$0A'b'^M;", "s:'a\\x0D\\x0Ab\\x0D' o:;"},
       {"control string alone", "#27", "s:'\\x1B'"},
-      {"caret piece that opens a string", "^M'x'", "s:'\\x0Dx'"},
+      {"caret piece that opens a string", "^M'x';", "s:'\\x0Dx' o:;"},
       {"caret as pointer symbol", "p^.x := p^; if p^=#255 then q[i]^,'x'; r(p)^;",
        "w:P o:^ o:. w:X o::= w:P o:^ o:; w:IF w:P o:^ o:= s:'\\xFF' w:THEN w:Q o:[ w:I o:] o:^ o:, s:'x' o:; w:R o:( w:P o:) o:^ o:;"},
       {"caret codes in value position", "c := ^m; case c of ^[: ; end; t = ^Rec;",
@@ -92,6 +92,8 @@ TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
       {"x := (1, 2   .5);", "w:X o::= o:( n:1 o:,"},
       {"begin end. ) notes", "w:BEGIN w:END"},
       {"x := 3#10'a';", "w:X o::="},
+      {"begin x := 1.5", "w:BEGIN w:X o::="},
+      {"begin x := 'a'#13", "w:BEGIN w:X o::="},
   };
   for (const auto& [text, tokens] : cases) {
     SCOPED_TRACE(text);

@@ -37,6 +37,18 @@ class Lexer {
       if (!Result.Complete || Pos >= Text.size()) break;
       ReadToken();
     }
+    // Where a text ends inside a block, the formatter writes its last piece on a line of
+    // its own, in the place of the missing END: a constant that it reads in pieces
+    // (1.5, 'a'#13) may be parted there, so the last such token is not held to.
+    if (Result.Complete && !Result.Tokens.empty() && !FinalEnd) {
+      const PascalToken& last = Result.Tokens.back();
+      if ((last.Kind == PascalTokenKind::Number && last.Text.find('.') != std::string::npos) ||
+          (last.Kind == PascalTokenKind::String && LastStringPieces > 1)) {
+        const std::size_t at = last.Offset;
+        Result.Tokens.pop_back();
+        Fail(at, "the text ends in a constant of several pieces");
+      }
+    }
     return std::move(Result);
   }
 
@@ -178,8 +190,10 @@ class Lexer {
   void ReadString() {
     const std::size_t start = Pos;
     std::string value;
+    LastStringPieces = 0;
     for (;;) {
       const char c = At(Pos);
+      ++LastStringPieces;
       if (c == '\'' || (c == '"' && InAsm)) {
         const char quote = c;
         ++Pos;
@@ -230,6 +244,7 @@ class Lexer {
         value += static_cast<char>(x ^ 0x40);
         Pos += 2;
       } else {
+        --LastStringPieces;
         break;
       }
     }
@@ -266,6 +281,7 @@ class Lexer {
   bool InAsm = false;
   bool FinalEnd = false;  // "end." has been read
   std::size_t LastEnd = 0;  // where the last token ended
+  int LastStringPieces = 0;  // quoted pieces and codes of the last string read
   PascalLexResult Result;
 };
 
