@@ -320,6 +320,10 @@ TEST(HostileInput, Contents) {
       {"unterminated directive", "begin\r\n  x := 1;\r\n  {$IFDEF never closed\r\n  y := 2;\r\n", false},
       {"control characters after operator words",
        "begin\r\n  for c := ^A to ^[ do x := Ord(^[) mod Ord(^]);\r\nend.\r\n", true},
+      // Not Pascal, but reachable past a nested variant part: the last token of a
+      // variant part is written with a space in front of it whatever it follows.
+      {"a constant of several pieces ending a variant part",
+       "type t = record case b: Byte of 0: (x: Real); y = 0.5; z = 'a'#13 end;\r\n", true},
       {"doubled quotes in ASM strings", "begin\r\n  asm\r\n    db 'c''d', \"a\"\"b\"\r\n  end;\r\nend.\r\n", true},
       {"unterminated ASM block", "procedure P; assembler;\r\nasm\r\n  mov ax, 1\r\n  shl ax, 4\r\n", true},
   };
