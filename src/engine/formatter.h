@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/files.h"
@@ -190,7 +189,29 @@ class TFormatter : public TTextStore {
   };
   CloseLookAhead LookAheadAfterClose(std::int32_t After);
   CloseLookAhead ReadAheadEffect(std::int32_t At0);
-  std::unordered_map<std::int32_t, CloseLookAhead> CloseMemo;
+  // Open addressing without a node per entry: long runs of ")" fill it by the
+  // hundred thousand, and a node map spends more on allocating than on reading.
+  class TCloseMemo {
+   public:
+    const CloseLookAhead* Find(std::int32_t Key) const;
+    void Put(std::int32_t Key, const CloseLookAhead& Value);
+
+   private:
+    struct Entry {
+      std::int32_t Key;  // -1: free
+      CloseLookAhead Value;
+    };
+    std::vector<Entry> Entries;
+    std::size_t Used = 0;
+    std::size_t Home(std::int32_t Key) const;
+  };
+  TCloseMemo CloseMemo;
+  struct PendingClose {
+    std::int32_t Key;
+    char FirstChar;
+    std::uint8_t Break;
+  };
+  std::vector<PendingClose> CloseChain;
 
   // Scratch strings of PeekToken, kept to reuse their storage.
   std::string PeekSavedRaw, PeekSavedPrev, PeekSavedToken, PeekSavedUp, PeekResult;

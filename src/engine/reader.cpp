@@ -262,25 +262,20 @@ TFormatter::CloseLookAhead TFormatter::LookAheadAfterClose(std::int32_t After) {
 }
 
 TFormatter::CloseLookAhead TFormatter::ReadAheadEffect(std::int32_t At0) {
-  struct Pending {
-    std::int32_t Key;
-    char FirstChar;
-    std::uint8_t Break;
-  };
-  std::vector<Pending> chain;
+  std::vector<PendingClose>& chain = CloseChain;
+  chain.clear();
   CloseLookAhead result{};
   std::int32_t p = At0;
   for (;;) {
     const std::int32_t key = p * 2 + InAsmBlock;
-    auto hit = CloseMemo.find(key);
-    if (hit != CloseMemo.end()) {
-      result = hit->second;
+    if (const CloseLookAhead* hit = CloseMemo.Find(key)) {
+      result = *hit;
       break;
     }
     const std::int32_t q = SkipBlanksAndComments(p, nullptr);
     if (q >= Size) {
       result = {'\0', 0, 0};
-      CloseMemo.emplace(key, result);
+      CloseMemo.Put(key, result);
       break;
     }
     const char first = At(q);
@@ -288,7 +283,7 @@ TFormatter::CloseLookAhead TFormatter::ReadAheadEffect(std::int32_t At0) {
                        (first == '(' && At(q + 1) == '*') || (InAsmBlock && first == '"'));
     if (!run) {
       result = {first, 0, 0};
-      CloseMemo.emplace(key, result);
+      CloseMemo.Put(key, result);
       break;
     }
     // Walk the operator run: the flags it leaves, and whether it ends in ")".
@@ -313,7 +308,7 @@ TFormatter::CloseLookAhead TFormatter::ReadAheadEffect(std::int32_t At0) {
     }
     if (!endsInClose) {
       result = {first, parens, brk};
-      CloseMemo.emplace(key, result);
+      CloseMemo.Put(key, result);
       break;
     }
     chain.push_back({key, first, brk});
@@ -323,9 +318,37 @@ TFormatter::CloseLookAhead TFormatter::ReadAheadEffect(std::int32_t At0) {
     const bool breaks = result.FirstChar != ':' && result.FirstChar != ';';
     result = {it->FirstChar, result.InParens,
               static_cast<std::uint8_t>(it->Break | result.MethodBreak | (breaks ? 1 : 0))};
-    CloseMemo.emplace(it->Key, result);
+    CloseMemo.Put(it->Key, result);
   }
   return result;
+}
+
+std::size_t TFormatter::TCloseMemo::Home(std::int32_t Key) const {
+  return (static_cast<std::uint32_t>(Key) * 2654435761u) & (Entries.size() - 1);
+}
+
+const TFormatter::CloseLookAhead* TFormatter::TCloseMemo::Find(std::int32_t Key) const {
+  if (Entries.empty()) return nullptr;
+  for (std::size_t i = Home(Key);; i = (i + 1) & (Entries.size() - 1)) {
+    if (Entries[i].Key == Key) return &Entries[i].Value;
+    if (Entries[i].Key < 0) return nullptr;
+  }
+}
+
+void TFormatter::TCloseMemo::Put(std::int32_t Key, const CloseLookAhead& Value) {
+  if ((Used + 1) * 2 > Entries.size()) {
+    // Keep the table at most half full.
+    std::vector<Entry> old(Entries.empty() ? 64 : Entries.size() * 2, Entry{-1, {}});
+    old.swap(Entries);
+    Used = 0;
+    for (const Entry& e : old) {
+      if (e.Key >= 0) Put(e.Key, e.Value);
+    }
+  }
+  std::size_t i = Home(Key);
+  while (Entries[i].Key >= 0 && Entries[i].Key != Key) i = (i + 1) & (Entries.size() - 1);
+  if (Entries[i].Key < 0) ++Used;
+  Entries[i] = {Key, Value};
 }
 
 std::string TFormatter::PeekToken() {
