@@ -160,13 +160,14 @@ class Lexer {
     return IsDigit(At(at + 1)) || (At(at + 1) == '$' && IsHexDigit(At(at + 2)));
   }
 
-  // After a name, ")", "]" or "^" the caret dereferences a pointer; elsewhere ^X is a
-  // character code unless a name follows the caret (the pointer type ^Name).
+  // After a name (or a reserved word that no operand follows), ")", "]" or "^" the caret
+  // dereferences a pointer; elsewhere ^X is a character code unless a name follows the
+  // caret (the pointer type ^Name).
   bool CaretStartsString(std::size_t at) const {
     if (!IsControlLetter(At(at + 1))) return false;
     if (!Result.Tokens.empty()) {
       const PascalToken& prev = Result.Tokens.back();
-      if (prev.Kind == PascalTokenKind::Word && !IsReservedWord(prev.Text)) return false;
+      if (prev.Kind == PascalTokenKind::Word && !IsOperatorWord(prev.Text)) return false;
       if (prev.Kind == PascalTokenKind::Operator &&
           (prev.Text == ")" || prev.Text == "]" || prev.Text == "^"))
         return false;
@@ -174,14 +175,12 @@ class Lexer {
     return !(IsLetter(Text[at + 1]) && IsWordChar(At(at + 2)));
   }
 
-  static bool IsReservedWord(const std::string& w) {
-    static constexpr std::string_view words[] = {
-        "AND", "ARRAY", "ASM", "BEGIN", "CASE", "CONST", "CONSTRUCTOR", "DESTRUCTOR", "DIV",
-        "DO", "DOWNTO", "ELSE", "END", "EXPORTS", "FILE", "FOR", "FUNCTION", "GOTO", "IF",
-        "IMPLEMENTATION", "IN", "INHERITED", "INLINE", "INTERFACE", "LABEL", "LIBRARY", "MOD",
-        "NIL", "NOT", "OBJECT", "OF", "OR", "PACKED", "PROCEDURE", "PROGRAM", "RECORD",
-        "REPEAT", "SET", "SHL", "SHR", "STRING", "THEN", "TO", "TYPE", "UNIT", "UNTIL", "USES",
-        "VAR", "WHILE", "WITH", "XOR"};
+  // The reserved words that an operand may follow in a statement or expression.
+  static bool IsOperatorWord(const std::string& w) {
+    static constexpr std::string_view words[] = {"AND", "CASE", "DIV",  "DOWNTO", "IF",
+                                                 "IN",  "MOD",  "NOT",  "OF",     "OR",
+                                                 "SHL", "SHR",  "TO",   "UNTIL",  "WHILE",
+                                                 "XOR"};
     for (std::string_view r : words)
       if (w == r) return true;
     return false;
