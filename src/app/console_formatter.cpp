@@ -64,6 +64,12 @@ void TConsoleFormatter::Progress(std::uint8_t Kind) {
       Drawn.Language == Front.Language && Drawn.Attr == Con.TextAttr() && Drawn.Serial == Con.Serial()) {
     return;
   }
+  Redraw();
+}
+
+// Out of line, so the common return above needs no stack frame.
+void TConsoleFormatter::Redraw() {
+  platform::Console& Con = Front.Con;
   const std::uint8_t Filled = Quotient(BarWidth, Pos, Size);
   const std::uint8_t Percent = Quotient(100, Pos, Size);
   const std::uint8_t Attr = Con.TextAttr();

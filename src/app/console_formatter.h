@@ -39,6 +39,7 @@ class TConsoleFormatter : public TFormatter {
   };
   DrawnLine Drawn;
   void SameLineRange(std::uint8_t Filled, std::uint8_t Percent);
+  [[gnu::noinline]] void Redraw();
 };
 
 // F full blocks (code page 437, 219) and a space for each remaining cell of Width,

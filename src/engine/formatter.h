@@ -214,7 +214,7 @@ class TFormatter : public TTextStore {
   std::vector<PendingClose> CloseChain;
 
   // Scratch strings of PeekToken, kept to reuse their storage.
-  std::string PeekSavedRaw, PeekSavedPrev, PeekSavedToken, PeekSavedUp, PeekResult;
+  std::string PeekSavedPrev, PeekSavedToken, PeekSavedUp, PeekResult;
   // PeekToken without handing back a copy: only NextUp (and PeekResult) are set.
   void PeekAhead();
 

@@ -357,21 +357,21 @@ std::string TFormatter::PeekToken() {
 }
 
 void TFormatter::PeekAhead() {
-  PeekSavedRaw = RawToken;
+  // No copies: the nested read moves RawToken into PrevRaw, from where it comes back.
   PeekSavedPrev.swap(PrevRaw);
   PeekSavedToken.swap(Token);
   PeekSavedUp.swap(UpToken);
   const std::int32_t savedPos = Pos;
   const std::uint8_t savedBreak = LineBreakBefore;
   NextToken();
-  PeekResult = RawToken;
+  PeekResult.swap(RawToken);
   chars::UpperInto(NextUp, PeekResult);
+  RawToken.swap(PrevRaw);
+  PrevRaw.swap(PeekSavedPrev);
   Token.swap(PeekSavedToken);
   UpToken.swap(PeekSavedUp);
   Pos = savedPos;
   LineBreakBefore = savedBreak;
-  PrevRaw.swap(PeekSavedPrev);
-  RawToken.swap(PeekSavedRaw);
 }
 
 char TFormatter::PeekFirstChar() {
