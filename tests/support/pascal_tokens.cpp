@@ -160,7 +160,7 @@ class Lexer {
     return IsDigit(At(at + 1)) || (At(at + 1) == '$' && IsHexDigit(At(at + 2)));
   }
 
-  // After a name (or a reserved word that no operand follows), ")", "]" or "^" the caret
+  // After a name (or a reserved word that no operand follows), a number, ")", "]" or "^" the caret
   // dereferences a pointer; elsewhere ^X is a character code unless a name follows the
   // caret (the pointer type ^Name).
   bool CaretStartsString(std::size_t at) const {
@@ -168,6 +168,7 @@ class Lexer {
     if (!Result.Tokens.empty()) {
       const PascalToken& prev = Result.Tokens.back();
       if (prev.Kind == PascalTokenKind::Word && !IsOperatorWord(prev.Text)) return false;
+      if (prev.Kind == PascalTokenKind::Number) return false;
       if (prev.Kind == PascalTokenKind::Operator &&
           (prev.Text == ")" || prev.Text == "]" || prev.Text == "^"))
         return false;
