@@ -160,9 +160,9 @@ class Lexer {
     return IsDigit(At(at + 1)) || (At(at + 1) == '$' && IsHexDigit(At(at + 2)));
   }
 
-  // After a name (or a reserved word that no operand follows), a number, ")", "]" or "^" the caret
-  // dereferences a pointer; elsewhere ^X is a character code unless a name follows the
-  // caret (the pointer type ^Name).
+  // After a name (or a reserved word that no operand follows), a number, ")", "]" or
+  // "^" the caret dereferences a pointer; elsewhere ^X is a character code unless a
+  // name follows the caret (the pointer type ^Name).
   bool CaretStartsString(std::size_t at) const {
     if (!IsControlLetter(At(at + 1))) return false;
     if (!Result.Tokens.empty()) {
