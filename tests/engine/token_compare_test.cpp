@@ -94,6 +94,7 @@ TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
       {"x := 3#10'a';", "w:X o::="},
       {"begin x := 1.5", "w:BEGIN w:X o::="},
       {"begin x := 'a'#13", "w:BEGIN w:X o::="},
+      {"begin x := 1.5 { open", "w:BEGIN w:X o::="},
   };
   for (const auto& [text, tokens] : cases) {
     SCOPED_TRACE(text);

@@ -40,16 +40,20 @@ class Lexer {
     // Where a text ends inside a block, the formatter writes its last piece on a line of
     // its own, in the place of the missing END: a constant that it reads in pieces
     // (1.5, 'a'#13) may be parted there, so the last such token is not held to.
-    if (Result.Complete && !Result.Tokens.empty() && !FinalEnd) {
-      const PascalToken& last = Result.Tokens.back();
-      if ((last.Kind == PascalTokenKind::Number && last.Text.find('.') != std::string::npos) ||
-          (last.Kind == PascalTokenKind::String && LastStringPieces > 1)) {
-        const std::size_t at = last.Offset;
-        Result.Tokens.pop_back();
-        Fail(at, "the text ends in a constant of several pieces");
-      }
-    }
+    if (Result.Complete) ReleaseLastConstant();
     return std::move(Result);
+  }
+
+  // An unterminated comment also ends the text for the formatter.
+  void ReleaseLastConstant() {
+    if (Result.Tokens.empty() || FinalEnd) return;
+    const PascalToken& last = Result.Tokens.back();
+    if ((last.Kind == PascalTokenKind::Number && last.Text.find('.') != std::string::npos) ||
+        (last.Kind == PascalTokenKind::String && LastStringPieces > 1)) {
+      const std::size_t at = last.Offset;
+      Result.Tokens.pop_back();
+      Fail(at, "the text ends in a constant of several pieces");
+    }
   }
 
  private:
@@ -93,11 +97,17 @@ class Lexer {
       Pos = std::min(Text.size(), Text.find_first_not_of(" \t\r\n", Pos));
       if (At(Pos) == '{' && At(Pos + 1) != '$') {
         std::size_t close = Text.find('}', Pos + 1);
-        if (close == std::string_view::npos) return Fail(Pos, "unterminated { comment");
+        if (close == std::string_view::npos) {
+          ReleaseLastConstant();
+          return Fail(Pos, "unterminated { comment");
+        }
         Pos = close + 1;
       } else if (At(Pos) == '(' && At(Pos + 1) == '*' && At(Pos + 2) != '$') {
         std::size_t close = Text.find("*)", Pos + 2);
-        if (close == std::string_view::npos) return Fail(Pos, "unterminated (* comment");
+        if (close == std::string_view::npos) {
+          ReleaseLastConstant();
+          return Fail(Pos, "unterminated (* comment");
+        }
         Pos = close + 2;
       } else {
         return;
