@@ -167,13 +167,38 @@ void TFormatter::ReadWord() {
   }
 }
 
-bool TFormatter::PrevRawEndsOperand() const {
-  for (auto it = PrevRaw.rbegin(); it != PrevRaw.rend(); ++it) {
-    const char c = *it;
-    if (c == ' ' || c == '\r' || c == '\n') continue;
-    return chars::IsLetter(c) || IsDigit(c) || c == '_' || c == ')' || c == ']' || c == '^';
+namespace {
+
+// Reserved words after which an expression operand follows: a caret there begins a
+// control character («for c := ^A to ^[ do»), never a dereference.
+bool IsOperandWord(std::string_view Word) {
+  static constexpr std::string_view Words[] = {"AND", "CASE", "DIV", "DOWNTO", "IF", "IN",
+                                               "MOD", "NOT", "OF", "OR", "SHL", "SHR",
+                                               "TO", "UNTIL", "WHILE", "XOR"};
+  if (Word.size() > 6) return false;
+  char upper[6];
+  for (std::size_t i = 0; i < Word.size(); ++i) upper[i] = chars::ToUpper(Word[i]);
+  const std::string_view u(upper, Word.size());
+  for (std::string_view w : Words) {
+    if (u == w) return true;
   }
   return false;
+}
+
+}  // namespace
+
+// Whether PrevRaw ends like an operand (a name, a number, ")", "]" or "^"), after
+// which a "^" dereferences a pointer.
+bool TFormatter::PrevRawEndsOperand() const {
+  std::size_t end = PrevRaw.size();
+  while (end > 0 && (PrevRaw[end - 1] == ' ' || PrevRaw[end - 1] == '\r' || PrevRaw[end - 1] == '\n')) --end;
+  if (end == 0) return false;
+  const char c = PrevRaw[end - 1];
+  if (c == ')' || c == ']' || c == '^') return true;
+  if (!chars::IsLetter(c) && !IsDigit(c) && c != '_') return false;
+  std::size_t start = end;
+  while (start > 0 && IsIdent(PrevRaw[start - 1])) --start;
+  return !IsOperandWord(std::string_view(PrevRaw).substr(start, end - start));
 }
 
 void TFormatter::ReadDirective(bool Paren) {

@@ -115,6 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"CaretCloseBracketAfterAssign", "c:=^];", {"c", ":= ", "^]", ";"}},
         TokenCase{"CaretBracketFirstInText", "^[", {"^["}},
         TokenCase{"CaretAfterWordDereferences", "p ^[1]", {"p", "^", "[ ", "1", "]"}},
+        // After a reserved word that an operand follows, the caret starts a control character.
+        TokenCase{"CaretBracketAfterTo", "for c:=^A to ^[ do", {"for", "c", ":= ", "^A", "to", "^[", "do"}},
+        TokenCase{"CaretBracketAfterAnd", "x and ^] or ^\\", {"x", "and", "^]", "or", "^\\"}},
+        TokenCase{"CaretAfterWordEndingLikeOperandWord", "auto ^[1]", {"auto", "^", "[ ", "1", "]"}},
         TokenCase{"CaretAfterBracketDereferences", "a[i] ^[2]", {"a", "[ ", "i", "]", "^", "[ ", "2", "]"}},
         TokenCase{"CaretAfterCloseParenDereferences", "f(x)^[1]", {"f", "( ", "x", ") ", "^", "[ ", "1", "]"}},
         TokenCase{"CaretLetterIsOneWord", "c:=^M;", {"c", ":= ", "^M", ";"}},
