@@ -9,14 +9,6 @@
 
 namespace {
 
-constexpr std::size_t ShortStringMax = 255;
-
-// Texts are short strings: what grows beyond 255 characters keeps its first 255.
-std::string Short(std::string S) {
-  if (S.size() > ShortStringMax) S.resize(ShortStringMax);
-  return S;
-}
-
 std::string CutAtFirstDot(const std::string& S) { return S.substr(0, S.find('.')); }
 
 bool HasDot(const std::string& S) { return S.find('.') != std::string::npos; }
@@ -56,7 +48,7 @@ TParseOutcome ParseCommandLine(const std::vector<std::string>& Args, TFormatter&
   };
 
   for (std::size_t I = 0; I < Args.size() && Front.GoOn; ++I) {
-    const std::string AsTyped = Short(Args[I]);
+    const std::string AsTyped = Args[I];
     const std::string Arg = UpperCase(AsTyped);
     if (!Arg.empty() && (Arg[0] == '-' || Arg[0] == '/')) {
       const char Letter = Arg.size() > 1 ? Arg[1] : '\0';
@@ -104,16 +96,16 @@ TParseOutcome ParseCommandLine(const std::vector<std::string>& Args, TFormatter&
 
   // The output name is derived from the input name as given, before ".PAS" is added.
   if (Formatter.OutName.empty()) {
-    Formatter.OutName = Short(CutAtFirstDot(Formatter.InName) + ".VMF");
+    Formatter.OutName = CutAtFirstDot(Formatter.InName) + ".VMF";
     const std::string Stem = CutAtFirstDot(Typed.In);
-    Typed.Out = Short(Stem + TypedExtension(Stem, ".vmf", ".VMF"));
+    Typed.Out = Stem + TypedExtension(Stem, ".vmf", ".VMF");
   } else if (!HasDot(Formatter.OutName)) {
-    Formatter.OutName = Short(Formatter.OutName + ".VMF");
-    Typed.Out = Short(Typed.Out + TypedExtension(Typed.Out, ".vmf", ".VMF"));
+    Formatter.OutName = Formatter.OutName + ".VMF";
+    Typed.Out = Typed.Out + TypedExtension(Typed.Out, ".vmf", ".VMF");
   }
   if (!HasDot(Formatter.InName)) {
-    Formatter.InName = Short(Formatter.InName + ".PAS");
-    Typed.In = Short(Typed.In + TypedExtension(Typed.In, ".pas", ".PAS"));
+    Formatter.InName = Formatter.InName + ".PAS";
+    Typed.In = Typed.In + TypedExtension(Typed.In, ".pas", ".PAS");
   }
   return TParseOutcome::Accepted;
 }

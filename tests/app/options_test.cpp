@@ -76,15 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Options may stand anywhere between the names.
         NameCase{{"-k2", "prog", "-v1", "out", "-p-"}, "PROG.PAS", "OUT.VMF", "prog.pas", "out.vmf"}));
 
-TEST(NameCompletion, NamesAreShortStrings) {
+TEST(NameCompletion, LongNamesAreKeptWhole) {
+  // A name cut at 255 characters would open or create some other file.
   Parsed Long = Parse({std::string(300, 'a')});
-  EXPECT_EQ(Long.InName, std::string(255, 'A'));
-  EXPECT_EQ(Long.Typed.In, std::string(255, 'a'));
-  // A name of 253 characters keeps only ".P" of the added extension.
+  EXPECT_EQ(Long.InName, std::string(300, 'A') + ".PAS");
+  EXPECT_EQ(Long.Typed.In, std::string(300, 'a') + ".pas");
   Parsed Near = Parse({std::string(253, 'b')});
-  EXPECT_EQ(Near.InName, std::string(253, 'B') + ".P");
-  EXPECT_EQ(Near.OutName, std::string(253, 'B') + ".V");
-  EXPECT_EQ(Near.Typed.In, std::string(253, 'b') + ".p");
+  EXPECT_EQ(Near.InName, std::string(253, 'B') + ".PAS");
+  EXPECT_EQ(Near.OutName, std::string(253, 'B') + ".VMF");
+  EXPECT_EQ(Near.Typed.In, std::string(253, 'b') + ".pas");
 }
 
 struct SettingCase {
