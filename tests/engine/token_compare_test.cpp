@@ -91,6 +91,7 @@ TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
       {"x := a. );", "w:X o::= w:A"},
       {"x := (1, 2   .5);", "w:X o::= o:( n:1 o:,"},
       {"begin end. ) notes", "w:BEGIN w:END"},
+      {"begin end. 7 notes", "w:BEGIN w:END o:."},
       {"x := 3#10'a';", "w:X o::="},
       {"begin x := 1.5", "w:BEGIN w:X o::="},
       {"begin x := 'a'#13", "w:BEGIN w:X o::="},

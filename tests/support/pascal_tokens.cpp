@@ -79,6 +79,12 @@ class Lexer {
       const bool numberBefore = n >= 2 && Result.Tokens[n - 2].Kind == PascalTokenKind::Number;
       const bool joins = kind == PascalTokenKind::Number ||
                          (kind == PascalTokenKind::Operator && (text[0] == ')' || text[0] == '.'));
+      // After the final "end." (never compiled) a number runs into it but leaves it a
+      // "." ("end.7"); a ")" or "." makes one symbol with it ("end.)").
+      if (FinalEnd && joins) {
+        if (kind != PascalTokenKind::Number) Result.Tokens.pop_back();
+        return Fail(Pos, "text after the final end. runs into it");
+      }
       if (joins || (numberBefore && kind != PascalTokenKind::Word)) {
         Result.Tokens.pop_back();
         std::size_t from = Pos;
