@@ -50,7 +50,8 @@ void TFormatter::WriteVariantPartEnd() {
       WriteTextLine(" ");
     } else {
       if (!Token.empty() && Token.back() == ' ') Token.pop_back();
-      WriteTextLine(" ", Token);
+      // The last piece of a string constant («z = 'a'#13») stays joined to it.
+      WriteTextLine(ContinuesString() ? "" : " ", Token);
     }
   } else if (Token != ";"sv && !Token.empty()) {
     WriteTextLine(Indent.Text(), Token);

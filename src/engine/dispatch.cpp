@@ -137,12 +137,19 @@ void TFormatter::DefaultLayout() {
 
 bool TFormatter::TouchesPrevious() const {
   const char c = PrevLastChar();
-  const char first = Token.empty() ? '\0' : Token[0];
   if (c == '.' || c == ' ') return true;
-  // Quoted pieces and control codes form one string: 'a'#13#10'b', 'x'^M, #7'y'.
+  if (ContinuesString()) return true;
+  return !UpToken.empty() && chars::IsTight(UpToken[0]) && !chars::IsOperator(c);
+}
+
+// Quoted pieces and control codes form one string: 'It''s', 'a'#13#10'b', 'x'^M,
+// #7'y', and in an assembler block also "a""b". A separator would change it.
+bool TFormatter::ContinuesString() const {
+  const char c = PrevLastChar();
+  const char first = Token.empty() ? '\0' : Token[0];
   if (c == '\'' && (first == '\'' || first == '#' || first == '^')) return true;
   if (first == '\'' && !PrevRaw.empty() && (PrevRaw[0] == '#' || PrevRaw[0] == '^')) return true;
-  return !UpToken.empty() && chars::IsTight(UpToken[0]) && !chars::IsOperator(c);
+  return InAsmBlock && c == '"' && first == '"';
 }
 
 void TFormatter::DispatchUntil(std::string_view Word) {

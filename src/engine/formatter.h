@@ -221,6 +221,7 @@ class TFormatter : public TTextStore {
   // Layout helpers shared by the handlers.
   void DefaultLayout();
   bool TouchesPrevious() const;
+  bool ContinuesString() const;
   void DoLoopHeader();
   void WriteHeader(std::string_view ClosingWord);
   void StartBody();

@@ -28,7 +28,16 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"NulTokenInStatement", "x := \0;"s, " x := \0;\r\n"s},
         WriterCase{"NulTokenInAssembler", "asm mov cx, \0\0N end"s,
                    "\r\nasm\r\n    MOV cx, \0\0 N\r\nend"s},
-        WriterCase{"HighBytes", "x := \x80\xff;"s, " x := \x80\xff;\r\n"s}),
+        WriterCase{"HighBytes", "x := \x80\xff;"s, " x := \x80\xff;\r\n"s},
+        // A string constant of several pieces stays one string wherever its last piece
+        // is written, also as the last token of a variant part.
+        WriterCase{"StringPiecesEndingAVariantPart",
+                   "type t = record case b: Byte of 0: (x: Real); z = 'a'#13 end;"s,
+                   "\r\ntype\r\n  t = \r\n    record\r\n      case b : Byte of\r\n"
+                   "        0 : ( x : Real );\r\n        z = 'a'#13\r\n\r\n    end;\r\n"s},
+        // Doubled double quotes inside an assembler string.
+        WriterCase{"DoubledDoubleQuotesInAssembler", "asm db \"a\"\"b\", 'c''d' end"s,
+                   "\r\nasm\r\n    DB \"a\"\"b\", 'c''d'\r\nend"s}),
     [](const testing::TestParamInfo<WriterCase>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
