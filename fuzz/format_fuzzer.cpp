@@ -45,8 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!result.Errors.empty())
     Finding("the run reported an error code", std::to_string(result.Errors.front()));
 
-  // Runs longer than the formatter's 255-character token text are cut by design.
-  if (!FitsShortTokens(input)) return 0;
   const PascalLexResult original = LexPascal(input);
   const PascalLexResult output = LexPascal(result.Output);
   // Where the input stops being Pascal (an unterminated string, say), the tokens

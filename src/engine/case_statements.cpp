@@ -50,8 +50,9 @@ void TFormatter::WriteVariantPartEnd() {
       WriteTextLine(" ");
     } else {
       if (!Token.empty() && Token.back() == ' ') Token.pop_back();
-      // The last piece of a string constant («z = 'a'#13») stays joined to it.
-      WriteTextLine(ContinuesString() ? "" : " ", Token);
+      // Nothing may come between the pieces of a string constant («z = 'a'#13») or
+      // of a number or qualified name («y = 0.5»).
+      WriteTextLine(ContinuesString() || PrevLastChar() == '.' ? "" : " ", Token);
     }
   } else if (Token != ";"sv && !Token.empty()) {
     WriteTextLine(Indent.Text(), Token);

@@ -116,7 +116,6 @@ std::set<std::string> Changed(const std::map<std::string, std::string>& before,
 
 // The output keeps the input's tokens, up to where the input stops being Pascal.
 ::testing::AssertionResult TokensKept(const std::string& input, const std::string& output) {
-  if (!FitsShortTokens(input)) return ::testing::AssertionSuccess() << "not checked: long runs";
   const PascalLexResult a = LexPascal(input);
   const PascalLexResult b = LexPascal(output);
   const TokenComparison c = CompareTokens(a.Tokens, b.Tokens, !a.Complete);

@@ -35,6 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "type t = record case b: Byte of 0: (x: Real); z = 'a'#13 end;"s,
                    "\r\ntype\r\n  t = \r\n    record\r\n      case b : Byte of\r\n"
                    "        0 : ( x : Real );\r\n        z = 'a'#13\r\n\r\n    end;\r\n"s},
+        WriterCase{"NumberEndingAVariantPart", "type t = record case b: Byte of 0: (x: Real); y = 0.5 end;"s,
+                   "\r\ntype\r\n  t = \r\n    record\r\n      case b : Byte of\r\n"
+                   "        0 : ( x : Real );\r\n        y = 0.5\r\n\r\n    end;\r\n"s},
         // Doubled double quotes inside an assembler string.
         WriterCase{"DoubledDoubleQuotesInAssembler", "asm db \"a\"\"b\", 'c''d' end"s,
                    "\r\nasm\r\n    DB \"a\"\"b\", 'c''d'\r\nend"s}),
