@@ -40,15 +40,11 @@ constexpr std::array<char, 256> MakeUpper() {
 
 inline constexpr std::array<char, 256> Upper = MakeUpper();
 
-// Dest := the upper-case form of Source, reusing Dest's storage.
-template <typename S>
-inline void UpperInto(std::string& Dest, const S& Source) {
-  const std::size_t n = Source.size();
-  Dest.resize(n);
-  // Through plain pointers: stores into the string would otherwise reload its pointer.
-  char* d = Dest.data();
-  const char* s = Source.data();
-  for (std::size_t i = 0; i < n; ++i) d[i] = Upper[static_cast<std::uint8_t>(s[i])];
+// Dest := the upper-case form of Source, reusing Dest's storage (assigned, not
+// resized: growing a string first fills it with zeros).
+inline void UpperInto(std::string& Dest, const std::string& Source) {
+  Dest.assign(Source);
+  for (char& c : Dest) c = Upper[static_cast<std::uint8_t>(c)];
 }
 
 }  // namespace chars

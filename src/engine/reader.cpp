@@ -120,17 +120,10 @@ void TFormatter::NextToken() {
       ReadOperatorRun();
     }
   }
-  // Token and its upper-case form in one pass over the raw text.
-  const std::size_t n = RawToken.size();
-  Token.resize(n);
-  UpToken.resize(n);
-  const char* raw = RawToken.data();
-  char* token = Token.data();
-  char* up = UpToken.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    token[i] = raw[i];
-    up[i] = chars::Upper[static_cast<std::uint8_t>(raw[i])];
-  }
+  // Assigned rather than resized: growing a string first fills it with zeros.
+  Token.assign(RawToken);
+  UpToken.assign(RawToken);
+  for (char& c : UpToken) c = chars::Upper[static_cast<std::uint8_t>(c)];
   RecaseToken();
 }
 
