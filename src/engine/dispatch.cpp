@@ -172,13 +172,21 @@ void TFormatter::Shallower() {
 void TFormatter::WriteText(std::string_view A, std::string_view B) {
   if (A.empty() && B.empty()) return;
   const char first = !A.empty() ? A[0] : B[0];
-  if (LastWritten != '\0' &&
-      ((chars::IsIdent(LastWritten) && chars::IsIdent(first)) || (LastWritten == '.' && first == '.'))) {
-    Target.WriteChar(' ');
+  const bool space = LastWritten != '\0' && ((chars::IsIdent(LastWritten) && chars::IsIdent(first)) ||
+                                             (LastWritten == '.' && first == '.'));
+  LastWritten = !B.empty() ? B.back() : A.back();
+  const std::size_t total = (space ? 1 : 0) + A.size() + B.size();
+  if (std::uint8_t* to = Target.Reserve(total)) {
+    // The usual case: a short text into the open buffer.
+    if (space) *to++ = ' ';
+    for (char c : A) *to++ = static_cast<std::uint8_t>(c);
+    for (char c : B) *to++ = static_cast<std::uint8_t>(c);
+    Target.Commit(total);
+    return;
   }
+  if (space) Target.WriteChar(' ');
   if (!A.empty()) Target.WriteStr(A);
   if (!B.empty()) Target.WriteStr(B);
-  LastWritten = !B.empty() ? B.back() : A.back();
 }
 
 void TFormatter::WriteTextLine(std::string_view A, std::string_view B) {

@@ -42,6 +42,13 @@ class TTextStream {
     WriteStrSlow(S);
   }
   void WriteLine(std::string_view S);
+  // Where the next Count bytes go when they fit in the open buffer without a block
+  // transfer, else nullptr; Commit(Count) then counts them as written.
+  std::uint8_t* Reserve(std::size_t Count) {
+    const std::size_t used = static_cast<std::uint16_t>(BufPos - 1);
+    return (Mode == 2 && !Fresh && used + Count <= BufSize) ? Buffer + used : nullptr;
+  }
+  void Commit(std::size_t Count) { BufPos = static_cast<std::uint16_t>(BufPos + Count); }
   void Flush();
   // Writes out, closes and frees; does nothing on a closed stream.
   void Done();

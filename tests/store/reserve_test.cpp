@@ -1,0 +1,70 @@
+// Writing through Reserve/Commit moves the same bytes in the same block transfers as WriteChar.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "platform/files.h"
+#include "store/text_stream.h"
+
+namespace {
+
+struct Written {
+  std::string File;
+  int Transfers;
+};
+
+template <typename Put>
+Written WriteAll(const std::string& text, std::uint16_t bufSize, Put put) {
+  platform::MemoryVolume volume;
+  TTextStream s;
+  s.Files = &volume;
+  s.SetBufSize(bufSize);
+  EXPECT_TRUE(s.Open("OUT.VMF", 2));
+  put(s, text);
+  s.Done();
+  return {volume.Files["OUT.VMF"], volume.BlockWrites};
+}
+
+TEST(TextStreamReserve, SameBytesAndTransfersAsOneByteAtATime) {
+  std::mt19937 rng(7);
+  for (const std::uint16_t bufSize : {std::uint16_t{1}, std::uint16_t{7}, std::uint16_t{64}, std::uint16_t{4096}}) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += static_cast<char>('a' + rng() % 26);
+    const Written bytewise = WriteAll(text, bufSize, [](TTextStream& s, const std::string& t) {
+      for (char c : t) s.WriteChar(c);
+    });
+    const Written reserved = WriteAll(text, bufSize, [&rng](TTextStream& s, const std::string& t) {
+      std::size_t at = 0;
+      while (at < t.size()) {
+        const std::size_t n = std::min<std::size_t>(t.size() - at, 1 + rng() % 40);
+        if (std::uint8_t* to = s.Reserve(n)) {
+          std::memcpy(to, t.data() + at, n);
+          s.Commit(n);
+        } else {
+          s.WriteStr(std::string_view(t).substr(at, n));
+        }
+        at += n;
+      }
+    });
+    EXPECT_EQ(reserved.File, bytewise.File) << "buffer " << bufSize;
+    EXPECT_EQ(reserved.Transfers, bytewise.Transfers) << "buffer " << bufSize;
+  }
+}
+
+TEST(TextStreamReserve, NothingBeforeTheFirstByteNorOnAClosedStream) {
+  platform::MemoryVolume volume;
+  TTextStream s;
+  s.Files = &volume;
+  EXPECT_EQ(s.Reserve(1), nullptr);  // closed
+  ASSERT_TRUE(s.Open("OUT.VMF", 2));
+  EXPECT_EQ(s.Reserve(1), nullptr);  // fresh: the first byte goes the usual way
+  s.WriteChar('x');
+  EXPECT_NE(s.Reserve(1), nullptr);
+  EXPECT_EQ(s.Reserve(TTextStream::DefaultBufSize), nullptr);  // would need a transfer
+  s.Done();
+  EXPECT_EQ(volume.Files["OUT.VMF"], "x");
+}
+
+}  // namespace
