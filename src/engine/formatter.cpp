@@ -41,6 +41,11 @@ void TFormatter::Init() {
   Token.clear();
   UpToken.clear();
   Pos = 0;
+  // What the reader remembers about a text belongs to that text.
+  LineBreakBefore = InAsmBlock = AsmMayStart = AsmAfterLabel = 0;
+  SkipFrom = SkipTo = SkipSize = -1;
+  CloseMemo.Clear();
+  LastWritten = 0;
   if (!Keywords) Keywords = new std::uint8_t[TableBufferSize]();
   if (!Mnemonics) Mnemonics = new std::uint8_t[TableBufferSize]();
 }

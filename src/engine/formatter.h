@@ -195,6 +195,10 @@ class TFormatter : public TTextStore {
    public:
     const CloseLookAhead* Find(std::int32_t Key) const;
     void Put(std::int32_t Key, const CloseLookAhead& Value);
+    void Clear() {
+      Entries.clear();
+      Used = 0;
+    }
 
    private:
     struct Entry {
