@@ -218,7 +218,8 @@ class TFormatter : public TTextStore {
   std::vector<PendingClose> CloseChain;
 
   // Scratch strings of PeekToken, kept to reuse their storage.
-  std::string PeekSavedPrev, PeekSavedToken, PeekSavedUp, PeekResult;
+  std::string PeekSavedPrev, PeekResult;
+  std::uint8_t Peeking = 0;
   // PeekToken without handing back a copy: only NextUp (and PeekResult) are set.
   void PeekAhead();
 

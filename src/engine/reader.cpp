@@ -120,6 +120,12 @@ void TFormatter::NextToken() {
       ReadOperatorRun();
     }
   }
+  // A look-ahead keeps only the raw text; its re-casing would be thrown away, but
+  // the progress report it makes is not.
+  if (Peeking) {
+    Progress(1);
+    return;
+  }
   // Assigned rather than resized: growing a string first fills it with zeros.
   Token.assign(RawToken);
   UpToken.assign(RawToken);
@@ -376,18 +382,17 @@ std::string TFormatter::PeekToken() {
 
 void TFormatter::PeekAhead() {
   // No copies: the nested read moves RawToken into PrevRaw, from where it comes back.
+  // Token and UpToken stay as they are: the nested read does not set them.
   PeekSavedPrev.swap(PrevRaw);
-  PeekSavedToken.swap(Token);
-  PeekSavedUp.swap(UpToken);
   const std::int32_t savedPos = Pos;
   const std::uint8_t savedBreak = LineBreakBefore;
+  Peeking = 1;
   NextToken();
+  Peeking = 0;
   PeekResult.swap(RawToken);
   chars::UpperInto(NextUp, PeekResult);
   RawToken.swap(PrevRaw);
   PrevRaw.swap(PeekSavedPrev);
-  Token.swap(PeekSavedToken);
-  UpToken.swap(PeekSavedUp);
   Pos = savedPos;
   LineBreakBefore = savedBreak;
 }
