@@ -7,7 +7,7 @@
 
 namespace chars {
 
-enum : std::uint8_t { Ident = 1, Blank = 2, Tight = 4, Operator = 8 };
+enum : std::uint8_t { Ident = 1, Blank = 2, Tight = 4, Operator = 8, RunEnd = 16 };
 
 constexpr std::array<std::uint8_t, 256> MakeClasses() {
   std::array<std::uint8_t, 256> t{};
@@ -18,6 +18,12 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
   for (char c : {'\t', '\n', '\r', ' '}) t[static_cast<std::uint8_t>(c)] |= Blank;
   for (char c : {',', '.', ';'}) t[static_cast<std::uint8_t>(c)] |= Tight;
   for (char c : {'*', '+', ',', '-', '/', '=', '['}) t[static_cast<std::uint8_t>(c)] |= Operator;
+  // What ends an operator run by itself (a "(" does only before "*", a '"' only in
+  // an assembler block).
+  for (int c = 0; c < 256; ++c) {
+    if (t[c] & (Ident | Blank)) t[c] |= RunEnd;
+  }
+  for (char c : {'{', '\'', ';'}) t[static_cast<std::uint8_t>(c)] |= RunEnd;
   return t;
 }
 
@@ -27,6 +33,7 @@ inline bool IsIdent(char c) { return Classes[static_cast<std::uint8_t>(c)] & Ide
 inline bool IsBlank(char c) { return Classes[static_cast<std::uint8_t>(c)] & Blank; }
 inline bool IsTight(char c) { return Classes[static_cast<std::uint8_t>(c)] & Tight; }
 inline bool IsOperator(char c) { return Classes[static_cast<std::uint8_t>(c)] & Operator; }
+inline bool EndsRun(char c) { return Classes[static_cast<std::uint8_t>(c)] & RunEnd; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }

@@ -92,9 +92,8 @@ std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t&
 
 bool TFormatter::StopsOperatorRun(std::int32_t P) {
   if (P >= Size) return true;
-  char c = At(P);
-  return IsIdent(c) || IsBlank(c) || c == '{' || c == '\'' || c == ';' ||
-         (c == '(' && At(P + 1) == '*') || (InAsmBlock && c == '"');
+  const char c = At(P);
+  return chars::EndsRun(c) || (c == '(' && At(P + 1) == '*') || (InAsmBlock && c == '"');
 }
 
 void TFormatter::NextToken() {
