@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/file_text.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -171,21 +173,9 @@ class CompileEquivalence : public ::testing::Test {
   TempFolder Work;
 };
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text;
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec || !in) return text;
-  text.resize(static_cast<std::size_t>(size));
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return text;
-}
+using file_text::ReadAll;
 
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using file_text::WriteFile;
 
 TEST_F(CompileEquivalence, ListingsTellChangedProgramsApart) {
   const std::string base =

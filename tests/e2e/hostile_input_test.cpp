@@ -17,6 +17,8 @@
 
 #include "support/pascal_tokens.h"
 
+#include "support/file_text.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -32,21 +34,9 @@ std::string Quote(const std::string& s) {
   return r + "'";
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text;
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec || !in) return text;
-  text.resize(static_cast<std::size_t>(size));
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return text;
-}
+using file_text::ReadAll;
 
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+using file_text::WriteFile;
 
 class TempFolder {
  public:
