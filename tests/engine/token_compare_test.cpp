@@ -81,6 +81,15 @@ TEST(PascalLexer, NotesTextAfterTheFinalEnd) {
   EXPECT_FALSE(LexPascal("r.x := 1; begin end;").TextAfterEnd);
 }
 
+TEST(PascalLexer, KeepsTheFinalEndWhenADotFollowsIt) {
+  // «end.{notes}.» is written «end. .»: both keep «end .», whatever follows.
+  const PascalLexResult original = LexPascal("begin x end.{ notes ^Z }.}");
+  const PascalLexResult output = LexPascal("\r\nbegin\r\n  x\r\nend. .}");
+  ASSERT_GE(original.Tokens.size(), 2u);
+  EXPECT_EQ(original.Tokens.back().Text, ".");
+  EXPECT_TRUE(CompareTokens(original.Tokens, output.Tokens, true).Same);
+}
+
 TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
   // Where a text stops being Pascal, the token that the formatter may join to what
   // follows is not kept either.

@@ -80,9 +80,10 @@ class Lexer {
       const bool joins = kind == PascalTokenKind::Number ||
                          (kind == PascalTokenKind::Operator && (text[0] == ')' || text[0] == '.'));
       // After the final "end." (never compiled) a number runs into it but leaves it a
-      // "." ("end.7"); a ")" or "." makes one symbol with it ("end.)").
+      // "." ("end.7"); a ")" makes one symbol with it ("end.)"). A "." does not: the
+      // formatter keeps two dots apart ("end. .").
       if (FinalEnd && joins) {
-        if (kind != PascalTokenKind::Number) Result.Tokens.pop_back();
+        if (kind == PascalTokenKind::Operator && text[0] == ')') Result.Tokens.pop_back();
         return Fail(Pos, "text after the final end. runs into it");
       }
       if (joins || (numberBefore && kind != PascalTokenKind::Word)) {
