@@ -33,5 +33,5 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 if [ -x fuzz/run.sh ]; then
   echo "== fuzzing =="
-  fuzz/run.sh "${VELMORA_FUZZ_SECONDS:-60}"
+  VELMORA_FUZZ_SEED="${VELMORA_FUZZ_SEED:-1}" fuzz/run.sh "${VELMORA_FUZZ_SECONDS:-60}"
 fi

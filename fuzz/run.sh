@@ -3,6 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+# 0 picks a new random seed each run; a fixed one repeats the same inputs from the
+# same seeds, as ./test.sh does so that a check run finds what a developer's run found.
+seed=${VELMORA_FUZZ_SEED:-0}
 build=build/fuzz
 corpus=${VELMORA_CORPUS:-../shared/corpus}
 
@@ -22,13 +25,13 @@ while IFS= read -r -d '' f; do
   n=$((n + 1))
 done < <(find examples tests fuzz/seeds "$corpus/tp" "$corpus/fpc" -type f \
               \( -iname '*.pas' -o -iname '*.inc' \) -print0 2>/dev/null)
-echo "fuzz: $n seed files, $seconds s"
+echo "fuzz: $n seed files, $seconds s, seed $seed"
 
 log="$build/fuzz.log"
 status=0
 ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 UBSAN_OPTIONS=print_stacktrace=1 \
   "$build/fuzz/format_fuzzer" "$build/corpus" "$seeds" \
-    -max_total_time="$seconds" -timeout=1 -max_len=16384 -rss_limit_mb=4096 \
+    -max_total_time="$seconds" -seed="$seed" -timeout=1 -max_len=16384 -rss_limit_mb=4096 \
     -dict=fuzz/pascal.dict -artifact_prefix="$build/findings/" -print_final_stats=1 \
     >"$log" 2>&1 || status=$?
 
