@@ -46,19 +46,10 @@ bool OnPath(const std::string& tool) {
   return Shell("command -v " + Quote(tool), ignored) == 0;
 }
 
-class TempFolder {
+// A fresh folder for one test, named for this file's tests.
+class TempFolder : public file_text::TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "velmora-equiv-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) Path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!Path.empty()) fs::remove_all(Path, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  fs::path Path;
+  TempFolder() : file_text::TempFolder("velmora-equiv") {}
 };
 
 // Runs `work(i)` for i in [0, n) on a few threads.

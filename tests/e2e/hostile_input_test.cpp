@@ -38,19 +38,10 @@ using file_text::ReadAll;
 
 using file_text::WriteFile;
 
-class TempFolder {
+// A fresh folder for one test, named for this file's tests.
+class TempFolder : public file_text::TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "velmora-hostile-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) Path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!Path.empty()) fs::remove_all(Path, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  fs::path Path;
+  TempFolder() : file_text::TempFolder("velmora-hostile") {}
 };
 
 struct Outcome {
