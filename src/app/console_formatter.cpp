@@ -54,16 +54,17 @@ std::string ProgressBar(std::int32_t Done, std::int32_t Total, std::uint8_t Widt
 }
 
 void TConsoleFormatter::Progress(std::uint8_t Kind) {
-  // Size is never 0 here (the engine draws only with text held); the test keeps a
-  // stray call from dividing by it.
-  if (Kind != 1 || Front.Language > 1 || Size <= 0) return;
-  platform::Console& Con = Front.Con;
   // Called several times for every token: positions that give the line on the
-  // screen are known without dividing again.
-  if (Drawn.Valid && Pos >= Drawn.Low && Pos < Drawn.High && Drawn.Size == Size &&
+  // screen are known without dividing again. Span is 0 until a line is drawn, and a
+  // line is drawn only for a language that has one and a text that is not empty.
+  const platform::Console& Con = Front.Con;
+  if (Kind == 1 && static_cast<std::uint32_t>(Pos) - static_cast<std::uint32_t>(Drawn.Low) < Drawn.Span && Drawn.Size == Size &&
       Drawn.Language == Front.Language && Drawn.Attr == Con.TextAttr() && Drawn.Serial == Con.Serial()) {
     return;
   }
+  // Size is never 0 here (the engine draws only with text held); the test keeps a
+  // stray call from dividing by it.
+  if (Kind != 1 || Front.Language > 1 || Size <= 0) return;
   Redraw();
 }
 
@@ -92,7 +93,7 @@ void TConsoleFormatter::Redraw() {
   Con.Write(Number);
   Con.Write('%');
   Con.Flush();
-  Drawn = {true, Filled, Percent, Front.Language, Attr, Con.Serial(), Size, 0, 0};
+  Drawn = {true, Filled, Percent, Front.Language, Attr, Con.Serial(), Size, 0, 0, 0};
   SameLineRange(Filled, Percent);
 }
 
@@ -101,11 +102,13 @@ void TConsoleFormatter::Redraw() {
 // where the products stay within 32 bits, as the drawing's own arithmetic does.
 void TConsoleFormatter::SameLineRange(std::uint8_t Filled, std::uint8_t Percent) {
   Drawn.Low = Drawn.High = 0;
+  Drawn.Span = 0;
   if (Pos < 0 || Pos > Size || Size > 20'000'000) return;
   const auto first = [this](std::int64_t v, std::int64_t k) { return (v * Size + k - 1) / k; };
   Drawn.Low = static_cast<std::int32_t>(std::max(first(Filled, BarWidth), first(Percent, 100)));
   Drawn.High = static_cast<std::int32_t>(
       std::min({first(Filled + 1, BarWidth), first(Percent + 1, 100), std::int64_t{Size} + 1}));
+  if (Drawn.High > Drawn.Low) Drawn.Span = static_cast<std::uint32_t>(Drawn.High - Drawn.Low);
 }
 
 void TConsoleFormatter::Error(std::uint8_t Code) {

@@ -36,6 +36,7 @@ class TConsoleFormatter : public TFormatter {
     std::int32_t Size = -1;    // the text size it was drawn for
     std::int32_t Low = 0;      // positions from Low to High - 1 draw the same line
     std::int32_t High = 0;
+    std::uint32_t Span = 0;    // High - Low, or 0
   };
   DrawnLine Drawn;
   void SameLineRange(std::uint8_t Filled, std::uint8_t Percent);

@@ -145,7 +145,7 @@ bool TFormatter::FindWord(std::string& W) const {
 namespace {
 
 // Modes 1 to 3, which the keyword and the identifier rules share.
-void ApplySharedCase(std::string& W, std::uint8_t Mode) {
+void ApplySharedCase(TText& W, std::uint8_t Mode) {
   if (Mode == 1) {
     for (char& c : W) c = chars::ToUpper(c);
   } else if (Mode == 2) {
@@ -155,16 +155,26 @@ void ApplySharedCase(std::string& W, std::uint8_t Mode) {
 
 }  // namespace
 
-void TFormatter::Recase(std::string& W) { ApplyCase(W, FindSlot(W)); }
+void TFormatter::Recase(std::string& W) {
+  TText text(W);
+  ApplyCase(text, FindSlot(W));
+  W.assign(text.view());
+}
 
 // The reader has the token's upper-case form at hand already.
 void TFormatter::RecaseToken() { ApplyCase(Token, FindUpperSlot(UpToken)); }
 
-void TFormatter::ApplyCase(std::string& W, int slot) {
+void TFormatter::ApplyCase(TText& W, int slot) {
   if (slot != 0) {
     if (KeywordCase == 0) {
       const std::uint8_t* s = Keywords + (slot - 1) * SlotSize;
-      W.assign(reinterpret_cast<const char*>(s + 1), s[0]);
+      if (s[0] <= MaxWord) {
+        // A slot's 25 characters, copied whole: fewer moves than counting them.
+        W.clear();
+        std::memcpy(W.Extend(s[0]), s + 1, MaxWord);
+      } else {
+        W.assign(std::string_view(reinterpret_cast<const char*>(s + 1), s[0]));
+      }
     } else {
       ApplySharedCase(W, KeywordCase);
     }

@@ -3,11 +3,13 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
+#include <cstring>
+
+#include "engine/token_text.h"
 
 namespace chars {
 
-enum : std::uint8_t { Ident = 1, Blank = 2, Tight = 4, Operator = 8, RunEnd = 16 };
+enum : std::uint8_t { Ident = 1, Blank = 2, Tight = 4, Operator = 8, RunEnd = 16, LineEnd = 32, MayOpenComment = 64 };
 
 constexpr std::array<std::uint8_t, 256> MakeClasses() {
   std::array<std::uint8_t, 256> t{};
@@ -16,6 +18,8 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
   for (int c = 'a'; c <= 'z'; ++c) t[c] |= Ident;
   for (char c : {'#', '$', '@', '^', '_'}) t[static_cast<std::uint8_t>(c)] |= Ident;
   for (char c : {'\t', '\n', '\r', ' '}) t[static_cast<std::uint8_t>(c)] |= Blank;
+  for (char c : {'\n', '\r'}) t[static_cast<std::uint8_t>(c)] |= LineEnd;
+  for (char c : {'{', '('}) t[static_cast<std::uint8_t>(c)] |= MayOpenComment;
   for (char c : {',', '.', ';'}) t[static_cast<std::uint8_t>(c)] |= Tight;
   for (char c : {'*', '+', ',', '-', '/', '=', '['}) t[static_cast<std::uint8_t>(c)] |= Operator;
   // What ends an operator run by itself (a "(" does only before "*", a '"' only in
@@ -47,11 +51,32 @@ constexpr std::array<char, 256> MakeUpper() {
 
 inline constexpr std::array<char, 256> Upper = MakeUpper();
 
-// Dest := the upper-case form of Source, reusing Dest's storage (assigned, not
-// resized: growing a string first fills it with zeros).
-inline void UpperInto(std::string& Dest, const std::string& Source) {
-  Dest.assign(Source);
-  for (char& c : Dest) c = Upper[static_cast<std::uint8_t>(c)];
+// Eight characters upper-cased at once: a byte gets bit 5 cleared exactly when it
+// lies in 'a'..'z' (bytes from 128 up never change).
+inline std::uint64_t UpperWord(std::uint64_t X) {
+  constexpr std::uint64_t Ones = 0x0101010101010101ull;
+  const std::uint64_t low7 = X & (0x7F * Ones);
+  const std::uint64_t fromA = low7 + (0x80 - 'a') * Ones;      // bit 7 set where >= 'a'
+  const std::uint64_t pastZ = low7 + (0x80 - 'z' - 1) * Ones;  // bit 7 set where > 'z'
+  const std::uint64_t lower = fromA & ~pastZ & ~X & (0x80 * Ones);
+  return X ^ (lower >> 2);
+}
+
+// Dest := the upper-case form of Source, eight bytes at a time (both buffers have
+// the slack a last partial word reads and writes).
+inline void UpperInto(TText& Dest, const TText& Source) {
+  const std::size_t n = Source.size();
+  Dest.Reserve(n);
+  const char* from = Source.data();
+  char* to = Dest.data();
+  for (std::size_t i = 0; i < n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, from + i, 8);
+    w = UpperWord(w);
+    std::memcpy(to + i, &w, 8);
+  }
+  Dest.clear();
+  Dest.Extend(n);
 }
 
 }  // namespace chars

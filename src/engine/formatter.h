@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "store/text_store.h"
 #include "store/text_stream.h"
+#include "engine/token_text.h"
 
 // The current indentation: only its length ever changes; the text is that many spaces.
 struct TIndent {
@@ -102,11 +103,11 @@ class TFormatter : public TTextStore {
   TTextStream Target;
 
   TIndent Indent;
-  std::string Token;
-  std::string PrevRaw;
-  std::string RawToken;
-  std::string UpToken;
-  std::string NextUp;
+  TText Token;
+  TText PrevRaw;
+  TText RawToken;
+  TText UpToken;
+  TText NextUp;
 
   // Layout flags, each 0 or 1.
   std::uint8_t InDecl = 0;
@@ -139,10 +140,8 @@ class TFormatter : public TTextStore {
   void FormatAll();
 
   // Reader internals.
-  char At(std::int32_t P) const {
-    return P < Size ? static_cast<char>(Blocks[P >> 10][P & (BlockSize - 1)]) : '\0';
-  }
-  const char* SpanAt(std::int32_t P, std::int32_t& Length) const;
+  char At(std::int32_t P) const { return P < Size ? static_cast<char>(Text()[P]) : '\0'; }
+  const char* TextChars() const { return reinterpret_cast<const char*>(Text()); }
   std::int32_t FindChar(std::int32_t P, char C) const;
   std::int32_t SkipIdentChars(std::int32_t P) const;
   std::int32_t SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd);
@@ -162,7 +161,7 @@ class TFormatter : public TTextStore {
   int FindSlot(std::string_view W) const;
   int FindUpperSlot(std::string_view Upper) const;
   void RecaseToken();
-  void ApplyCase(std::string& W, int Slot);
+  void ApplyCase(TText& W, int Slot);
   int SearchSlot(std::string_view Upper) const;
 
   // A hash index over an installed table that gives, for every word, the slot the
@@ -218,7 +217,7 @@ class TFormatter : public TTextStore {
   std::vector<PendingClose> CloseChain;
 
   // Scratch strings of PeekToken, kept to reuse their storage.
-  std::string PeekSavedPrev, PeekResult;
+  TText PeekSavedPrev, PeekResult;
   std::uint8_t Peeking = 0;
   // PeekToken without handing back a copy: only NextUp (and PeekResult) are set.
   void PeekAhead();

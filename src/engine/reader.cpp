@@ -11,35 +11,18 @@ using chars::IsDigit;
 using chars::IsIdent;
 using chars::IsTight;
 
-// The text from P to the end of its block (or of the text); P must be below Size.
-const char* TFormatter::SpanAt(std::int32_t P, std::int32_t& Length) const {
-  const std::int32_t inBlock = BlockSize - (P & (BlockSize - 1));
-  Length = std::min(inBlock, Size - P);
-  return reinterpret_cast<const char*>(Blocks[P >> 10]) + (P & (BlockSize - 1));
-}
-
 // The position of the first C at or after P, or Size when there is none.
 std::int32_t TFormatter::FindChar(std::int32_t P, char C) const {
-  while (P < Size) {
-    std::int32_t n = 0;
-    const char* span = SpanAt(P, n);
-    if (const void* hit = std::memchr(span, C, static_cast<std::size_t>(n))) {
-      return P + static_cast<std::int32_t>(static_cast<const char*>(hit) - span);
-    }
-    P += n;
-  }
-  return Size;
+  if (P >= Size) return Size;
+  const char* text = TextChars();
+  const void* hit = std::memchr(text + P, C, static_cast<std::size_t>(Size - P));
+  return hit ? static_cast<std::int32_t>(static_cast<const char*>(hit) - text) : Size;
 }
 
+// P at most Size: the 0 byte after the text ends the run.
 std::int32_t TFormatter::SkipIdentChars(std::int32_t P) const {
-  while (P < Size) {
-    std::int32_t n = 0;
-    const char* span = SpanAt(P, n);
-    std::int32_t i = 0;
-    while (i < n && IsIdent(span[i])) ++i;
-    P += i;
-    if (i < n) break;
-  }
+  const std::uint8_t* text = Text();
+  while (chars::Classes[text[P]] & chars::Ident) ++P;
   return P;
 }
 
@@ -55,19 +38,15 @@ std::int32_t TFormatter::SkipBlanksAndComments(std::int32_t P, std::uint8_t* Saw
 }
 
 std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd) {
+  if (P >= Size) return P;
+  const std::uint8_t* text = Text();
+  std::uint8_t seen = 0;  // the classes of the blanks passed over
   for (;;) {
-    while (P < Size) {
-      std::int32_t n = 0;
-      const char* span = SpanAt(P, n);
-      std::int32_t i = 0;
-      for (; i < n && IsBlank(span[i]); ++i) {
-        if (span[i] == '\r' || span[i] == '\n') SawLineEnd = 1;
-      }
-      P += i;
-      if (i < n) break;
-    }
-    if (P >= Size) return P;
-    const char c = At(P);
+    // The 0 byte after the text is no blank.
+    for (std::uint8_t cls; (cls = chars::Classes[text[P]]) & chars::Blank; ++P) seen |= cls;
+    if (P >= Size) break;
+    const char c = static_cast<char>(text[P]);
+    if (!(chars::Classes[text[P]] & chars::MayOpenComment)) break;
     if (c == '{' && At(P + 1) != '$') {
       // A brace comment ends at the first closing brace; comments do not nest.
       P = std::min(Size, FindChar(P + 1, '}') + 1);
@@ -86,8 +65,10 @@ std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t&
       }
       continue;
     }
-    return P;
+    break;
   }
+  if (seen & chars::LineEnd) SawLineEnd = 1;
+  return P;
 }
 
 bool TFormatter::StopsOperatorRun(std::int32_t P) {
@@ -125,10 +106,8 @@ void TFormatter::NextToken() {
     Progress(1);
     return;
   }
-  // Assigned rather than resized: growing a string first fills it with zeros.
   Token.assign(RawToken);
-  UpToken.assign(RawToken);
-  for (char& c : UpToken) c = chars::Upper[static_cast<std::uint8_t>(c)];
+  chars::UpperInto(UpToken, RawToken);
   RecaseToken();
 }
 
@@ -196,7 +175,7 @@ bool TFormatter::PrevRawEndsOperand() const {
   if (!chars::IsLetter(c) && !IsDigit(c) && c != '_') return false;
   std::size_t start = end;
   while (start > 0 && IsIdent(PrevRaw[start - 1])) --start;
-  return !IsOperandWord(std::string_view(PrevRaw).substr(start, end - start));
+  return !IsOperandWord(PrevRaw.view().substr(start, end - start));
 }
 
 void TFormatter::ReadDirective(bool Paren) {
@@ -209,19 +188,17 @@ void TFormatter::ReadDirective(bool Paren) {
   AppendRange(start, Pos);
 }
 
+static_assert(TText::Slack <= TTextStore::TailSize, "a short token's copy must stay inside the text region");
+
 void TFormatter::AppendRange(std::int32_t From, std::int32_t To) {
-  if (From < To && (From >> 10) == ((To - 1) >> 10)) {
-    // The usual case: the whole token lies in one block.
-    RawToken.append(reinterpret_cast<const char*>(Blocks[From >> 10]) + (From & (BlockSize - 1)),
-                    static_cast<std::size_t>(To - From));
-    return;
-  }
-  while (From < To) {
-    std::int32_t n = 0;
-    const char* span = SpanAt(From, n);
-    n = std::min(n, To - From);
-    RawToken.append(span, static_cast<std::size_t>(n));
-    From += n;
+  if (From >= To) return;
+  const auto n = static_cast<std::size_t>(To - From);
+  char* to = RawToken.Extend(n);
+  if (n <= TText::Slack) {
+    // A short token: one fixed-size copy (the text region has a tail of that many bytes).
+    std::memcpy(to, TextChars() + From, TText::Slack);
+  } else {
+    std::memcpy(to, TextChars() + From, n);
   }
 }
 
@@ -376,7 +353,7 @@ void TFormatter::TCloseMemo::Put(std::int32_t Key, const CloseLookAhead& Value) 
 
 std::string TFormatter::PeekToken() {
   PeekAhead();
-  return PeekResult;
+  return PeekResult.str();
 }
 
 void TFormatter::PeekAhead() {

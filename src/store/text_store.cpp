@@ -2,21 +2,23 @@
 #include "store/text_store.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "platform/memory.h"
 
+const std::uint8_t TTextStore::EmptyText[TailSize] = {};
+
 void TTextStore::Init() {
   for (auto& block : Blocks) block = nullptr;
+  Region = nullptr;
   Size = 0;
 }
 
 void TTextStore::Done() {
-  for (auto& block : Blocks) {
-    delete[] block;
-    block = nullptr;
-  }
+  for (auto& block : Blocks) block = nullptr;
+  std::free(Region);
+  Region = nullptr;
   // No blocks, no characters: CharAt must not reach a freed block afterwards.
   Size = 0;
 }
@@ -33,11 +35,15 @@ void TTextStore::Append(char Ch) {
       Error(101);
       return;
     }
-    Blocks[block] = new (std::nothrow) std::uint8_t[BlockSize];
-    if (Blocks[block] == nullptr) {
-      Error(101);
-      return;
+    if (!Region) {
+      // Zero-filled, so the bytes past the text read as 0 without being written.
+      Region = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(Capacity) + TailSize, 1));
+      if (!Region) {
+        Error(101);
+        return;
+      }
     }
+    Blocks[block] = Region + static_cast<std::ptrdiff_t>(block) * BlockSize;
   }
   Blocks[block][position] = static_cast<std::uint8_t>(Ch);
   ++Size;

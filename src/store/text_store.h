@@ -1,4 +1,4 @@
-// TTextStore: the whole input text in memory, in 1024-byte blocks taken on demand.
+// TTextStore: the whole input text in memory, in 1024-byte blocks taken on demand from one zero-filled region.
 #pragma once
 
 #include <cstdint>
@@ -32,5 +32,17 @@ class TTextStore {
 
   std::int32_t Size = 0;
   std::uint8_t* Blocks[BlockCount] = {};
+
+  // Block k lies at Text() + k * BlockSize, so the text is one run of bytes, and
+  // the bytes from Size to TextEnd (the capacity plus a tail) read as 0: the reader
+  // scans with a pointer and stops at the first 0 byte without counting.
+  static constexpr std::int32_t TailSize = 64;
+  const std::uint8_t* Text() const { return Region ? Region : EmptyText; }
+
+ private:
+  // Reserved when the first block is taken; the system backs it with memory page
+  // by page as the blocks fill, so an unused block costs nothing.
+  std::uint8_t* Region = nullptr;
+  static const std::uint8_t EmptyText[TailSize];
 
 };

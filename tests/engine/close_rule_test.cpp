@@ -159,7 +159,7 @@ std::vector<Step> ReadLinearly(const std::string& text) {
   std::vector<Step> steps;
   while (!f.AtEnd()) {
     f.NextToken();
-    steps.push_back({f.RawToken, f.Pos, f.InParens, f.InParamList, f.MethodBreak});
+    steps.push_back({f.RawToken.str(), f.Pos, f.InParens, f.InParamList, f.MethodBreak});
   }
   return steps;
 }

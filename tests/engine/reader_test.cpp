@@ -27,7 +27,7 @@ struct Reader {
     Tokens Result;
     for (int Guard = 0; !F.AtEnd() && Guard < 100000; ++Guard) {
       F.NextToken();
-      Result.push_back(F.RawToken);
+      Result.push_back(F.RawToken.str());
     }
     return Result;
   }
@@ -37,7 +37,7 @@ struct Reader {
     std::vector<std::pair<std::string, int>> Result;
     for (int Guard = 0; !F.AtEnd() && Guard < 100000; ++Guard) {
       F.NextToken();
-      Result.emplace_back(F.RawToken, F.InParamList);
+      Result.emplace_back(F.RawToken.str(), F.InParamList);
     }
     return Result;
   }

@@ -1,0 +1,125 @@
+// TText: the reader's token strings; storage only grows, so a token copy is a few stores and a swap exchanges pointers.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// A byte string for the few texts the reader rewrites for every token. Its storage
+// is allocated once (zeroed) and reused, and always holds Slack bytes beyond the
+// text: texts up to Slack bytes are copied as one fixed-size block, which the
+// compiler turns into a couple of moves instead of a call. Bytes beyond size() are
+// unspecified but readable up to capacity().
+class TText {
+ public:
+  static constexpr std::size_t Slack = 32;
+  static constexpr std::size_t StartCapacity = 2048;
+
+  TText() : Data(Allocate(StartCapacity)), Cap(StartCapacity) {}
+  explicit TText(std::string_view S) : TText() { assign(S); }
+  TText(const TText& O) : TText() { assign(O.view()); }
+  TText(TText&& O) noexcept : TText() { swap(O); }
+  TText& operator=(const TText& O) {
+    if (this != &O) assign(O.view());
+    return *this;
+  }
+  TText& operator=(TText&& O) noexcept {
+    swap(O);
+    return *this;
+  }
+  TText& operator=(std::string_view S) {
+    assign(S);
+    return *this;
+  }
+  ~TText() { delete[] Data; }
+
+  std::size_t size() const { return Size; }
+  std::size_t capacity() const { return Cap; }
+  bool empty() const { return Size == 0; }
+  const char* data() const { return Data; }
+  char* data() { return Data; }
+  const char* begin() const { return Data; }
+  const char* end() const { return Data + Size; }
+  char* begin() { return Data; }
+  char* end() { return Data + Size; }
+  char operator[](std::size_t I) const { return Data[I]; }
+  char& operator[](std::size_t I) { return Data[I]; }
+  char front() const { return Data[0]; }
+  char back() const { return Data[Size - 1]; }
+  std::string_view view() const { return {Data, Size}; }
+  operator std::string_view() const { return view(); }
+  std::string str() const { return std::string(Data, Size); }
+
+  void clear() { Size = 0; }
+  void pop_back() { --Size; }
+  void swap(TText& O) noexcept {
+    std::swap(Data, O.Data);
+    std::swap(Size, O.Size);
+    std::swap(Cap, O.Cap);
+  }
+
+  void assign(const TText& O) {
+    if (O.Size <= Slack) {
+      // Both buffers hold at least Slack bytes.
+      std::memcpy(Data, O.Data, Slack);
+      Size = O.Size;
+    } else {
+      assign(O.view());
+    }
+  }
+  void assign(std::string_view S) {
+    Reserve(S.size());
+    if (!S.empty()) std::memmove(Data, S.data(), S.size());
+    Size = S.size();
+  }
+  void append(const char* S, std::size_t N) {
+    std::memcpy(Extend(N), S, N);
+  }
+  void append(std::string_view S) { append(S.data(), S.size()); }
+  TText& operator+=(char C) {
+    Reserve(Size + 1);
+    Data[Size++] = C;
+    return *this;
+  }
+  TText& operator+=(std::string_view S) {
+    append(S);
+    return *this;
+  }
+
+  // Makes room for N more bytes and counts them; the caller fills them in.
+  char* Extend(std::size_t N) {
+    Reserve(Size + N);
+    char* at = Data + Size;
+    Size += N;
+    return at;
+  }
+  // At least N bytes of storage plus the slack a fixed-size copy may touch.
+  void Reserve(std::size_t N) {
+    if (N + Slack > Cap) Grow(N + Slack);
+  }
+
+  friend bool operator==(const TText& A, std::string_view B) { return A.view() == B; }
+  friend bool operator==(const TText& A, const TText& B) { return A.view() == B.view(); }
+  friend bool operator==(const TText& A, const char* B) { return A.view() == std::string_view(B); }
+  friend bool operator==(const TText& A, const std::string& B) { return A.view() == std::string_view(B); }
+  friend std::ostream& operator<<(std::ostream& Out, const TText& T) { return Out << T.view(); }
+
+ private:
+  static char* Allocate(std::size_t N) { return new char[N](); }
+  void Grow(std::size_t N) {
+    const std::size_t cap = std::max(N, Cap * 2);
+    char* fresh = Allocate(cap);
+    std::memcpy(fresh, Data, Size);
+    delete[] Data;
+    Data = fresh;
+    Cap = cap;
+  }
+
+  char* Data;
+  std::size_t Size = 0;
+  std::size_t Cap;
+};
