@@ -176,4 +176,23 @@ TEST(TextStoreTest, DoneFreesEveryBlockAndMayRunTwice) {
   EXPECT_TRUE(store.Errors.empty());
 }
 
+// The reader scans the text as one run of bytes and stops at the 0 after it.
+TEST(TextStoreTest, TheBlocksFormOneRunFollowedByZeros) {
+  RecordingStore store;
+  EXPECT_EQ(store.Text()[0], 0);  // an empty store still has a readable end
+  for (std::int32_t size : {1, 1023, 1024, 1025, 5000}) {
+    store.Done();
+    store.Fill(size);
+    const std::uint8_t* text = store.Text();
+    for (int k = 0; k < store.AllocatedBlocks(); ++k) ASSERT_EQ(store.Blocks[k], text + k * 1024);
+    for (std::int32_t i = 0; i < size; ++i) ASSERT_EQ(text[i], 'a' + i % 26);
+    for (std::int32_t i = size; i < (size + 1023) / 1024 * 1024 + TTextStore::TailSize; ++i) {
+      ASSERT_EQ(text[i], 0) << "size " << size << " at " << i;
+    }
+  }
+  store.Done();
+  store.Fill(TTextStore::Capacity);
+  for (std::int32_t i = 0; i < TTextStore::TailSize; ++i) ASSERT_EQ(store.Text()[TTextStore::Capacity + i], 0);
+}
+
 }  // namespace
