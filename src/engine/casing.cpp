@@ -161,20 +161,31 @@ void TFormatter::Recase(std::string& W) {
   W.assign(text.view());
 }
 
-// The reader has the token's upper-case form at hand already.
-void TFormatter::RecaseToken() { ApplyCase(Token, FindUpperSlot(UpToken)); }
+// The reader has the token's upper-case form at hand already. The default modes
+// (keywords as the table spells them, identifiers as written) are settled here.
+void TFormatter::RecaseToken() {
+  const int slot = FindUpperSlot(UpToken);
+  if (slot != 0 && KeywordCase == 0) {
+    const std::uint8_t* s = Keywords + (slot - 1) * SlotSize;
+    if (s[0] <= MaxWord) {
+      // A slot's 25 characters, copied whole: fewer moves than counting them.
+      Token.clear();
+      std::memcpy(Token.Extend(s[0]), s + 1, MaxWord);
+      Progress(1);
+      return;
+    }
+  } else if (slot == 0 && IdentCase == 3) {
+    Progress(1);
+    return;
+  }
+  ApplyCase(Token, slot);
+}
 
 void TFormatter::ApplyCase(TText& W, int slot) {
   if (slot != 0) {
     if (KeywordCase == 0) {
       const std::uint8_t* s = Keywords + (slot - 1) * SlotSize;
-      if (s[0] <= MaxWord) {
-        // A slot's 25 characters, copied whole: fewer moves than counting them.
-        W.clear();
-        std::memcpy(W.Extend(s[0]), s + 1, MaxWord);
-      } else {
-        W.assign(std::string_view(reinterpret_cast<const char*>(s + 1), s[0]));
-      }
+      W.assign(std::string_view(reinterpret_cast<const char*>(s + 1), s[0]));
     } else {
       ApplySharedCase(W, KeywordCase);
     }

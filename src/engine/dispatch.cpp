@@ -7,68 +7,72 @@ using namespace std::string_view_literals;
 namespace {
 
 // The words that open a construct or change the layout, by what the dispatcher does
-// with them. One switch on the length keeps this to a comparison or two per token.
+// with them.
 enum class Kind {
   Other, Begin, If, Else, For, Repeat, While, Case, With, Routine, Record, Object,
   Visibility, Section, Modifier, UnitPart, Asm
 };
 
-Kind Classify(std::string_view u) {
-  switch (u.size()) {
-    case 2:
-      if (u == "IF"sv) return Kind::If;
-      break;
-    case 3:
-      if (u == "FOR"sv) return Kind::For;
-      if (u == "VAR"sv) return Kind::Section;
-      if (u == "FAR"sv) return Kind::Modifier;
-      if (u == "ASM"sv) return Kind::Asm;
-      break;
-    case 4:
-      if (u == "ELSE"sv) return Kind::Else;
-      if (u == "CASE"sv) return Kind::Case;
-      if (u == "WITH"sv) return Kind::With;
-      if (u == "TYPE"sv || u == "USES"sv || u == "UNIT"sv) return Kind::Section;
-      if (u == "NEAR"sv) return Kind::Modifier;
-      break;
-    case 5:
-      if (u == "BEGIN"sv) return Kind::Begin;
-      if (u == "WHILE"sv) return Kind::While;
-      if (u == "CONST"sv || u == "LABEL"sv) return Kind::Section;
-      break;
-    case 6:
-      if (u == "REPEAT"sv) return Kind::Repeat;
-      if (u == "RECORD"sv) return Kind::Record;
-      if (u == "OBJECT"sv) return Kind::Object;
-      if (u == "PUBLIC"sv) return Kind::Visibility;
-      break;
-    case 7:
-      if (u == "PRIVATE"sv) return Kind::Visibility;
-      if (u == "PROGRAM"sv || u == "LIBRARY"sv) return Kind::Section;
-      if (u == "VIRTUAL"sv || u == "FORWARD"sv) return Kind::Modifier;
-      break;
-    case 8:
-      if (u == "FUNCTION"sv) return Kind::Routine;
-      if (u == "EXTERNAL"sv) return Kind::Modifier;
-      break;
-    case 9:
-      if (u == "PROCEDURE"sv) return Kind::Routine;
-      if (u == "ASSEMBLER"sv || u == "INTERRUPT"sv) return Kind::Modifier;
-      if (u == "INTERFACE"sv) return Kind::UnitPart;
-      break;
-    case 10:
-      if (u == "DESTRUCTOR"sv) return Kind::Routine;
-      break;
-    case 11:
-      if (u == "CONSTRUCTOR"sv) return Kind::Routine;
-      break;
-    case 14:
-      if (u == "IMPLEMENTATION"sv) return Kind::UnitPart;
-      break;
-    default:
-      break;
+struct KindWord {
+  std::string_view Word;
+  Kind WordKind;
+};
+
+constexpr KindWord KindWords[] = {
+    {"IF", Kind::If},           {"FOR", Kind::For},
+    {"VAR", Kind::Section},     {"FAR", Kind::Modifier},
+    {"ASM", Kind::Asm},         {"ELSE", Kind::Else},
+    {"CASE", Kind::Case},       {"WITH", Kind::With},
+    {"TYPE", Kind::Section},    {"USES", Kind::Section},
+    {"UNIT", Kind::Section},    {"NEAR", Kind::Modifier},
+    {"BEGIN", Kind::Begin},     {"WHILE", Kind::While},
+    {"CONST", Kind::Section},   {"LABEL", Kind::Section},
+    {"REPEAT", Kind::Repeat},   {"RECORD", Kind::Record},
+    {"OBJECT", Kind::Object},   {"PUBLIC", Kind::Visibility},
+    {"PRIVATE", Kind::Visibility}, {"PROGRAM", Kind::Section},
+    {"LIBRARY", Kind::Section}, {"VIRTUAL", Kind::Modifier},
+    {"FORWARD", Kind::Modifier}, {"FUNCTION", Kind::Routine},
+    {"EXTERNAL", Kind::Modifier}, {"PROCEDURE", Kind::Routine},
+    {"ASSEMBLER", Kind::Modifier}, {"INTERRUPT", Kind::Modifier},
+    {"INTERFACE", Kind::UnitPart}, {"DESTRUCTOR", Kind::Routine},
+    {"CONSTRUCTOR", Kind::Routine}, {"IMPLEMENTATION", Kind::UnitPart},
+};
+
+// A perfect hash of the first two characters, the last one and the length: one
+// table look-up and one comparison a token, and no jump through a table of cases,
+// which the processor mispredicts on nearly every token.
+constexpr unsigned KindBuckets = 64;
+constexpr std::uint32_t KindMultiplier = 0xB05399D9u;
+
+constexpr unsigned KindBucket(char First, char Second, char Last, std::size_t Length) {
+  const std::uint32_t key = static_cast<std::uint8_t>(First) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(Second)) << 8 |
+                            static_cast<std::uint32_t>(static_cast<std::uint8_t>(Last)) << 16 |
+                            static_cast<std::uint32_t>(Length & 0xFF) << 24;
+  return static_cast<unsigned>((key * KindMultiplier) >> 26);
+}
+
+struct KindTable {
+  KindWord Slots[KindBuckets] = {};
+  bool Collides = false;
+};
+
+constexpr KindTable MakeKindTable() {
+  KindTable t;
+  for (const KindWord& w : KindWords) {
+    KindWord& slot = t.Slots[KindBucket(w.Word[0], w.Word[1], w.Word.back(), w.Word.size())];
+    if (!slot.Word.empty()) t.Collides = true;
+    slot = w;
   }
-  return Kind::Other;
+  return t;
+}
+
+constexpr KindTable Kinds = MakeKindTable();
+static_assert(!Kinds.Collides, "two construct words share a bucket: choose another multiplier");
+
+Kind Classify(std::string_view u) {
+  if (u.empty()) return Kind::Other;
+  const KindWord& slot = Kinds.Slots[KindBucket(u[0], u[u.size() > 1 ? 1 : 0], u.back(), u.size())];
+  return slot.Word == u ? slot.WordKind : Kind::Other;
 }
 
 }  // namespace
