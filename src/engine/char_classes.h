@@ -69,7 +69,16 @@ inline void UpperInto(TText& Dest, const TText& Source) {
   Dest.Reserve(n);
   const char* from = Source.data();
   char* to = Dest.data();
-  for (std::size_t i = 0; i < n; i += 8) {
+  // Two words whatever the length (both buffers have the slack): most tokens fit,
+  // and a fixed count leaves no loop exit to mispredict.
+  static_assert(TText::Slack >= 16);
+  for (std::size_t i = 0; i < 16; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, from + i, 8);
+    w = UpperWord(w);
+    std::memcpy(to + i, &w, 8);
+  }
+  for (std::size_t i = 16; i < n; i += 8) {
     std::uint64_t w;
     std::memcpy(&w, from + i, 8);
     w = UpperWord(w);

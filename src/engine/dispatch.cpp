@@ -103,7 +103,8 @@ void TFormatter::Dispatch() {
     case Kind::Asm: return DoAsm();
     case Kind::Other:
       if (InCase && u == ":"sv && !InParens) return DoCaseLabel();
-      if (!u.empty() && (u[0] == '{' || (u.size() >= 2 && u[0] == '(' && u[1] == '*'))) {
+      // The first character alone rules out nearly every token, predictably.
+      if (!u.empty() && (u[0] == '{' || u[0] == '(') && (u[0] == '{' || (u.size() >= 2 && u[1] == '*'))) {
         return DoDirective();
       }
       break;

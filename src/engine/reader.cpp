@@ -4,6 +4,7 @@
 #include "engine/char_classes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 using chars::IsBlank;
@@ -19,11 +20,20 @@ std::int32_t TFormatter::FindChar(std::int32_t P, char C) const {
   return hit ? static_cast<std::int32_t>(static_cast<const char*>(hit) - text) : Size;
 }
 
-// P at most Size: the 0 byte after the text ends the run.
+// P at most Size: the 0 byte after the text ends the run. Eight characters are
+// classified at a time without a branch (the text region's tail keeps the reads
+// inside it): a loop that stops at a word's end, wherever that falls, would be
+// mispredicted at nearly every word.
 std::int32_t TFormatter::SkipIdentChars(std::int32_t P) const {
   const std::uint8_t* text = Text();
-  while (chars::Classes[text[P]] & chars::Ident) ++P;
-  return P;
+  for (;;) {
+    unsigned idents = 0;
+    static_assert(chars::Ident == 1);
+    for (unsigned i = 0; i < 8; ++i) idents |= static_cast<unsigned>(chars::Classes[text[P + i]] & chars::Ident) << i;
+    const int n = std::countr_one(idents);
+    P += n;
+    if (n < 8) return P;
+  }
 }
 
 std::int32_t TFormatter::SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd) {
