@@ -2,6 +2,8 @@
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 
+#include <cstring>
+
 using namespace std::string_view_literals;
 
 namespace {
@@ -174,11 +176,14 @@ void TFormatter::Shallower() {
 
 // Two tokens never run together: a word written right behind a word (or a "."
 // behind a ".") on an open line gets one space first.
+bool TFormatter::SpaceBefore(char First) const {
+  return LastWritten != '\0' &&
+         ((chars::IsIdent(LastWritten) && chars::IsIdent(First)) || (LastWritten == '.' && First == '.'));
+}
+
 void TFormatter::WriteText(std::string_view A, std::string_view B) {
   if (A.empty() && B.empty()) return;
-  const char first = !A.empty() ? A[0] : B[0];
-  const bool space = LastWritten != '\0' && ((chars::IsIdent(LastWritten) && chars::IsIdent(first)) ||
-                                             (LastWritten == '.' && first == '.'));
+  const bool space = SpaceBefore(!A.empty() ? A[0] : B[0]);
   LastWritten = !B.empty() ? B.back() : A.back();
   const std::size_t total = (space ? 1 : 0) + A.size() + B.size();
   if (std::uint8_t* to = Target.Reserve(total)) {
@@ -192,6 +197,27 @@ void TFormatter::WriteText(std::string_view A, std::string_view B) {
   if (space) Target.WriteChar(' ');
   if (!A.empty()) Target.WriteStr(A);
   if (!B.empty()) Target.WriteStr(B);
+}
+
+void TFormatter::WriteText(std::string_view A, const TText& B) {
+  if (B.empty() || B.size() > TText::Slack) return WriteText(A, B.view());
+  const std::size_t before = A.size() + 1;  // at most: the separator and A
+  // Room for the token's whole fixed-size copy, not only for its bytes.
+  std::uint8_t* to = Target.Reserve(before + TText::Slack);
+  if (!to) return WriteText(A, B.view());
+  const bool space = SpaceBefore(!A.empty() ? A[0] : B[0]);
+  LastWritten = B.back();
+  char* at = reinterpret_cast<char*>(to);
+  if (space) *at++ = ' ';
+  for (char c : A) *at++ = c;
+  std::memcpy(at, B.data(), TText::Slack);
+  Target.Commit((space ? 1 : 0) + A.size() + B.size());
+}
+
+void TFormatter::WriteTextLine(std::string_view A, const TText& B) {
+  WriteText(A, B);
+  Target.WriteLine("");
+  LastWritten = '\0';
 }
 
 void TFormatter::WriteTextLine(std::string_view A, std::string_view B) {

@@ -83,6 +83,11 @@ class TFormatter : public TTextStore {
   // The one writer of the engine: every output text goes through these two.
   void WriteText(std::string_view A, std::string_view B = {});
   void WriteTextLine(std::string_view A, std::string_view B = {});
+  // The same for a token (and what goes before it), copied in one fixed-size move.
+  void WriteText(const TText& T) { WriteText(std::string_view{}, T); }
+  void WriteText(std::string_view A, const TText& B);
+  void WriteTextLine(const TText& T) { WriteTextLine(std::string_view{}, T); }
+  void WriteTextLine(std::string_view A, const TText& B);
 
   // Settings.
   std::string InName;
@@ -245,6 +250,7 @@ class TFormatter : public TTextStore {
 
   // Last character written on the current output line (0 when the line is fresh).
   char LastWritten = 0;
+  bool SpaceBefore(char First) const;
 };
 
 // Plain ASCII case conversion; other characters never change.
