@@ -53,17 +53,27 @@ constexpr unsigned KindBucket(char First, char Second, char Last, std::size_t Le
   return static_cast<unsigned>((key * KindMultiplier) >> 26);
 }
 
+// Each bucket holds its word in a fixed array, an empty one a length of 0, so the
+// test for the usual answer (no construct word) reads no pointer and takes one branch.
+struct KindSlot {
+  char Text[16] = {};
+  std::uint8_t Length = 0;
+  Kind WordKind = Kind::Other;
+};
+
 struct KindTable {
-  KindWord Slots[KindBuckets] = {};
+  KindSlot Slots[KindBuckets] = {};
   bool Collides = false;
 };
 
 constexpr KindTable MakeKindTable() {
   KindTable t;
   for (const KindWord& w : KindWords) {
-    KindWord& slot = t.Slots[KindBucket(w.Word[0], w.Word[1], w.Word.back(), w.Word.size())];
-    if (!slot.Word.empty()) t.Collides = true;
-    slot = w;
+    KindSlot& slot = t.Slots[KindBucket(w.Word[0], w.Word[1], w.Word.back(), w.Word.size())];
+    if (slot.Length != 0 || w.Word.size() >= sizeof slot.Text) t.Collides = true;
+    for (std::size_t i = 0; i < w.Word.size() && i < sizeof slot.Text; ++i) slot.Text[i] = w.Word[i];
+    slot.Length = static_cast<std::uint8_t>(w.Word.size());
+    slot.WordKind = w.WordKind;
   }
   return t;
 }
@@ -73,8 +83,9 @@ static_assert(!Kinds.Collides, "two construct words share a bucket: choose anoth
 
 Kind Classify(std::string_view u) {
   if (u.empty()) return Kind::Other;
-  const KindWord& slot = Kinds.Slots[KindBucket(u[0], u[u.size() > 1 ? 1 : 0], u.back(), u.size())];
-  return slot.Word == u ? slot.WordKind : Kind::Other;
+  const KindSlot& slot = Kinds.Slots[KindBucket(u[0], u[u.size() > 1 ? 1 : 0], u.back(), u.size())];
+  if (!((slot.Length == u.size()) & (slot.Text[0] == u[0]))) return Kind::Other;
+  return std::memcmp(slot.Text, u.data(), u.size()) == 0 ? slot.WordKind : Kind::Other;
 }
 
 }  // namespace

@@ -102,10 +102,17 @@ class TText {
     if (N + Slack > Cap) Grow(N + Slack);
   }
 
-  friend bool operator==(const TText& A, std::string_view B) { return A.view() == B; }
-  friend bool operator==(const TText& A, const TText& B) { return A.view() == B.view(); }
-  friend bool operator==(const TText& A, const char* B) { return A.view() == std::string_view(B); }
-  friend bool operator==(const TText& A, const std::string& B) { return A.view() == std::string_view(B); }
+  // Usually the length or the first byte already differs: both are tested with
+  // one branch (the first byte is always readable), then the rest.
+  bool Equals(std::string_view W) const {
+    if (W.empty()) return Size == 0;
+    if (!((Size == W.size()) & (Data[0] == W[0]))) return false;
+    return std::memcmp(Data, W.data(), Size) == 0;
+  }
+  friend bool operator==(const TText& A, std::string_view B) { return A.Equals(B); }
+  friend bool operator==(const TText& A, const TText& B) { return A.Equals(B.view()); }
+  friend bool operator==(const TText& A, const char* B) { return A.Equals(std::string_view(B)); }
+  friend bool operator==(const TText& A, const std::string& B) { return A.Equals(B); }
   friend std::ostream& operator<<(std::ostream& Out, const TText& T) { return Out << T.view(); }
 
  private:
