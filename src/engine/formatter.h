@@ -155,6 +155,7 @@ class TFormatter : public TTextStore {
   std::int32_t SkipFrom = -1, SkipTo = -1, SkipSize = -1;
   std::uint8_t SkipSawLineEnd = 0;
   bool StopsOperatorRun(std::int32_t P);
+  void ReadRawToken();
   void ReadQuoted(char Quote);
   void ReadWord();
   bool PrevRawEndsOperand() const;
@@ -223,7 +224,6 @@ class TFormatter : public TTextStore {
 
   // Scratch strings of PeekToken, kept to reuse their storage.
   TText PeekSavedPrev, PeekResult;
-  std::uint8_t Peeking = 0;
   // PeekToken without handing back a copy: only NextUp (and PeekResult) are set.
   void PeekAhead();
 

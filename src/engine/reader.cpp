@@ -87,35 +87,33 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
   return chars::EndsRun(c) || (c == '(' && At(P + 1) == '*') || (InAsmBlock && c == '"');
 }
 
-void TFormatter::NextToken() {
+// The part of a read that a look-ahead repeats: RawToken, Pos and the flags.
+[[gnu::always_inline]] inline void TFormatter::ReadRawToken() {
   PrevRaw.swap(RawToken);
   RawToken.clear();
-  if (InParens) InParamList = 1;
+  InParamList |= InParens;
   LineBreakBefore = 0;
   Pos = SkipBlanksAndComments(Pos, &LineBreakBefore);
-  if (!AtEnd()) {
-    char c = At(Pos);
-    if (c == ';') {
-      RawToken = ";";
-      ++Pos;
-    } else if (c == '\'' || (InAsmBlock && c == '"')) {
-      ReadQuoted(c);
-    } else if (IsIdent(c)) {
-      ReadWord();
-    } else if (c == '{') {
-      ReadDirective(false);
-    } else if (c == '(' && At(Pos + 1) == '*') {
-      ReadDirective(true);
-    } else {
-      ReadOperatorRun();
-    }
+  if (AtEnd()) return;
+  const char c = At(Pos);
+  if (c == ';') {
+    RawToken += ';';
+    ++Pos;
+  } else if (c == '\'' || (InAsmBlock && c == '"')) {
+    ReadQuoted(c);
+  } else if (IsIdent(c)) {
+    ReadWord();
+  } else if (c == '{') {
+    ReadDirective(false);
+  } else if (c == '(' && At(Pos + 1) == '*') {
+    ReadDirective(true);
+  } else {
+    ReadOperatorRun();
   }
-  // A look-ahead keeps only the raw text; its re-casing would be thrown away, but
-  // the progress report it makes is not.
-  if (Peeking) {
-    Progress(1);
-    return;
-  }
+}
+
+void TFormatter::NextToken() {
+  ReadRawToken();
   Token.assign(RawToken);
   chars::UpperInto(UpToken, RawToken);
   RecaseToken();
@@ -372,9 +370,10 @@ void TFormatter::PeekAhead() {
   PeekSavedPrev.swap(PrevRaw);
   const std::int32_t savedPos = Pos;
   const std::uint8_t savedBreak = LineBreakBefore;
-  Peeking = 1;
-  NextToken();
-  Peeking = 0;
+  // A look-ahead keeps only the raw text; its re-casing would be thrown away, but
+  // the progress report a read makes is not.
+  ReadRawToken();
+  Progress(1);
   PeekResult.swap(RawToken);
   chars::UpperInto(NextUp, PeekResult);
   RawToken.swap(PrevRaw);
