@@ -58,12 +58,13 @@ int TFormatter::FindSlot(std::string_view W) const {
 
 // FindSlot for a word already in upper case.
 int TFormatter::FindUpperSlot(std::string_view Upper) const {
-  if (Upper.size() > MaxWord || !Keywords) return 0;
-  if (Upper.empty()) return SearchSlot(Upper);
-  const TWordIndex* index = nullptr;
-  if (KeywordIndex && KeywordIndex->Table == Keywords) index = KeywordIndex.get();
-  if (MnemonicIndex && MnemonicIndex->Table == Keywords) index = MnemonicIndex.get();
-  if (!index || index->Count != KeywordCount) return SearchSlot(Upper);
+  // One unsigned test sends the empty word (searched like any other) and words
+  // longer than any slot (never found) the slow way.
+  if (Upper.size() - 1 >= MaxWord || !Keywords) {
+    return Upper.empty() && Keywords ? SearchSlot(Upper) : 0;
+  }
+  const TWordIndex* index = IndexFor(Keywords, KeywordCount);
+  if (!index) return SearchSlot(Upper);
   // Strings, numbers and operator runs end here.
   if (!index->Starts[static_cast<std::uint8_t>(Upper[0])]) return 0;
   // Only a word equal to some slot can be found, and for those the index holds the
@@ -76,6 +77,20 @@ int TFormatter::FindUpperSlot(std::string_view Upper) const {
     }
   }
   return 0;
+}
+
+// The index built for the table installed now, if there is one; the answer for the
+// last table asked about is kept, since the table changes only at assembler blocks.
+const TFormatter::TWordIndex* TFormatter::IndexFor(const std::uint8_t* Table, std::int16_t Count) const {
+  if (Table == IndexedTable && Count == IndexedCount) return ActiveIndex;
+  const TWordIndex* found = nullptr;
+  if (KeywordIndex && KeywordIndex->Table == Table) found = KeywordIndex.get();
+  if (MnemonicIndex && MnemonicIndex->Table == Table) found = MnemonicIndex.get();
+  if (found && found->Count != Count) found = nullptr;
+  IndexedTable = Table;
+  IndexedCount = Count;
+  ActiveIndex = found;
+  return found;
 }
 
 // The binary search over slots 1 to KeywordCount; it stops at the first probe that
@@ -97,6 +112,8 @@ int TFormatter::SearchSlot(std::string_view Upper) const {
 }
 
 void TFormatter::BuildWordIndex(TWordIndex& Index, const std::uint8_t* Table, std::int16_t Count) {
+  IndexedTable = nullptr;
+  ActiveIndex = nullptr;
   Index.Table = nullptr;
   Index.Count = -1;
   if (Count < 0 || Count > 580) return;

@@ -185,6 +185,10 @@ class TFormatter : public TTextStore {
   void BuildWordIndex(TWordIndex& Index, const std::uint8_t* Table, std::int16_t Count);
   std::unique_ptr<TWordIndex> KeywordIndex;
   std::unique_ptr<TWordIndex> MnemonicIndex;
+  const TWordIndex* IndexFor(const std::uint8_t* Table, std::int16_t Count) const;
+  mutable const std::uint8_t* IndexedTable = nullptr;
+  mutable std::int16_t IndexedCount = -1;
+  mutable const TWordIndex* ActiveIndex = nullptr;
 
   // Closing-parenthesis look-ahead results by position, so the rule stays linear.
   struct CloseLookAhead {
