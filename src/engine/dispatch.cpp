@@ -84,7 +84,7 @@ static_assert(!Kinds.Collides, "two construct words share a bucket: choose anoth
 Kind Classify(std::string_view u) {
   if (u.empty()) return Kind::Other;
   const KindSlot& slot = Kinds.Slots[KindBucket(u[0], u[u.size() > 1 ? 1 : 0], u.back(), u.size())];
-  if (!((slot.Length == u.size()) & (slot.Text[0] == u[0]))) return Kind::Other;
+  if (((slot.Length ^ u.size()) | static_cast<unsigned char>(slot.Text[0] ^ u[0])) != 0) return Kind::Other;
   return std::memcmp(slot.Text, u.data(), u.size()) == 0 ? slot.WordKind : Kind::Other;
 }
 

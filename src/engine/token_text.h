@@ -106,7 +106,7 @@ class TText {
   // one branch (the first byte is always readable), then the rest.
   bool Equals(std::string_view W) const {
     if (W.empty()) return Size == 0;
-    if (!((Size == W.size()) & (Data[0] == W[0]))) return false;
+    if (((Size ^ W.size()) | static_cast<unsigned char>(Data[0] ^ W[0])) != 0) return false;
     return std::memcmp(Data, W.data(), Size) == 0;
   }
   friend bool operator==(const TText& A, std::string_view B) { return A.Equals(B); }
