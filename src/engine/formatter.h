@@ -145,7 +145,8 @@ class TFormatter : public TTextStore {
   void FormatAll();
 
   // Reader internals.
-  char At(std::int32_t P) const { return P < Size ? static_cast<char>(Text()[P]) : '\0'; }
+  // P from 0 to a few places past Size: the bytes after the text read as 0.
+  char At(std::int32_t P) const { return static_cast<char>(Text()[P]); }
   const char* TextChars() const { return reinterpret_cast<const char*>(Text()); }
   std::int32_t FindChar(std::int32_t P, char C) const;
   std::int32_t SkipIdentChars(std::int32_t P) const;

@@ -141,7 +141,13 @@ void TFormatter::ReadWord() {
     }
     break;
   }
-  AppendRange(start, Pos);
+  const auto n = static_cast<std::size_t>(Pos - start);
+  if (n <= TText::Slack && RawToken.empty()) {
+    // The usual word: one fixed-size move (the text region's tail keeps it inside).
+    RawToken.AssignShort(TextChars() + start, n);
+  } else {
+    AppendRange(start, Pos);
+  }
   // «^[», «^\» and «^]» are control characters, not a dereference followed by a bracket.
   if (RawToken.size() == 1 && RawToken[0] == '^') {
     const char next = At(Pos);

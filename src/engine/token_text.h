@@ -76,6 +76,11 @@ class TText {
     if (!S.empty()) std::memmove(Data, S.data(), S.size());
     Size = S.size();
   }
+  // N at most Slack, and Slack bytes readable at S: one fixed-size move.
+  void AssignShort(const char* S, std::size_t N) {
+    std::memcpy(Data, S, Slack);
+    Size = N;
+  }
   void append(const char* S, std::size_t N) {
     std::memcpy(Extend(N), S, N);
   }
