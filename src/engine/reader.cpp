@@ -217,9 +217,13 @@ void TFormatter::AppendRange(std::int32_t From, std::int32_t To) {
 }
 
 void TFormatter::ReadOperatorRun() {
-  while (!StopsOperatorRun(Pos)) {
-    const char c = At(Pos);
-    const char next = At(Pos + 1);
+  // The text does not move during the run; At() would fetch its address again after
+  // every append.
+  const char* text = TextChars();
+  while (Pos < Size) {
+    const char c = text[Pos];
+    const char next = text[Pos + 1];
+    if (chars::EndsRun(c) || (c == '(' && next == '*') || (InAsmBlock && c == '"')) break;
     RawToken += c;
     switch (c) {
       case '(':
