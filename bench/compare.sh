@@ -132,11 +132,16 @@ if [ -x "$bench" ]; then
       >"$work/engine.json" 2>/dev/null
     python3 - "$work/engine.json" "$how" <<'EOF'
 import json, sys
-for b in json.load(open(sys.argv[1]))["benchmarks"]:
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+# Virtual CPUs need not run at one speed: the best repetition shows the engine on a
+# fast one, the median what a run meets on average.
+best = max((b["bytes_per_second"] for b in runs if b.get("run_type") == "iteration"), default=0)
+for b in runs:
     if b.get("aggregate_name") == "median":
         rate = b["bytes_per_second"]
         print(f"engine   {b['run_name']} ({sys.argv[2]}) median {rate / 1e6:.1f} MB/s ({rate / 1048576:.1f} MiB/s),"
-              f" {b['tokens/s'] / 1e6:.2f} M tokens/s, {b['real_time']:.2f} ms a run")
+              f" {b['tokens/s'] / 1e6:.2f} M tokens/s, {b['real_time']:.2f} ms a run;"
+              f" best repetition {best / 1e6:.1f} MB/s")
 EOF
   done
 else
