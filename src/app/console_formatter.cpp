@@ -93,22 +93,22 @@ void TConsoleFormatter::Redraw() {
   Con.Write(Number);
   Con.Write('%');
   Con.Flush();
-  Drawn = {true, Filled, Percent, Front.Language, Attr, Con.Serial(), Size, 0, 0, 0};
+  Drawn = {true, Filled, Percent, Front.Language, Attr, Con.Serial(), Size, 0, 0};
   SameLineRange(Filled, Percent);
 }
 
-// The positions from Low to High - 1 give the same bar and percentage as the line
+// The positions from Low to Low + Span - 1 give the same bar and percentage as the line
 // just drawn: value v of (k × Pos) div Size holds from ceil(v × Size / k) on. Only
 // where the products stay within 32 bits, as the drawing's own arithmetic does.
 void TConsoleFormatter::SameLineRange(std::uint8_t Filled, std::uint8_t Percent) {
-  Drawn.Low = Drawn.High = 0;
+  Drawn.Low = 0;
   Drawn.Span = 0;
   if (Pos < 0 || Pos > Size || Size > 20'000'000) return;
   const auto first = [this](std::int64_t v, std::int64_t k) { return (v * Size + k - 1) / k; };
-  Drawn.Low = static_cast<std::int32_t>(std::max(first(Filled, BarWidth), first(Percent, 100)));
-  Drawn.High = static_cast<std::int32_t>(
-      std::min({first(Filled + 1, BarWidth), first(Percent + 1, 100), std::int64_t{Size} + 1}));
-  if (Drawn.High > Drawn.Low) Drawn.Span = static_cast<std::uint32_t>(Drawn.High - Drawn.Low);
+  const std::int64_t low = std::max(first(Filled, BarWidth), first(Percent, 100));
+  const std::int64_t high = std::min({first(Filled + 1, BarWidth), first(Percent + 1, 100), std::int64_t{Size} + 1});
+  Drawn.Low = static_cast<std::int32_t>(low);
+  if (high > low) Drawn.Span = static_cast<std::uint32_t>(high - low);
 }
 
 void TConsoleFormatter::Error(std::uint8_t Code) {

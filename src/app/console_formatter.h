@@ -34,9 +34,8 @@ class TConsoleFormatter : public TFormatter {
     std::uint8_t Attr = 0;
     std::uint64_t Serial = 0;  // the console's serial right after the line was drawn
     std::int32_t Size = -1;    // the text size it was drawn for
-    std::int32_t Low = 0;      // positions from Low to High - 1 draw the same line
-    std::int32_t High = 0;
-    std::uint32_t Span = 0;    // High - Low, or 0
+    std::int32_t Low = 0;      // positions from Low to Low + Span - 1 draw the same line
+    std::uint32_t Span = 0;
   };
   DrawnLine Drawn;
   void SameLineRange(std::uint8_t Filled, std::uint8_t Percent);

@@ -172,6 +172,21 @@ void ApplySharedCase(TText& W, std::uint8_t Mode) {
 
 }  // namespace
 
+namespace {
+
+// W := the word of slot S as the table spells it; a slot's 25 characters are copied
+// whole, fewer moves than counting them.
+void AssignSlotWord(TText& W, const std::uint8_t* S) {
+  if (S[0] <= MaxWord) {
+    W.clear();
+    std::memcpy(W.Extend(S[0]), S + 1, MaxWord);
+  } else {
+    W.assign(std::string_view(reinterpret_cast<const char*>(S + 1), S[0]));
+  }
+}
+
+}  // namespace
+
 void TFormatter::Recase(std::string& W) {
   TText text(W);
   ApplyCase(text, FindSlot(W));
@@ -183,26 +198,19 @@ void TFormatter::Recase(std::string& W) {
 void TFormatter::RecaseToken() {
   const int slot = FindUpperSlot(UpToken);
   if (slot != 0 && KeywordCase == 0) {
-    const std::uint8_t* s = Keywords + (slot - 1) * SlotSize;
-    if (s[0] <= MaxWord) {
-      // A slot's 25 characters, copied whole: fewer moves than counting them.
-      Token.clear();
-      std::memcpy(Token.Extend(s[0]), s + 1, MaxWord);
-      Progress(1);
-      return;
-    }
+    AssignSlotWord(Token, Keywords + (slot - 1) * SlotSize);
   } else if (slot == 0 && IdentCase == 3) {
-    Progress(1);
-    return;
+    // Identifiers as written: nothing to change.
+  } else {
+    return ApplyCase(Token, slot);
   }
-  ApplyCase(Token, slot);
+  Progress(1);
 }
 
 void TFormatter::ApplyCase(TText& W, int slot) {
   if (slot != 0) {
     if (KeywordCase == 0) {
-      const std::uint8_t* s = Keywords + (slot - 1) * SlotSize;
-      W.assign(std::string_view(reinterpret_cast<const char*>(s + 1), s[0]));
+      AssignSlotWord(W, Keywords + (slot - 1) * SlotSize);
     } else {
       ApplySharedCase(W, KeywordCase);
     }

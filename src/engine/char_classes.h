@@ -62,6 +62,13 @@ inline std::uint64_t UpperWord(std::uint64_t X) {
   return X ^ (lower >> 2);
 }
 
+inline void UpperEight(char* To, const char* From) {
+  std::uint64_t w;
+  std::memcpy(&w, From, 8);
+  w = UpperWord(w);
+  std::memcpy(To, &w, 8);
+}
+
 // Dest := the upper-case form of Source, eight bytes at a time (both buffers have
 // the slack a last partial word reads and writes).
 inline void UpperInto(TText& Dest, const TText& Source) {
@@ -72,18 +79,8 @@ inline void UpperInto(TText& Dest, const TText& Source) {
   // Two words whatever the length (both buffers have the slack): most tokens fit,
   // and a fixed count leaves no loop exit to mispredict.
   static_assert(TText::Slack >= 16);
-  for (std::size_t i = 0; i < 16; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, from + i, 8);
-    w = UpperWord(w);
-    std::memcpy(to + i, &w, 8);
-  }
-  for (std::size_t i = 16; i < n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, from + i, 8);
-    w = UpperWord(w);
-    std::memcpy(to + i, &w, 8);
-  }
+  for (std::size_t i = 0; i < 16; i += 8) UpperEight(to + i, from + i);
+  for (std::size_t i = 16; i < n; i += 8) UpperEight(to + i, from + i);
   Dest.clear();
   Dest.Extend(n);
 }

@@ -227,12 +227,15 @@ void TFormatter::WriteText(std::string_view A, const TText& B) {
 
 void TFormatter::WriteTextLine(std::string_view A, const TText& B) {
   WriteText(A, B);
-  Target.WriteLine("");
-  LastWritten = '\0';
+  EndLine();
 }
 
 void TFormatter::WriteTextLine(std::string_view A, std::string_view B) {
   WriteText(A, B);
+  EndLine();
+}
+
+void TFormatter::EndLine() {
   Target.WriteLine("");
   LastWritten = '\0';
 }

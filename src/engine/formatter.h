@@ -256,6 +256,7 @@ class TFormatter : public TTextStore {
   // Last character written on the current output line (0 when the line is fresh).
   char LastWritten = 0;
   bool SpaceBefore(char First) const;
+  void EndLine();
 };
 
 // Plain ASCII case conversion; other characters never change.

@@ -119,6 +119,19 @@ void TFormatter::NextToken() {
   RecaseToken();
 }
 
+static_assert(TText::Slack <= TTextStore::TailSize, "a short token's copy must stay inside the text region");
+
+[[gnu::always_inline]] inline void TFormatter::AppendRange(std::int32_t From, std::int32_t To) {
+  if (From >= To) return;
+  const auto n = static_cast<std::size_t>(To - From);
+  if (n <= TText::Slack && RawToken.empty()) {
+    // The usual token: one fixed-size move (the text region's tail keeps it inside).
+    RawToken.AssignShort(TextChars() + From, n);
+  } else {
+    RawToken.append(TextChars() + From, n);
+  }
+}
+
 void TFormatter::ReadQuoted(char Quote) {
   // Through the next quote; a doubled quote ends the literal and its second quote
   // opens the next one. Unterminated, it runs to the end of the text.
@@ -141,13 +154,7 @@ void TFormatter::ReadWord() {
     }
     break;
   }
-  const auto n = static_cast<std::size_t>(Pos - start);
-  if (n <= TText::Slack && RawToken.empty()) {
-    // The usual word: one fixed-size move (the text region's tail keeps it inside).
-    RawToken.AssignShort(TextChars() + start, n);
-  } else {
-    AppendRange(start, Pos);
-  }
+  AppendRange(start, Pos);
   // «^[», «^\» and «^]» are control characters, not a dereference followed by a bracket.
   if (RawToken.size() == 1 && RawToken[0] == '^') {
     const char next = At(Pos);
@@ -202,28 +209,10 @@ void TFormatter::ReadDirective(bool Paren) {
   AppendRange(start, Pos);
 }
 
-static_assert(TText::Slack <= TTextStore::TailSize, "a short token's copy must stay inside the text region");
-
-void TFormatter::AppendRange(std::int32_t From, std::int32_t To) {
-  if (From >= To) return;
-  const auto n = static_cast<std::size_t>(To - From);
-  char* to = RawToken.Extend(n);
-  if (n <= TText::Slack) {
-    // A short token: one fixed-size copy (the text region has a tail of that many bytes).
-    std::memcpy(to, TextChars() + From, TText::Slack);
-  } else {
-    std::memcpy(to, TextChars() + From, n);
-  }
-}
-
 void TFormatter::ReadOperatorRun() {
-  // The text does not move during the run; At() would fetch its address again after
-  // every append.
-  const char* text = TextChars();
-  while (Pos < Size) {
-    const char c = text[Pos];
-    const char next = text[Pos + 1];
-    if (chars::EndsRun(c) || (c == '(' && next == '*') || (InAsmBlock && c == '"')) break;
+  while (!StopsOperatorRun(Pos)) {
+    const char c = At(Pos);
+    const char next = At(Pos + 1);
     RawToken += c;
     switch (c) {
       case '(':

@@ -64,9 +64,7 @@ class TText {
 
   void assign(const TText& O) {
     if (O.Size <= Slack) {
-      // Both buffers hold at least Slack bytes.
-      std::memcpy(Data, O.Data, Slack);
-      Size = O.Size;
+      AssignShort(O.Data, O.Size);  // O's buffer has the slack
     } else {
       assign(O.view());
     }

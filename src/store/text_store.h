@@ -34,8 +34,8 @@ class TTextStore {
   std::uint8_t* Blocks[BlockCount] = {};
 
   // Block k lies at Text() + k * BlockSize, so the text is one run of bytes, and
-  // the bytes from Size to TextEnd (the capacity plus a tail) read as 0: the reader
-  // scans with a pointer and stops at the first 0 byte without counting.
+  // the bytes from Size to the end of the region (the capacity plus TailSize) read
+  // as 0: the reader scans with a pointer and stops at the first 0 byte.
   static constexpr std::int32_t TailSize = 64;
   const std::uint8_t* Text() const { return Region ? Region : EmptyText; }
 
@@ -44,5 +44,4 @@ class TTextStore {
   // by page as the blocks fill, so an unused block costs nothing.
   std::uint8_t* Region = nullptr;
   static const std::uint8_t EmptyText[TailSize];
-
 };
