@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Formats every corpus file with two builds of velmfmt under two option sets and reports every output that differs.
+#
+# Usage: tools/corpus_compare.sh OLD_VELMFMT NEW_VELMFMT [-- EXTRA_NEW_ARGS...]
+#   Each .pas file under $VELMORA_CORPUS (default ../shared/corpus) is formatted by both
+#   programs with the default settings and with "-k2 -v1 -s4 -p-" (the classic run, answer
+#   piped), and the output files and exit statuses are compared byte for byte.
+#   EXTRA_NEW_ARGS are given to the new program only (for example --keep-comments, to
+#   see what an option changes).
+# Exit status: 0 when every output is the same, 1 when one differs, 2 on a usage error.
+set -euo pipefail
+
+[ $# -ge 2 ] || { sed -n '4,11p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+old=$(readlink -f "$1"); new=$(readlink -f "$2"); shift 2
+extra=()
+if [ "${1:-}" = "--" ]; then shift; extra=("$@"); fi
+here="$(cd "$(dirname "$0")/.." && pwd)"
+corpus="${VELMORA_CORPUS:-$here/../shared/corpus}"
+[ -x "$old" ] && [ -x "$new" ] || { echo "corpus_compare.sh: both programs must be executable" >&2; exit 2; }
+[ -d "$corpus" ] || { echo "corpus_compare.sh: no corpus at $corpus" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+find "$corpus" -type f -iname '*.pas' -print0 | LC_ALL=C sort -z >"$work/list"
+
+# One file, one option set, one program: the output bytes and the exit status.
+format_one() {  # program tag source options...
+  local program=$1 tag=$2 src=$3; shift 3
+  local dir; dir=$(mktemp -d "$work/run.XXXXXX")
+  cp "$src" "$dir/in.pas"
+  local status=0
+  (cd "$dir" && printf y | "$program" in.pas out.vmf "$@" >/dev/null 2>"$dir/err") || status=$?
+  { cat "$dir/out.vmf" 2>/dev/null; printf '\n[status %s]\n' "$status"; } >"$dir/$tag"
+  echo "$dir/$tag"
+}
+export -f format_one
+export work
+
+compare_one() {  # source
+  local src=$1 set a b
+  shift
+  for set in default other; do
+    local opts=()
+    [ "$set" = other ] && opts=(-k2 -v1 -s4 -p-)
+    a=$(format_one "$OLD" old "$src" "${opts[@]}")
+    b=$(format_one "$NEW" new "$src" "${opts[@]}" "${EXTRA[@]}")
+    if ! cmp -s "$a" "$b"; then echo "DIFF [$set] $src"; fi
+    rm -rf "$(dirname "$a")" "$(dirname "$b")"
+  done
+}
+export -f compare_one
+export OLD="$old" NEW="$new"
+EXTRA="${extra[*]:-}"; export EXTRA
+# Arrays do not cross the export; the extra arguments are words without blanks.
+compare_one_words() { local EXTRA_WORDS; read -r -a EXTRA_WORDS <<<"$EXTRA"; EXTRA=("${EXTRA_WORDS[@]}"); compare_one "$1"; }
+export -f compare_one_words
+
+xargs -0 -n1 -P "$(nproc)" bash -c 'compare_one_words "$0"' <"$work/list" >"$work/diffs"
+count=$(tr -cd '\0' <"$work/list" | wc -c)
+if [ -s "$work/diffs" ]; then
+  LC_ALL=C sort "$work/diffs"
+  echo "corpus_compare: $(wc -l <"$work/diffs") of $((count * 2)) outputs differ"
+  exit 1
+fi
+echo "corpus_compare: all $((count * 2)) outputs identical ($count files, 2 option sets)"
