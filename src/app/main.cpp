@@ -1,12 +1,11 @@
 // Process entry: the driver's run sequence from the banner to the end of the formatter.
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/console_formatter.h"
 #include "app/exit_status.h"
+#include "app/failure_report.h"
 #include "app/file_names.h"
 #include "app/front_end.h"
 #include "app/options.h"
@@ -14,40 +13,55 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/replace.h"
 
 namespace {
 
 constexpr std::string_view Prompt[2] = {"Procedere? ", "Proceed? "};
 constexpr std::string_view Thanks[2] = {"Grazie per aver usato Velmora. ", "Tank you for using Velmora. "};
 
-// The prompt's answer: N, S or Y; the end of input answers N.
-char ReadAnswer(platform::Keyboard& Keys) {
-  for (;;) {
-    int Key = Keys.ReadKey();
-    if (Key == platform::Keyboard::EndOfInput) return 'N';
-    if (Key >= 'a' && Key <= 'z') Key -= 'a' - 'A';
-    if (Key == 'N' || Key == 'S' || Key == 'Y') return static_cast<char>(Key);
-  }
+bool IsAnswer(int Key) {
+  if (Key >= 'a' && Key <= 'z') Key -= 'a' - 'A';
+  return Key == 'N' || Key == 'S' || Key == 'Y';
 }
 
-// Runs the formatter on the files the typed names lead to. When the output is the
-// input itself, the text goes to a new file that replaces the input only after a
-// run without error.
+// The prompt's answer: N, S or Y; the end of input answers N.
+char ReadAnswer(platform::Keyboard& Keys) {
+  int Key = Keys.ReadKeyUntil(IsAnswer);
+  if (Key == platform::Keyboard::EndOfInput) return 'N';
+  if (Key >= 'a' && Key <= 'z') Key -= 'a' - 'A';
+  return static_cast<char>(Key);
+}
+
+// A failure report starts on a line of its own, after everything the console holds.
+void EndConsoleLine() {
+  platform::Console& Con = platform::Console::Standard();
+  if (Con.LineOpen()) Con.LineEnd();
+  Con.Flush();
+}
+
+// Runs the formatter on the files the typed names lead to. The output is written to a
+// temporary beside it that takes its place only when the run is over, so that a run
+// ended by a signal or a fatal error leaves the old output as it was. When the output
+// is the input itself, it is replaced only after a run without error.
 void RunOnFiles(TConsoleFormatter& Formatter, const TTypedNames& Typed) {
-  Formatter.InPath = file_names::FindInput(Typed.In);
-  Formatter.OutPath = file_names::FindOutput(Typed.Out);
-  std::unique_ptr<file_names::TReplacement> Replacement;
-  if (file_names::SameFile(Formatter.InPath, Formatter.OutPath)) {
-    Replacement = std::make_unique<file_names::TReplacement>(Formatter.InPath);
-    Formatter.OutPath = Replacement->TemporaryPath();
-    platform::RemoveOnInterrupt(Replacement->TemporaryPath().c_str());
-  }
+  TNameTrouble Trouble;
+  Formatter.InPath = file_names::FindInput(Typed.In, &Trouble.In);
+  Formatter.OutPath = file_names::FindOutput(Typed.Out, &Trouble.Out);
+  const bool SameFile = file_names::SameFile(Formatter.InPath, Formatter.OutPath);
+  platform::ReplacingVolume Files;
+  Formatter.Files = &Files;
   Formatter.Run();
-  if (!Replacement) return;
-  platform::RemoveOnInterrupt(nullptr);
-  std::error_code Failure;
-  if (!Replacement->Finish(Formatter.ErrorCode == 0, Failure))
-    platform::FatalIoError(Replacement->InputPath(), Failure.value());
+  Formatter.Files = &platform::DiskVolume();
+
+  std::string Name, Reason;
+  if (FailureOf(Formatter, Trouble, Name, Reason)) platform::ReportFailure(Name, Reason);
+  if (!Files.Output) return;
+  if (SameFile && Formatter.ErrorCode != 0) {
+    Files.Output->Abandon();
+    return;
+  }
+  if (int Failure = Files.Output->Commit()) platform::FatalIoError(Formatter.OutPath, Failure);
 }
 
 }  // namespace
@@ -56,6 +70,7 @@ int main(int argc, char** argv) {
   platform::Console& Con = platform::Console::Standard();
   platform::Keyboard& Keys = platform::Keyboard::Standard();
   platform::InstallInterruptHandlers();
+  platform::SetBeforeFailureReport(EndConsoleLine);
   static TFrontEnd Front(Con);
   Front.Language = 0;
 

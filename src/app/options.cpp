@@ -4,14 +4,32 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/file_names.h"
 #include "app/help.h"
 #include "platform/number.h"
 
 namespace {
 
-std::string CutAtFirstDot(const std::string& S) { return S.substr(0, S.find('.')); }
+// Where the file's own name begins: the folders before it take no part in the
+// extension rules.
+std::size_t NameStart(const std::string& S) {
+  const std::size_t Slash = S.rfind('/');
+  return Slash == std::string::npos ? 0 : Slash + 1;
+}
 
-bool HasDot(const std::string& S) { return S.find('.') != std::string::npos; }
+std::string CutAtFirstDot(const std::string& S) {
+  const std::size_t Dot = S.find('.', NameStart(S));
+  return S.substr(0, Dot);
+}
+
+bool HasDot(const std::string& S) { return S.find('.', NameStart(S)) != std::string::npos; }
+
+// An absolute path, told from an option that begins with "/" (such as /k3): it holds a
+// second "/" or names something that exists. "/" alone stays an option.
+bool IsAbsoluteName(const std::string& AsTyped) {
+  if (AsTyped.size() < 2 || AsTyped[0] != '/') return false;
+  return AsTyped.find('/', 1) != std::string::npos || file_names::Exists(AsTyped);
+}
 
 // The digit 1..4 of -k and -v as the mode 0..3; false for anything else.
 bool CaseMode(std::string_view Value, std::uint8_t& Mode) {
@@ -32,7 +50,8 @@ bool IndentValue(std::string_view Value, std::uint8_t& Width) {
 }  // namespace
 
 std::string TypedExtension(const std::string& TypedText, const char* Lower, const char* Upper) {
-  for (char C : TypedText)
+  // The folders' spelling says nothing about the name's (a temporary folder's random letters).
+  for (char C : std::string_view(TypedText).substr(NameStart(TypedText)))
     if (C >= 'A' && C <= 'Z') return Upper;
   return Lower;
 }
@@ -50,7 +69,7 @@ TParseOutcome ParseCommandLine(const std::vector<std::string>& Args, TFormatter&
   for (std::size_t I = 0; I < Args.size() && Front.GoOn; ++I) {
     const std::string AsTyped = Args[I];
     const std::string Arg = UpperCase(AsTyped);
-    if (!Arg.empty() && (Arg[0] == '-' || Arg[0] == '/')) {
+    if (!Arg.empty() && (Arg[0] == '-' || (Arg[0] == '/' && !IsAbsoluteName(AsTyped)))) {
       const char Letter = Arg.size() > 1 ? Arg[1] : '\0';
       const std::string_view Value = std::string_view(Arg).substr(Arg.size() > 1 ? 2 : 1);
       switch (Letter) {

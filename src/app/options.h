@@ -25,5 +25,6 @@ enum class TParseOutcome {
 TParseOutcome ParseCommandLine(const std::vector<std::string>& Args, TFormatter& Formatter, TFrontEnd& Front,
                                TTypedNames& Typed);
 
-// The extension added to typed text: lower case unless the text has an upper-case letter.
+// The extension added to typed text: lower case unless the file's name (the part after
+// the last "/") has an upper-case letter.
 std::string TypedExtension(const std::string& TypedText, const char* Lower, const char* Upper);

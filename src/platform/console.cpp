@@ -132,6 +132,7 @@ void Console::ResetColours() {
 
 void Console::Write(std::string_view Cp437) {
   ++WriteSerial;
+  if (!Cp437.empty()) Open = true;
   for (char C : Cp437) {
     auto Ch = static_cast<std::uint8_t>(C);
     if (Ch < 32) {
@@ -149,12 +150,14 @@ void Console::Write(std::string_view Cp437) {
 void Console::WriteRaw(std::string_view Bytes) {
   ++WriteSerial;
   if (Bytes.empty()) return;
+  Open = true;
   SyncAttr();
   Emit(Bytes);
 }
 
 void Console::LineEnd() {
   ++WriteSerial;
+  Open = false;
   Emit("\r\n");
   Flush();
 }

@@ -54,6 +54,8 @@ class Console {
   // Rises with every Write, WriteRaw and LineEnd; lets a caller see that nothing
   // came between two of its own writes.
   std::uint64_t Serial() const { return WriteSerial; }
+  // Text has been written since the last line end (the progress line, a prompt).
+  bool LineOpen() const { return Open; }
 
   // The escape sequence that selects attribute `A`, components equal to StartAttr
   // rendered as the terminal's default.
@@ -73,6 +75,7 @@ class Console {
   std::uint8_t Attr = StartAttr;
   std::uint8_t Shown = StartAttr;  // the attribute the terminal is rendering
   std::uint64_t WriteSerial = 0;
+  bool Open = false;
 };
 
 // Whether the terminal's user allows colours, from the values of NO_COLOR and TERM

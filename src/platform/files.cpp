@@ -1,6 +1,8 @@
 // Untyped byte files: the POSIX disk volume, the in-memory volume, and the fatal input/output error.
 #include "platform/files.h"
 
+#include "platform/replace.h"
+
 #include <csignal>
 
 #include <fcntl.h>
@@ -79,7 +81,7 @@ class DiskFile : public FileHandle {
 class PosixVolume : public Volume {
  public:
   std::unique_ptr<FileHandle> OpenExisting(const std::string& name, int& result) override {
-    return Open(name, O_RDWR, result);
+    return Open(name, O_RDONLY, result);
   }
   std::unique_ptr<FileHandle> Create(const std::string& name, int& result) override {
     return Open(name, O_WRONLY | O_CREAT | O_TRUNC, result);
@@ -100,7 +102,7 @@ class PosixVolume : public Volume {
       result = errno;
       return nullptr;
     }
-    // open refuses write access to a directory already; this keeps it so for any flags.
+    // A folder opens for reading; it is no file to format or to write.
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
       ::close(fd);
@@ -162,12 +164,11 @@ Volume& DiskVolume() {
   return volume;
 }
 
+std::unique_ptr<FileHandle> AdoptDescriptor(int fd, std::string name) {
+  return std::make_unique<DiskFile>(fd, std::move(name));
+}
+
 std::unique_ptr<FileHandle> MemoryVolume::OpenExisting(const std::string& name, int& result) {
-  auto ro = ReadOnly.find(name);
-  if (ro != ReadOnly.end() && ro->second) {
-    result = EACCES;
-    return nullptr;
-  }
   if (Files.find(name) == Files.end()) {
     result = ENOENT;
     return nullptr;
@@ -188,24 +189,14 @@ std::unique_ptr<FileHandle> MemoryVolume::Create(const std::string& name, int& r
 }
 
 namespace {
-char UnfinishedPath[4096];
-volatile std::sig_atomic_t HaveUnfinished = 0;
+void (*BeforeFailureReport)() = nullptr;
 }  // namespace
 
-void SetUnfinishedFile(const char* Path) {
-  HaveUnfinished = 0;
-  if (Path == nullptr || std::strlen(Path) >= sizeof UnfinishedPath) return;
-  std::strcpy(UnfinishedPath, Path);
-  HaveUnfinished = 1;
-}
+void SetBeforeFailureReport(void (*Hook)()) { BeforeFailureReport = Hook; }
 
-void RemoveUnfinishedFile() {
-  if (HaveUnfinished) ::unlink(UnfinishedPath);
-  HaveUnfinished = 0;
-}
-
-void FatalIoError(const std::string& name, int error_number) {
-  std::string line = "velmfmt: " + name + ": " + std::strerror(error_number) + "\n";
+void ReportFailure(const std::string& name, const std::string& reason) {
+  const std::string line = "velmfmt: " + name + ": " + reason + "\n";
+  if (BeforeFailureReport != nullptr) BeforeFailureReport();
   // Console text still buffered belongs before the report.
   std::fflush(nullptr);
   std::string_view rest = line;
@@ -215,8 +206,12 @@ void FatalIoError(const std::string& name, int error_number) {
     if (put <= 0) break;
     rest.remove_prefix(static_cast<std::size_t>(put));
   }
-  // A temporary that was to replace the input goes; the input itself is untouched.
-  RemoveUnfinishedFile();
+}
+
+void FatalIoError(const std::string& name, int error_number) {
+  ReportFailure(name, std::strerror(error_number));
+  // A temporary that was to replace a file goes; the file itself is untouched.
+  RemoveTemporaries();
   // _exit: destructors would flush and close the streams again and could fail again.
   ::_exit(1);
 }

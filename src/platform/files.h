@@ -26,7 +26,7 @@ class FileHandle {
 class Volume {
  public:
   virtual ~Volume() = default;
-  // Opens an existing file asking for read and write access.
+  // Opens an existing file for reading only: a read-only source is as good as any.
   virtual std::unique_ptr<FileHandle> OpenExisting(const std::string& name, int& result) = 0;
   // Creates the file, or truncates it to length 0 when it exists.
   virtual std::unique_ptr<FileHandle> Create(const std::string& name, int& result) = 0;
@@ -36,6 +36,9 @@ class Volume {
 // fails with EINVAL rather than open the shorter name before it.
 Volume& DiskVolume();
 
+// A handle over a descriptor already open for writing; `name` is what a failure names.
+std::unique_ptr<FileHandle> AdoptDescriptor(int fd, std::string name);
+
 // Files held in memory by name; an unknown name fails to open with ENOENT.
 class MemoryVolume : public Volume {
  public:
@@ -43,18 +46,20 @@ class MemoryVolume : public Volume {
   std::unique_ptr<FileHandle> Create(const std::string& name, int& result) override;
 
   std::map<std::string, std::string> Files;
-  std::map<std::string, bool> ReadOnly;  // a read-only file refuses both opens
+  std::map<std::string, bool> ReadOnly;  // a read-only file refuses Create
   int BlockReads = 0;                    // counts for tests of the buffering
   int BlockWrites = 0;
 };
 
-// The file that is still being written and must not outlive a fatal error or an
-// interrupt (the path is copied; nullptr: none). Removing it is safe in a signal handler.
-void SetUnfinishedFile(const char* Path);
-void RemoveUnfinishedFile();
+// Called before every failure report, e.g. to end a console line left open and send
+// what the console holds (nullptr: nothing).
+void SetBeforeFailureReport(void (*Hook)());
+
+// One line on standard error: "velmfmt: NAME: REASON".
+void ReportFailure(const std::string& name, const std::string& reason);
 
 // Ends the process at once: one line on standard error naming the file and the
-// system's reason, the unfinished file removed, exit status 1.
+// system's reason, every unfinished temporary removed, exit status 1.
 [[noreturn]] void FatalIoError(const std::string& name, int error_number);
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // One key from the keyboard: a raw terminal without echo or Enter, or bytes from a pipe; end of input.
 #include "platform/keyboard.h"
 
-#include "platform/files.h"
+#include "platform/replace.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -30,9 +30,11 @@ void RestoreMode() {
 }
 
 void CleanUp() {
+  // Keys typed ahead of an interrupted prompt would otherwise reach the shell.
+  if (RawActive) ::tcflush(RawFd, TCIFLUSH);
   RestoreMode();
   ResetColoursFromSignal();
-  RemoveUnfinishedFile();
+  RemoveTemporaries();
 }
 
 extern "C" void OnInterrupt(int) {
@@ -76,6 +78,8 @@ extern "C" void OnStop(int) {
 
 void Install(int Signal, void (*Handler)(int), int Flags) {
   struct sigaction Action;
+  std::memset(&Action, 0, sizeof Action);
+  if (Signal != SIGTSTP && ::sigaction(Signal, nullptr, &Action) == 0 && Action.sa_handler == SIG_IGN) return;
   std::memset(&Action, 0, sizeof Action);
   Action.sa_handler = Handler;
   sigemptyset(&Action.sa_mask);
@@ -123,8 +127,21 @@ Keyboard& Keyboard::Standard() {
 
 bool Keyboard::IsTerminal() const { return ::isatty(Fd) == 1; }
 
-int Keyboard::ReadKey() {
-  if (IsTerminal()) return ReadTerminalKey();
+namespace {
+bool AnyKey(int) { return true; }
+}  // namespace
+
+int Keyboard::ReadKey() { return IsTerminal() ? ReadTerminalKey(AnyKey, false) : ReadByte(); }
+
+int Keyboard::ReadKeyUntil(bool (*Accepted)(int Key)) {
+  if (IsTerminal()) return ReadTerminalKey(Accepted, true);
+  for (;;) {
+    const int Key = ReadByte();
+    if (Key == EndOfInput || Accepted(Key)) return Key;
+  }
+}
+
+int Keyboard::ReadByte() {
   unsigned char Byte;
   ssize_t Got;
   do {
@@ -133,7 +150,7 @@ int Keyboard::ReadKey() {
   return Got == 1 ? Byte : EndOfInput;
 }
 
-int Keyboard::ReadTerminalKey() {
+int Keyboard::ReadTerminalKey(bool (*Accepted)(int Key), bool DiscardRest) {
   struct termios Raw;
   if (::tcgetattr(Fd, &SavedMode) != 0) return EndOfInput;
   Raw = SavedMode;
@@ -146,17 +163,14 @@ int Keyboard::ReadTerminalKey() {
   // TCSANOW keeps keys typed ahead of the prompt.
   ::tcsetattr(Fd, TCSANOW, &Raw);
 
-  int Key = EndOfInput;
-  unsigned char Byte;
-  ssize_t Got;
+  int Key;
   do {
-    Got = ::read(Fd, &Byte, 1);
-  } while (Got < 0 && errno == EINTR);
-  if (Got == 1) {
-    Key = Byte;
+    Key = ReadByte();
     if (Key == EscapeKey) SwallowSequence(Fd);
-  }
+  } while (Key != EndOfInput && !Accepted(Key));
 
+  // The rest was typed ahead of the answer; discarded while the terminal is still ours.
+  if (DiscardRest) ::tcflush(Fd, TCIFLUSH);
   ::tcsetattr(Fd, TCSANOW, &SavedMode);
   RawActive = 0;
   return Key;
@@ -164,10 +178,8 @@ int Keyboard::ReadTerminalKey() {
 
 void InstallInterruptHandlers() {
   Install(SIGINT, OnInterrupt, 0);
-  for (int Signal : {SIGTERM, SIGHUP, SIGQUIT}) Install(Signal, OnTermination, SA_RESETHAND | SA_NODEFER);
+  for (int Signal : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) Install(Signal, OnTermination, SA_RESETHAND | SA_NODEFER);
   InstallStopHandler();
 }
-
-void RemoveOnInterrupt(const char* Path) { SetUnfinishedFile(Path); }
 
 }  // namespace platform

@@ -18,19 +18,24 @@ class Keyboard {
   // restored before the call returns; an escape sequence counts as one key. Anything
   // else is read a byte at a time.
   int ReadKey();
+  // Reads keys until Accepted(key) holds or the input ends, and returns that key (or
+  // EndOfInput). A terminal stays in its key mode meanwhile, and the keys typed ahead
+  // of the accepted one are discarded before its mode is restored, so that the shell
+  // does not read them after the program ends.
+  int ReadKeyUntil(bool (*Accepted)(int Key));
   bool IsTerminal() const;
 
  private:
-  int ReadTerminalKey();
+  int ReadTerminalKey(bool (*Accepted)(int Key), bool DiscardRest);
+  int ReadByte();
   int Fd;
 };
 
 // Makes the interrupt key end the process with status 130, and termination signals
-// end it as they would, after restoring what the program changed: the terminal's
-// mode during a key read, the console's colours, and an unfinished file.
+// (SIGTERM, SIGHUP, SIGQUIT, SIGPIPE) end it as they would, after restoring what the
+// program changed: the terminal's mode during a key read (keys typed ahead
+// discarded), the console's colours, and every unfinished temporary file. A signal
+// the process was started with ignored stays ignored (nohup, a background job).
 void InstallInterruptHandlers();
-
-// The file an interrupt removes (the path is copied); nullptr: none.
-void RemoveOnInterrupt(const char* Path);
 
 }  // namespace platform

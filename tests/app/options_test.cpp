@@ -70,9 +70,19 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{{"PROG.pas"}, "PROG.PAS", "PROG.VMF", "PROG.pas", "PROG.VMF"},
         NameCase{{"prog.Pas"}, "PROG.PAS", "PROG.VMF", "prog.Pas", "prog.vmf"},
         NameCase{{"src/Unit1"}, "SRC/UNIT1.PAS", "SRC/UNIT1.VMF", "src/Unit1.PAS", "src/Unit1.VMF"},
-        // The cut at the first "." anywhere: ".." leaves nothing before it.
-        NameCase{{"../src/prog"}, "../SRC/PROG", ".VMF", "../src/prog", ".vmf"},
-        NameCase{{"dir.d/prog"}, "DIR.D/PROG", "DIR.VMF", "dir.d/prog", "dir.vmf"},
+        // The folders take no part in the extension rules: only the name after the last "/".
+        NameCase{{"../src/prog"}, "../SRC/PROG.PAS", "../SRC/PROG.VMF", "../src/prog.pas", "../src/prog.vmf"},
+        NameCase{{"../src/prog.pas"}, "../SRC/PROG.PAS", "../SRC/PROG.VMF", "../src/prog.pas", "../src/prog.vmf"},
+        NameCase{{"./prog.pas"}, "./PROG.PAS", "./PROG.VMF", "./prog.pas", "./prog.vmf"},
+        NameCase{{"dir.d/prog"}, "DIR.D/PROG.PAS", "DIR.D/PROG.VMF", "dir.d/prog.pas", "dir.d/prog.vmf"},
+        NameCase{{"my.proj/prog.x.y"}, "MY.PROJ/PROG.X.Y", "MY.PROJ/PROG.VMF", "my.proj/prog.x.y", "my.proj/prog.vmf"},
+        NameCase{{"prog", "out.d/lst"}, "PROG.PAS", "OUT.D/LST.VMF", "prog.pas", "out.d/lst.vmf"},
+        NameCase{{"Src/unit1"}, "SRC/UNIT1.PAS", "SRC/UNIT1.VMF", "Src/unit1.pas", "Src/unit1.vmf"},
+        NameCase{{"../.profile"}, "../.PROFILE", "../.VMF", "../.profile", "../.vmf"},
+        // A "/" that begins a path with a second "/", or an existing name, is no option.
+        NameCase{{"/home/me/prog"}, "/HOME/ME/PROG.PAS", "/HOME/ME/PROG.VMF", "/home/me/prog.pas", "/home/me/prog.vmf"},
+        NameCase{{"/a/b.c/prog", "/k3", "/x/out"}, "/A/B.C/PROG.PAS", "/X/OUT.VMF", "/a/b.c/prog.pas", "/x/out.vmf"},
+        NameCase{{"prog", "/tmp"}, "PROG.PAS", "/TMP.VMF", "prog.pas", "/tmp.vmf"},
         // Options may stand anywhere between the names.
         NameCase{{"-k2", "prog", "-v1", "out", "-p-"}, "PROG.PAS", "OUT.VMF", "prog.pas", "out.vmf"}));
 
@@ -161,6 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                     HelpCase{{"-x", "-le"}, Refused, ItalianHelp, 0},
                     HelpCase{{"-le", "-x"}, Refused, EnglishHelp, 1}, HelpCase{{"-x", "-h"}, Refused, ItalianHelp, 0},
                     HelpCase{{"-"}, Refused, ItalianHelp, 0}, HelpCase{{"/"}, Refused, ItalianHelp, 0},
+                    // No second "/" and nothing of that name: an option letter like any other.
+                    HelpCase{{"prog", "/velmora-no-such-name"}, Refused, ItalianHelp, 0},
                     HelpCase{{"-5"}, Refused, ItalianHelp, 0},
                     HelpCase{{"prog", "-k5"}, Refused, ItalianHelp, 0}, HelpCase{{"prog", "-k0"}, Refused, ItalianHelp, 0},
                     HelpCase{{"prog", "-kx"}, Refused, ItalianHelp, 0}, HelpCase{{"prog", "-k"}, Refused, ItalianHelp, 0},

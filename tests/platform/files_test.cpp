@@ -60,7 +60,7 @@ std::string ReadAll(platform::FileHandle& file, std::size_t block) {
 
 // --- disk volume ---
 
-TEST(DiskVolumeTest, OpenExistingReadsAndWritesInPlace) {
+TEST(DiskVolumeDeathTest, OpenExistingReadsOnly) {
   ScratchDir dir;
   const std::string name = dir / "in.pas";
   WriteFile(name, "program p;");
@@ -71,9 +71,10 @@ TEST(DiskVolumeTest, OpenExistingReadsAndWritesInPlace) {
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->FileSize(), 10);
   EXPECT_EQ(ReadAll(*file, 3), "program p;");
-  file->WriteBlock("!", 1);  // write access was asked for
+  // The input is never written: a write through its descriptor fails.
+  EXPECT_EXIT(file->WriteBlock("!", 1), ::testing::ExitedWithCode(1), "Bad file descriptor");
   file->Close();
-  EXPECT_EQ(ReadFile(name), "program p;!");
+  EXPECT_EQ(ReadFile(name), "program p;");
 }
 
 TEST(DiskVolumeTest, CreateTruncatesAndHonoursTheUmask) {
@@ -151,22 +152,23 @@ TEST(DiskVolumeTest, NamesLongerThan255CharactersAreOpenedWhole) {
   file->Close();
 }
 
-// Why OpenExisting must refuse a file the user may only read; empty when it does.
+// What is wrong with the opens of a file the user may only read (OpenExisting reads
+// it, Create refuses it); empty when nothing is.
 std::string ReadOnlyRefusal(const std::string& name) {
   int fd = ::open(name.c_str(), O_RDONLY);
   if (fd < 0) return "the file cannot even be read: " + std::string(std::strerror(errno));
   ::close(fd);
   int result = 0;
   auto file = DiskVolume().OpenExisting(name, result);
-  if (file != nullptr) return "OpenExisting opened a read-only file";
-  if (result != EACCES) return "OpenExisting reported " + std::to_string(result);
+  if (file == nullptr) return "OpenExisting refused a read-only file: " + std::to_string(result);
+  file->Close();
   file = DiskVolume().Create(name, result);
   if (file != nullptr) return "Create truncated a read-only file";
   if (result != EACCES) return "Create reported " + std::to_string(result);
   return "";
 }
 
-TEST(DiskVolumeDeathTest, AReadOnlyFileRefusesBothOpens) {
+TEST(DiskVolumeDeathTest, AReadOnlyFileOpensForReadingOnly) {
   ScratchDir dir;
   const std::string name = dir / "ro.pas";
   WriteFile(name, "program p;");
@@ -255,7 +257,7 @@ TEST(MemoryVolumeTest, OpensKnownNamesAndCountsBlockTransfers) {
   EXPECT_EQ(volume.BlockWrites, 3);
 }
 
-TEST(MemoryVolumeTest, UnknownAndReadOnlyNamesFailToOpen) {
+TEST(MemoryVolumeTest, UnknownNamesFailToOpenAndReadOnlyOnesToCreate) {
   MemoryVolume volume;
   volume.Files["RO.PAS"] = "keep";
   volume.ReadOnly["RO.PAS"] = true;
@@ -265,8 +267,8 @@ TEST(MemoryVolumeTest, UnknownAndReadOnlyNamesFailToOpen) {
   int result = 0;
   EXPECT_EQ(volume.OpenExisting("NONE.PAS", result), nullptr);
   EXPECT_EQ(result, ENOENT);
-  EXPECT_EQ(volume.OpenExisting("RO.PAS", result), nullptr);
-  EXPECT_EQ(result, EACCES);
+  EXPECT_NE(volume.OpenExisting("RO.PAS", result), nullptr);
+  EXPECT_EQ(result, 0);
   EXPECT_EQ(volume.Create("RO.PAS", result), nullptr);
   EXPECT_EQ(result, EACCES);
   EXPECT_EQ(volume.Files["RO.PAS"], "keep");

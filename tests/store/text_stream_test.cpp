@@ -273,7 +273,6 @@ TEST(TextStreamTest, FailedOpensLeaveAClosedStreamThatDoneIgnores) {
     int result;
   };
   for (const Attempt& a : {Attempt{"MISSING.PAS", 1, ENOENT},
-                           Attempt{"RO.PAS", 1, EACCES},  // read mode asks for write access
                            Attempt{"RO.PAS", 2, EACCES},
                            Attempt{"", 1, ENOENT}, Attempt{"", 2, ENOENT}}) {
     SCOPED_TRACE(a.name + " mode " + std::to_string(a.mode));
@@ -400,7 +399,7 @@ TEST(TextStreamDiskTest, ADirectoryOpensInNeitherMode) {
   }
 }
 
-// Read mode asks for write access, so a file the user may only read does not open.
+// Read mode asks for reading only, so a file the user may only read opens and reads.
 std::string ReadModeRefusal(const std::string& name) {
   if (std::FILE* f = std::fopen(name.c_str(), "rb")) {
     std::fclose(f);
@@ -408,12 +407,14 @@ std::string ReadModeRefusal(const std::string& name) {
     return "the file cannot even be read";
   }
   TTextStream s;
-  if (s.Open(name, 1)) return "a read-only file opened in read mode";
-  if (s.OpenResult != EACCES) return "OpenResult " + std::to_string(s.OpenResult);
+  if (!s.Open(name, 1)) return "a read-only file refused read mode: " + std::to_string(s.OpenResult);
+  std::string text;
+  while (!s.Eof()) text += static_cast<char>(s.ReadChar());
+  if (text != "program p;") return "read " + text;
   return "";
 }
 
-TEST(TextStreamDeathTest, AReadOnlyFileFailsInReadMode) {
+TEST(TextStreamDeathTest, AReadOnlyFileOpensInReadMode) {
   ScratchDir dir;
   fs::permissions(dir.path(), fs::perms::others_read | fs::perms::others_exec,
                   fs::perm_options::add);

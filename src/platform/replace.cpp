@@ -1,0 +1,234 @@
+// A file replaced whole: a temporary beside it, renamed over it at the end, mode kept, links followed, removed on signals.
+#include "platform/replace.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <random>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// The temporaries a signal must remove, one entry per file being replaced, for any
+// number of threads at once. An entry is Free, Filling (its owner writes it), Live
+// (a handler may remove its file) or Removing (a handler took it: nobody else touches
+// it again). Only lock-free atomics and unlinkat: safe inside a signal handler.
+enum : int { Free, Filling, Live, Removing };
+struct Entry {
+  std::atomic<int> State{Free};
+  int Folder = -1;
+  char Name[NAME_MAX + 1] = {};
+};
+constexpr int EntryCount = 256;
+Entry Entries[EntryCount];
+static_assert(std::atomic<int>::is_always_lock_free);
+
+int Register(int Folder, const std::string& Name) {
+  for (;;) {
+    for (int I = 0; I < EntryCount; ++I) {
+      int Expected = Free;
+      if (!Entries[I].State.compare_exchange_strong(Expected, Filling)) continue;
+      Entries[I].Folder = Folder;
+      std::memcpy(Entries[I].Name, Name.c_str(), Name.size() + 1);
+      Entries[I].State.store(Live);
+      return I;
+    }
+    ::sched_yield();  // every entry in use: one is freed when its file is done
+  }
+}
+
+void Unregister(int I) {
+  int Expected = Live;
+  // A handler that took the entry owns it until the process ends.
+  Entries[I].State.compare_exchange_strong(Expected, Free);
+}
+
+// Temporary names stay within NAME_MAX however long the file's own name is.
+constexpr std::size_t KeptNameChars = 200;
+
+std::string TemporaryName(const std::string& Name) {
+  static thread_local std::mt19937 Random{std::random_device{}()};
+  constexpr char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string T = "." + Name.substr(0, KeptNameChars) + ".velmfmt-";
+  for (int I = 0; I < 8; ++I) T += Digits[Random() % (sizeof Digits - 1)];
+  return T;
+}
+
+// Path with every symbolic link of its last component followed: the file a write
+// through Path reaches, or would create when the last link leads nowhere.
+int FollowLinks(const std::string& Path, std::string& Final, bool& Exists, struct stat& Old) {
+  Final = Path;
+  for (int Hops = 0; Hops < 40; ++Hops) {
+    if (::lstat(Final.c_str(), &Old) != 0) {
+      if (errno != ENOENT) return errno;
+      Exists = false;
+      return 0;
+    }
+    if (!S_ISLNK(Old.st_mode)) {
+      Exists = true;
+      return 0;
+    }
+    std::string Target(static_cast<std::size_t>(Old.st_size > 0 ? Old.st_size : PATH_MAX) + 1, '\0');
+    ssize_t Length = ::readlink(Final.c_str(), Target.data(), Target.size());
+    if (Length < 0) return errno;
+    if (static_cast<std::size_t>(Length) >= Target.size()) return ENAMETOOLONG;
+    Target.resize(static_cast<std::size_t>(Length));
+    const std::size_t Slash = Final.rfind('/');
+    Final = Target[0] == '/' || Slash == std::string::npos ? Target : Final.substr(0, Slash + 1) + Target;
+  }
+  return ELOOP;
+}
+
+int OpenRetrying(int Folder, const char* Name, int Flags, mode_t Mode) {
+  int Fd;
+  do {
+    Fd = ::openat(Folder, Name, Flags | O_CLOEXEC, Mode);
+  } while (Fd < 0 && errno == EINTR);
+  return Fd;
+}
+
+int WriteAll(int Fd, std::string_view Bytes) {
+  while (!Bytes.empty()) {
+    ssize_t Put = ::write(Fd, Bytes.data(), Bytes.size());
+    if (Put < 0 && errno == EINTR) continue;
+    if (Put < 0) return errno;
+    if (Put == 0) return ENOSPC;
+    Bytes.remove_prefix(static_cast<std::size_t>(Put));
+  }
+  return 0;
+}
+
+}  // namespace
+
+TReplacement::TReplacement(std::string FilePath) : Path(std::move(FilePath)) {}
+
+TReplacement::~TReplacement() { Abandon(); }
+
+int TReplacement::Begin() {
+  if (Path.empty() || Path.find('\0') != std::string::npos) return Path.empty() ? ENOENT : EINVAL;
+  bool Exists = false;
+  struct stat Old {};
+  if (int Failure = FollowLinks(Path, Final, Exists, Old)) return Failure;
+
+  if (Exists && !S_ISREG(Old.st_mode)) {
+    // A device or a pipe is written as it is; a folder is refused by open itself.
+    Direct = true;
+    Fd = OpenRetrying(AT_FDCWD, Final.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    return Fd < 0 ? errno : 0;
+  }
+  if (Exists) {
+    // The file itself must let us write it, as truncating it would have asked.
+    int Probe = OpenRetrying(AT_FDCWD, Final.c_str(), O_WRONLY, 0);
+    if (Probe < 0) return errno;
+    ::close(Probe);
+  }
+
+  const std::size_t Slash = Final.rfind('/');
+  Name = Slash == std::string::npos ? Final : Final.substr(Slash + 1);
+  if (Name.empty() || Name == "." || Name == "..") return EISDIR;
+  const std::string FolderPath = Slash == std::string::npos ? "." : Final.substr(0, Slash + 1);
+  Folder = OpenRetrying(AT_FDCWD, FolderPath.c_str(), O_PATH | O_DIRECTORY, 0);
+  if (Folder < 0) return errno;
+
+  // Registered before it exists, so that no moment leaves it unknown to a handler.
+  std::string Temporary;
+  for (int Attempt = 0; Attempt < 100 && Fd < 0; ++Attempt) {
+    Temporary = TemporaryName(Name);
+    Slot = Register(Folder, Temporary);
+    // A new file gets the usual mode; a replacement is private until it has the old one.
+    Fd = OpenRetrying(Folder, Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, Exists ? 0600 : 0666);
+    if (Fd >= 0) break;
+    const int Failure = errno;
+    Unregister(Slot);
+    Slot = -1;
+    if (Failure != EEXIST) {
+      Abandon();
+      return Failure;
+    }
+  }
+  if (Fd < 0) {
+    Abandon();
+    return EEXIST;
+  }
+  if (Exists) {
+    // The owner can only be kept by a privileged user; the mode always.
+    if (Old.st_uid != ::geteuid() || Old.st_gid != ::getegid()) (void)::fchown(Fd, Old.st_uid, Old.st_gid);
+    if (::fchmod(Fd, Old.st_mode & 07777) != 0) {
+      const int Failure = errno;
+      Abandon();
+      return Failure;
+    }
+  }
+  return 0;
+}
+
+int TReplacement::TakeDescriptor() { return std::exchange(Fd, -1); }
+
+int TReplacement::Commit() {
+  if (Fd >= 0 && ::close(std::exchange(Fd, -1)) != 0 && errno != EINTR) {
+    const int Failure = errno;
+    Abandon();
+    return Failure;
+  }
+  if (Direct || Slot < 0) {
+    Abandon();
+    return 0;
+  }
+  if (::renameat(Folder, Entries[Slot].Name, Folder, Name.c_str()) != 0) {
+    const int Failure = errno;
+    Abandon();
+    return Failure;
+  }
+  Unregister(Slot);
+  Slot = -1;
+  Abandon();
+  return 0;
+}
+
+void TReplacement::Abandon() {
+  if (Fd >= 0) ::close(std::exchange(Fd, -1));
+  if (Slot >= 0) {
+    ::unlinkat(Folder, Entries[Slot].Name, 0);
+    Unregister(std::exchange(Slot, -1));
+  }
+  if (Folder >= 0) ::close(std::exchange(Folder, -1));
+}
+
+void RemoveTemporaries() {
+  const int SavedErrno = errno;
+  for (Entry& E : Entries) {
+    int Expected = Live;
+    if (E.State.compare_exchange_strong(Expected, Removing)) ::unlinkat(E.Folder, E.Name, 0);
+  }
+  errno = SavedErrno;
+}
+
+int ReplaceFileContents(const std::string& Path, std::string_view Bytes) {
+  TReplacement Replacement(Path);
+  if (int Failure = Replacement.Begin()) return Failure;
+  if (int Failure = WriteAll(Replacement.Descriptor(), Bytes)) return Failure;  // the destructor removes it
+  return Replacement.Commit();
+}
+
+std::unique_ptr<FileHandle> ReplacingVolume::OpenExisting(const std::string& name, int& result) {
+  return DiskVolume().OpenExisting(name, result);
+}
+
+std::unique_ptr<FileHandle> ReplacingVolume::Create(const std::string& name, int& result) {
+  auto Replacement = std::make_unique<TReplacement>(name);
+  result = Replacement->Begin();
+  if (result != 0) return nullptr;
+  auto Handle = AdoptDescriptor(Replacement->TakeDescriptor(), name);
+  Output = std::move(Replacement);
+  return Handle;
+}
+
+}  // namespace platform

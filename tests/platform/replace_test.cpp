@@ -1,0 +1,190 @@
+// Replacing a file whole: old bytes kept until the end, mode and links, failures, temporaries removed, threads at once.
+#include "platform/replace.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+mode_t ModeOf(const std::string& Path) {
+  struct stat St {};
+  return ::stat(Path.c_str(), &St) == 0 ? St.st_mode & 07777 : 0;
+}
+
+mode_t CurrentUmask() {
+  const mode_t Mask = ::umask(022);
+  ::umask(Mask);
+  return Mask;
+}
+
+TEST(ReplaceFileContents, NewAndReplacedFilesGetTheirModes) {
+  ScratchFolder Folder;
+  ASSERT_EQ(platform::ReplaceFileContents(Folder / "new.pas", "new"), 0);
+  EXPECT_EQ(Folder.Get("new.pas"), "new");
+  EXPECT_EQ(ModeOf(Folder / "new.pas"), 0666 & ~CurrentUmask());
+
+  Folder.Put("old.pas", "a much longer old text");
+  ASSERT_EQ(::chmod((Folder / "old.pas").c_str(), 0640), 0);
+  ASSERT_EQ(platform::ReplaceFileContents(Folder / "old.pas", "short"), 0);
+  EXPECT_EQ(Folder.Get("old.pas"), "short");
+  EXPECT_EQ(ModeOf(Folder / "old.pas"), 0640u);
+  EXPECT_EQ(Folder.Listing(), "new.pas\nold.pas\n");
+}
+
+TEST(ReplaceFileContents, LinksAreFollowedToTheirTargets) {
+  ScratchFolder Folder;
+  Folder.Put("real/target.pas", "old");
+  fs::create_symlink("real/target.pas", Folder / "link.pas");
+  fs::create_symlink("link.pas", Folder / "chain.pas");
+  ASSERT_EQ(platform::ReplaceFileContents(Folder / "chain.pas", "new"), 0);
+  EXPECT_EQ(Folder.Get("real/target.pas"), "new");
+  EXPECT_TRUE(fs::is_symlink(Folder / "link.pas"));
+  EXPECT_TRUE(fs::is_symlink(Folder / "chain.pas"));
+
+  // A link that leads nowhere yet: its target is created, the link stays.
+  fs::create_symlink("real/later.pas", Folder / "dangling.pas");
+  ASSERT_EQ(platform::ReplaceFileContents(Folder / "dangling.pas", "made"), 0);
+  EXPECT_EQ(Folder.Get("real/later.pas"), "made");
+  EXPECT_TRUE(fs::is_symlink(Folder / "dangling.pas"));
+  EXPECT_EQ(Folder.Listing(), "chain.pas\ndangling.pas\nlink.pas\nreal\n");
+
+  fs::create_symlink("loop2", Folder / "loop1");
+  fs::create_symlink("loop1", Folder / "loop2");
+  EXPECT_EQ(platform::ReplaceFileContents(Folder / "loop1", "x"), ELOOP);
+}
+
+TEST(ReplaceFileContents, FailuresLeaveEverythingAsItWas) {
+  ScratchFolder Folder;
+  Folder.Put("sub/keep.pas", "keep");
+  EXPECT_EQ(platform::ReplaceFileContents(Folder / "missing/out.pas", "x"), ENOENT);
+  EXPECT_EQ(platform::ReplaceFileContents(Folder / "sub", "x"), EISDIR);
+  EXPECT_EQ(platform::ReplaceFileContents(Folder / "sub/keep.pas/x", "x"), ENOTDIR);
+  EXPECT_EQ(platform::ReplaceFileContents("", "x"), ENOENT);
+  EXPECT_EQ(platform::ReplaceFileContents(std::string("a\0b", 3), "x"), EINVAL);
+  EXPECT_EQ(Folder.Get("sub/keep.pas"), "keep");
+  EXPECT_EQ(Folder.Listing(), "sub\n");
+}
+
+// Root passes permission bits, so permission cases run as user nobody in a child.
+template <typename Check>
+void AsOrdinaryUser(Check Body) {
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+          std::fputs("cannot become an ordinary user\n", stderr);
+          std::_Exit(2);
+        }
+        std::_Exit(Body() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "^$");
+}
+
+TEST(ReplaceFileContentsDeathTest, AFileOrFolderThatRefusesWritingIsNotTouched) {
+  ScratchFolder Folder;
+  fs::permissions(Folder.Path(), fs::perms::all);
+  Folder.Put("ro.pas", "old");
+  fs::permissions(Folder / "ro.pas", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  Folder.Put("closed/rw.pas", "old");
+  fs::permissions(Folder / "closed/rw.pas", fs::perms::all);
+  fs::permissions(Folder / "closed", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  AsOrdinaryUser([&] {
+    return platform::ReplaceFileContents(Folder / "ro.pas", "new") == EACCES &&
+           platform::ReplaceFileContents(Folder / "closed/rw.pas", "new") == EACCES;
+  });
+  EXPECT_EQ(Folder.Get("ro.pas"), "old");
+  EXPECT_EQ(Folder.Get("closed/rw.pas"), "old");
+  EXPECT_EQ(Folder.Listing(), "closed\nro.pas\n");
+}
+
+TEST(ReplaceFileContents, ADeviceIsWrittenAsItIs) {
+  EXPECT_EQ(platform::ReplaceFileContents("/dev/null", "gone"), 0);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+TEST(ReplaceFileContents, ManyThreadsAtOnce) {
+  ScratchFolder Folder;
+  std::vector<std::thread> Threads;
+  std::vector<int> Results(32, -1);
+  for (int I = 0; I < 32; ++I) {
+    Folder.Put("f" + std::to_string(I), "old");
+    Threads.emplace_back([&, I] {
+      for (int Round = 0; Round < 20 && Results[I] <= 0; ++Round)
+        Results[I] = platform::ReplaceFileContents(Folder / ("f" + std::to_string(I)), std::string(1000 + I, 'x'));
+    });
+  }
+  for (auto& T : Threads) T.join();
+  for (int I = 0; I < 32; ++I) {
+    EXPECT_EQ(Results[I], 0);
+    EXPECT_EQ(Folder.Get("f" + std::to_string(I)), std::string(1000 + I, 'x'));
+  }
+  EXPECT_EQ(Folder.Listing().size(), std::string("fNN\n").size() * 22 + std::string("fN\n").size() * 10);
+}
+
+// Unfinished replacements of several files: a fatal error or a removal by a signal
+// handler takes every temporary and leaves the files themselves as they were.
+TEST(ReplacementDeathTest, UnfinishedTemporariesGoAndTheFilesStay) {
+  ScratchFolder Folder;
+  Folder.Put("a.pas", "old a");
+  Folder.Put("other", "not ours");
+  EXPECT_EXIT(
+      {
+        platform::TReplacement A(Folder / "a.pas");
+        platform::TReplacement B(Folder / "b.pas");
+        if (A.Begin() != 0 || B.Begin() != 0) std::_Exit(3);
+        if (::write(A.Descriptor(), "partial", 7) != 7) std::_Exit(4);
+        platform::FatalIoError("a.pas", ENOSPC);
+      },
+      testing::ExitedWithCode(1), "^velmfmt: a.pas: No space left on device\n$");
+  EXPECT_EXIT(
+      {
+        platform::TReplacement A(Folder / "a.pas");
+        if (A.Begin() != 0) std::_Exit(3);
+        platform::RemoveTemporaries();
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(Folder.Get("a.pas"), "old a");
+  EXPECT_EQ(Folder.Listing(), "a.pas\nother\n");
+}
+
+TEST(Replacement, AbandonedOrCommittedLeavesNoTemporary) {
+  ScratchFolder Folder;
+  Folder.Put("a.pas", "old");
+  {
+    platform::TReplacement A(Folder / "a.pas");
+    ASSERT_EQ(A.Begin(), 0);
+    EXPECT_EQ(Folder.Listing().find(".a.pas.velmfmt-"), 0u);
+    ASSERT_EQ(::write(A.Descriptor(), "new", 3), 3);
+  }
+  EXPECT_EQ(Folder.Get("a.pas"), "old");
+  EXPECT_EQ(Folder.Listing(), "a.pas\n");
+
+  platform::TReplacement B(Folder / "a.pas");
+  ASSERT_EQ(B.Begin(), 0);
+  ASSERT_EQ(::write(B.Descriptor(), "new", 3), 3);
+  EXPECT_EQ(Folder.Get("a.pas"), "old");
+  EXPECT_EQ(B.Commit(), 0);
+  EXPECT_EQ(Folder.Get("a.pas"), "new");
+  EXPECT_EQ(Folder.Listing(), "a.pas\n");
+
+  // A name as long as a name may be still has room for its temporary.
+  const std::string Long(255, 'n');
+  EXPECT_EQ(platform::ReplaceFileContents(Folder / Long, "long"), 0);
+  EXPECT_EQ(Folder.Get(Long), "long");
+}
+
+}  // namespace
