@@ -81,7 +81,7 @@ class DiskFile : public FileHandle {
 class PosixVolume : public Volume {
  public:
   std::unique_ptr<FileHandle> OpenExisting(const std::string& name, int& result) override {
-    return Open(name, O_RDONLY, result);
+    return Open(name, O_RDONLY | O_NONBLOCK, result);
   }
   std::unique_ptr<FileHandle> Create(const std::string& name, int& result) override {
     return Open(name, O_WRONLY | O_CREAT | O_TRUNC, result);
@@ -102,6 +102,8 @@ class PosixVolume : public Volume {
       result = errno;
       return nullptr;
     }
+    // O_NONBLOCK only kept a pipe without a writer from holding up the open.
+    if (flags & O_NONBLOCK) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // A folder opens for reading; it is no file to format or to write.
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {

@@ -241,15 +241,14 @@ TEST(HostileInput, FilesAndFolders) {
 }
 
 TEST(HostileInput, FullDevice) {
-  // A path from the run folder to /dev/full that does not begin with "/", which would
-  // make it an option.
-  std::string devFull;
-  for (const auto& part : fs::temp_directory_path() / "x" / "run")
-    if (part != "/") devFull += "../";
-  devFull += "dev/full";
   const std::string big = ProgramOfSize(100000);
+  // "full" has no extension, so the name reaches the device through a link.
+  const auto linkToFull = [](const fs::path& folder) {
+    WriteFile(folder / "in.pas", Program);
+    fs::create_symlink("/dev/full", folder / "full.out");
+  };
   std::vector<Case> cases = {
-      {"output to a full device", Files({{"in.pas", Program}}), {"in.pas", devFull}, 1, {},
+      {"output to a full device", linkToFull, {"in.pas", "full.out"}, 1, {},
        [](const fs::path&, const Outcome& o) { EXPECT_TRUE(OneLine(o.Err)) << o.Err; }},
       // A disk that fills while the text is written over its own input: the input stays
       // as it was and no temporary file is left beside it.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -50,9 +51,16 @@ inline int StatusOf(int WaitStatus) {
   return -1;
 }
 
+// In a child about to run the program: root becomes user nobody, so that permission
+// bits are real; an ordinary user stays who it is. False when that failed.
+inline bool BecomeOrdinaryUser() {
+  if (::geteuid() != 0) return true;
+  return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
+}
+
 // Standard input, output and error are pipes.
 inline ProgramRun RunProgram(const std::vector<std::string>& Args, const std::string& Input,
-                             const std::string& Folder, const EnvChanges& Changes = {}) {
+                             const std::string& Folder, const EnvChanges& Changes = {}, bool AsOrdinaryUser = false) {
   int In[2], Out[2], Err[2];
   if (::pipe(In) != 0 || ::pipe(Out) != 0 || ::pipe(Err) != 0) throw std::runtime_error("pipe");
   std::vector<std::string> Argv = {VELMFMT_PATH};
@@ -67,6 +75,7 @@ inline ProgramRun RunProgram(const std::vector<std::string>& Args, const std::st
     ::dup2(Out[1], 1);
     ::dup2(Err[1], 2);
     for (int Fd : {In[0], In[1], Out[0], Out[1], Err[0], Err[1]}) ::close(Fd);
+    if (AsOrdinaryUser && !BecomeOrdinaryUser()) ::_exit(125);
     if (!Folder.empty() && ::chdir(Folder.c_str()) != 0) ::_exit(126);
     ::execve(ArgvP[0], ArgvP.data(), EnvP.data());
     ::_exit(127);

@@ -182,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{{"prog", "out"}, false, Named("PROG.PAS", "OUT.VMF")},
         SummaryCase{{"prog", "out.lst"}, false, Named("PROG.PAS", "OUT.LST")},
         SummaryCase{{"prog", "a", "b"}, false, Named("PROG.PAS", "B.VMF")},
-        SummaryCase{{"../prog"}, false, Named("../PROG", ".VMF")},
-        SummaryCase{{"dir.d/prog"}, false, Named("DIR.D/PROG", "DIR.VMF")},
+        SummaryCase{{"../prog"}, false, Named("../PROG.PAS", "../PROG.VMF")},
+        SummaryCase{{"dir.d/prog"}, false, Named("DIR.D/PROG.PAS", "DIR.D/PROG.VMF")},
         SummaryCase{{"prog", "-le"}, true, With(Named("PROG.PAS", "PROG.VMF"), "use internal dictionary.", "IgNoRe", "", "Yes")},
         SummaryCase{{"-K3", "prog"}, false, With(Named("PROG.PAS", "PROG.VMF"), "minuscolo", "", "", "")},
         SummaryCase{{"/k3", "prog"}, false, With(Named("PROG.PAS", "PROG.VMF"), "minuscolo", "", "", "")},
@@ -378,7 +378,9 @@ TEST(Errors, FatalOutputErrorEndsWithStatusOne) {
   fs::create_symlink("/dev/full", Folder / "full.vmf");
   ProgramRun Run = RunProgram({"prog", "full"}, "s", Folder.Path());
   EXPECT_EQ(Run.Status, 1);
-  EXPECT_NE(Run.Err, "");
+  EXPECT_EQ(Run.Err, "velmfmt: full.vmf: No space left on device\n");
+  // The progress line is ended before the report; nothing follows (the run was cut).
+  EXPECT_EQ(Run.Out.substr(Run.Out.size() - 6), "100%\r\n") << Run.Out;
   EXPECT_EQ(Folder.Get("prog.pas"), Demo);
 }
 

@@ -15,33 +15,24 @@
 #include <vector>
 
 #include "app/scratch_folder.h"
+#include "support/file_modes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-mode_t ModeOf(const std::string& Path) {
-  struct stat St {};
-  return ::stat(Path.c_str(), &St) == 0 ? St.st_mode & 07777 : 0;
-}
-
-mode_t CurrentUmask() {
-  const mode_t Mask = ::umask(022);
-  ::umask(Mask);
-  return Mask;
-}
 
 TEST(ReplaceFileContents, NewAndReplacedFilesGetTheirModes) {
   ScratchFolder Folder;
   ASSERT_EQ(platform::ReplaceFileContents(Folder / "new.pas", "new"), 0);
   EXPECT_EQ(Folder.Get("new.pas"), "new");
-  EXPECT_EQ(ModeOf(Folder / "new.pas"), 0666 & ~CurrentUmask());
+  EXPECT_EQ(file_modes::ModeOf(Folder / "new.pas"), 0666 & ~file_modes::CurrentUmask());
 
   Folder.Put("old.pas", "a much longer old text");
   ASSERT_EQ(::chmod((Folder / "old.pas").c_str(), 0640), 0);
   ASSERT_EQ(platform::ReplaceFileContents(Folder / "old.pas", "short"), 0);
   EXPECT_EQ(Folder.Get("old.pas"), "short");
-  EXPECT_EQ(ModeOf(Folder / "old.pas"), 0640u);
+  EXPECT_EQ(file_modes::ModeOf(Folder / "old.pas"), 0640u);
   EXPECT_EQ(Folder.Listing(), "new.pas\nold.pas\n");
 }
 
