@@ -3,18 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-need=()
-have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-for pkg in cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev \
-           fp-compiler binutils groff-base time; do
-  have_pkg "$pkg" || need+=("$pkg")
-done
-if [ ${#need[@]} -gt 0 ]; then
-  echo "Installing: ${need[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${need[@]}"
-fi
+# shellcheck source=tools/need_packages.sh
+. tools/need_packages.sh
+velmora_install_missing "${velmora_build_packages[@]}" "${velmora_test_packages[@]}"
 
 jobs=$(nproc 2>/dev/null || echo 2)
 

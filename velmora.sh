@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the release program when it is missing or stale, then runs it with the given arguments.
+# Installs what a fresh machine lacks to build, builds the release program when it is missing or stale, then runs it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$here/build/release"
+# shellcheck source=tools/need_packages.sh
+. "$here/tools/need_packages.sh"
+velmora_install_missing "${velmora_build_packages[@]}"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF \
         -DVELMORA_STATIC=ON >/dev/null

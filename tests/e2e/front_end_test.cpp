@@ -313,14 +313,7 @@ TEST(Replacement, AFullDiskLeavesTheOldOutput) {
       ::_exit(127);
     }
     ::close(Out[1]);
-    ProgramRun R;
-    char Buffer[4096];
-    for (ssize_t Got; (Got = ::read(Out[0], Buffer, sizeof Buffer)) > 0;) R.Out.append(Buffer, static_cast<std::size_t>(Got));
-    ::close(Out[0]);
-    int WaitStatus = 0;
-    ::waitpid(Child, &WaitStatus, 0);
-    R.Status = StatusOf(WaitStatus);
-    return R;
+    return ReadUntilExit(Child, Out[0]);
   }();
   EXPECT_EQ(Run.Status, 1);
   EXPECT_NE(Run.Out.find("%\r\nvelmfmt: big.vmf: File too large\n"), std::string::npos) << Run.Out;

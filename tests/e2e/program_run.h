@@ -58,6 +58,18 @@ inline bool BecomeOrdinaryUser() {
   return ::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0;
 }
 
+// Everything a started child writes into Fd until it closes it (as Out), then its status.
+inline ProgramRun ReadUntilExit(pid_t Child, int Fd) {
+  ProgramRun R;
+  char Buffer[4096];
+  for (ssize_t Got; (Got = ::read(Fd, Buffer, sizeof Buffer)) > 0;) R.Out.append(Buffer, static_cast<std::size_t>(Got));
+  ::close(Fd);
+  int WaitStatus = 0;
+  ::waitpid(Child, &WaitStatus, 0);
+  R.Status = StatusOf(WaitStatus);
+  return R;
+}
+
 // Standard input, output and error are pipes.
 inline ProgramRun RunProgram(const std::vector<std::string>& Args, const std::string& Input,
                              const std::string& Folder, const EnvChanges& Changes = {}, bool AsOrdinaryUser = false) {
