@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -121,6 +122,13 @@ class Terminal {
     return Status;
   }
 
+  // How many bytes wait in the terminal's input queue: what a shell would read next.
+  int Pending() const {
+    int Count = -1;
+    ::ioctl(Slave, FIONREAD, &Count);
+    return Count;
+  }
+
   std::string Output;
   termios Before{};
 
@@ -224,6 +232,21 @@ TEST(Terminal, InterruptAtThePromptEndsWithStatus130AndRestoresTheMode) {
   EXPECT_EQ(T.Wait(), 130);
   EXPECT_TRUE(SameMode(T.Mode(), T.Before));
   EXPECT_EQ(Folder.Listing(), "prog.pas\n");
+}
+
+TEST(Terminal, KeysTypedAheadOfTheAnswerDoNotReachTheShell) {
+  for (const char* Keys : {"yes\n", "no\n"}) {
+    SCOPED_TRACE(Keys);
+    ScratchFolder Folder;
+    Folder.Put("prog.pas", SomeProgram());
+    Terminal T({"prog", "-le"}, Folder.Path().string(), Colours);
+    ASSERT_TRUE(T.ReadUntil("Proceed? "));
+    ASSERT_TRUE(T.WaitForRawMode());
+    T.Send(Keys);
+    EXPECT_EQ(T.Wait(), 0);
+    EXPECT_EQ(T.Pending(), 0);
+    EXPECT_TRUE(SameMode(T.Mode(), T.Before));
+  }
 }
 
 TEST(Terminal, AnswerNWithoutEnterKeepsTheMode) {
