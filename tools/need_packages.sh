@@ -1,5 +1,6 @@
+#!/usr/bin/env bash
 # The Debian packages the project needs, in one place; sourced by velmora.sh and test.sh.
-# shellcheck shell=bash
+# Run on its own, it installs all of them that the machine lacks.
 
 # To build and run the program.
 velmora_build_packages=(cmake ninja-build g++)
@@ -59,3 +60,8 @@ velmora_install_missing() {
   DEBIAN_FRONTEND=noninteractive "${apt[@]}" update -qq >&2
   DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "${need[@]}" >&2
 }
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  set -euo pipefail
+  velmora_install_missing "${velmora_build_packages[@]}" "${velmora_test_packages[@]}"
+fi
