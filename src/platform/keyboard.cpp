@@ -79,7 +79,8 @@ extern "C" void OnStop(int) {
 void Install(int Signal, void (*Handler)(int), int Flags) {
   struct sigaction Action;
   std::memset(&Action, 0, sizeof Action);
-  if (Signal != SIGTSTP && ::sigaction(Signal, nullptr, &Action) == 0 && Action.sa_handler == SIG_IGN) return;
+  // A hangup ignored from the start (nohup) stays ignored.
+  if (Signal == SIGHUP && ::sigaction(Signal, nullptr, &Action) == 0 && Action.sa_handler == SIG_IGN) return;
   std::memset(&Action, 0, sizeof Action);
   Action.sa_handler = Handler;
   sigemptyset(&Action.sa_mask);

@@ -34,8 +34,8 @@ class Keyboard {
 // Makes the interrupt key end the process with status 130, and termination signals
 // (SIGTERM, SIGHUP, SIGQUIT, SIGPIPE) end it as they would, after restoring what the
 // program changed: the terminal's mode during a key read (keys typed ahead
-// discarded), the console's colours, and every unfinished temporary file. A signal
-// the process was started with ignored stays ignored (nohup, a background job).
+// discarded), the console's colours, and every unfinished temporary file. A hangup
+// the process was started with ignored stays ignored (nohup).
 void InstallInterruptHandlers();
 
 }  // namespace platform

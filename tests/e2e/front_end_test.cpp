@@ -229,7 +229,9 @@ struct StalledRun {
       ::dup2(Err, 2);
       // The pipe's read end must not stay open in the program itself.
       for (int Fd : {In[0], OutPipe[0], OutPipe[1], Err}) ::close(Fd);
-      ::signal(SIGPIPE, SIG_DFL);
+      // Started with SIGPIPE ignored, as a test harness or a shell under one may do:
+      // the end of the reader must still end the run without touching the output.
+      ::signal(SIGPIPE, SIG_IGN);
       if (::chdir(Folder.c_str()) != 0) ::_exit(126);
       ::execv(P[0], P.data());
       ::_exit(127);
