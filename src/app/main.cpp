@@ -9,6 +9,8 @@
 #include "app/exit_status.h"
 #include "app/file_names.h"
 #include "app/front_end.h"
+#include "app/long_options.h"
+#include "app/modes.h"
 #include "app/options.h"
 #include "app/summary.h"
 #include "platform/console.h"
@@ -33,7 +35,7 @@ char ReadAnswer(platform::Keyboard& Keys) {
 // Runs the formatter on the files the typed names lead to. When the output is the
 // input itself, the text goes to a new file that replaces the input only after a
 // run without error.
-void RunOnFiles(TConsoleFormatter& Formatter, const TTypedNames& Typed) {
+void RunOnFiles(TConsoleFormatter& Formatter, const TTypedNames& Typed, bool Lf) {
   Formatter.InPath = file_names::FindInput(Typed.In);
   Formatter.OutPath = file_names::FindOutput(Typed.Out);
   std::unique_ptr<file_names::TReplacement> Replacement;
@@ -43,6 +45,8 @@ void RunOnFiles(TConsoleFormatter& Formatter, const TTypedNames& Typed) {
     platform::RemoveOnInterrupt(Replacement->TemporaryPath().c_str());
   }
   Formatter.Run();
+  if (Lf && Formatter.ErrorCode == 0)
+    if (const int Failure = RewriteWithLf(Formatter.OutPath)) platform::FatalIoError(Formatter.OutPath, Failure);
   if (!Replacement) return;
   platform::RemoveOnInterrupt(nullptr);
   std::error_code Failure;
@@ -58,13 +62,16 @@ int main(int argc, char** argv) {
   platform::InstallInterruptHandlers();
   static TFrontEnd Front(Con);
   Front.Language = 0;
+  static TConsoleFormatter Formatter(Front);
+  const std::vector<std::string> Args(argv + 1, argv + argc);
+
+  // The settings file, --help, --version and the quiet modes; -1: the classic run.
+  TLongOptions Long;
+  if (const int Done = RunLongOptions(Args, Formatter, Front, Long); Done >= 0) return Done;
 
   Con.Write("Velmora 1.0b.");
   Con.LineEnd();
 
-  static TConsoleFormatter Formatter(Front);
-
-  const std::vector<std::string> Args(argv + 1, argv + argc);
   TTypedNames Typed;
   const TParseOutcome Outcome = ParseCommandLine(Args, Formatter, Front, Typed);
   int Status = Outcome == TParseOutcome::Refused ? exit_status::Refused : exit_status::Success;
@@ -72,13 +79,16 @@ int main(int argc, char** argv) {
   if (Front.GoOn) {
     ShowSettings(Formatter, Front);
     Con.LineEnd();
-    Con.Write(Prompt[Front.Language]);
-    Con.Flush();
-    const char Answer = ReadAnswer(Keys);
-    Con.Write(Answer);
-    Con.LineEnd();
+    char Answer = 'Y';  // --yes: no prompt
+    if (!Long.Yes) {
+      Con.Write(Prompt[Front.Language]);
+      Con.Flush();
+      Answer = ReadAnswer(Keys);
+      Con.Write(Answer);
+      Con.LineEnd();
+    }
     if (Answer == 'S' || Answer == 'Y') {
-      RunOnFiles(Formatter, Typed);
+      RunOnFiles(Formatter, Typed, Long.Lf);
       if (Formatter.ErrorCode != 0) Status = exit_status::RunFailed;
       Con.Write('\n');
       Con.LineEnd();
