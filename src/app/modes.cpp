@@ -28,6 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t InputLimit = TTextStore::Capacity;
+// The stack the engine asks for a text at the limit (64 MiB and 1 KiB a byte), and a
+// little more: a worker on it formats every file without a thread of its own.
+constexpr std::size_t WorkerStack = (std::size_t{65} << 20) + InputLimit * 1024;
 constexpr std::string_view StandardInput = "standard input";
 constexpr std::string_view StandardOutput = "standard output";
 
@@ -207,7 +210,7 @@ class TQuietRun {
     const unsigned Threads = static_cast<unsigned>(std::clamp<std::size_t>(Jobs.size(), 1, Workers));
     Formatters.resize(Threads);
     platform::RunInOrder(
-        Jobs.size(), Threads, 4 * std::size_t{Threads} + 4,
+        Jobs.size(), Threads, 4 * std::size_t{Threads} + 4, WorkerStack,
         [this](std::size_t Item, unsigned Worker) { Work(Item, Worker); },
         [this](std::size_t Item) { return Take(Item); });
     return Failed || (Mode == TMode::Check && AnyChanged) ? exit_status::RunFailed : exit_status::Success;

@@ -1,6 +1,8 @@
 // Work on several threads with its results taken in order on the calling thread.
 #include "platform/threads.h"
 
+#include "platform/stack.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -56,40 +58,44 @@ class TOrderedWork {
   bool Stopped = false;
 };
 
-void RunOnCaller(std::size_t Count, const std::function<void(std::size_t, unsigned)>& Work,
+void RunOnCaller(std::size_t Count, std::size_t StackBytes, const std::function<void(std::size_t, unsigned)>& Work,
                  const std::function<bool(std::size_t)>& Take) {
-  for (std::size_t Item = 0; Item < Count; ++Item) {
-    Work(Item, 0);
-    if (!Take(Item)) return;
-  }
+  RunWithLargeStack(StackBytes, [&] {
+    for (std::size_t Item = 0; Item < Count; ++Item) {
+      Work(Item, 0);
+      if (!Take(Item)) return;
+    }
+  });
 }
 
 }  // namespace
 
-void RunInOrder(std::size_t Count, unsigned Threads, std::size_t Window,
+void RunInOrder(std::size_t Count, unsigned Threads, std::size_t Window, std::size_t StackBytes,
                 const std::function<void(std::size_t Item, unsigned Worker)>& Work,
                 const std::function<bool(std::size_t Item)>& Take) {
   if (Threads > Count) Threads = static_cast<unsigned>(Count);
   if (Threads <= 1) {
-    RunOnCaller(Count, Work, Take);
+    RunOnCaller(Count, StackBytes, Work, Take);
     return;
   }
   TOrderedWork Order(Count, Window < 1 ? 1 : Window);
   std::vector<std::jthread> Workers;
   for (unsigned W = 0; W < Threads; ++W) {
     try {
-      Workers.emplace_back([&Order, &Work, W] {
-        for (std::size_t Item; Order.Claim(Item);) {
-          Work(Item, W);
-          Order.Finish(Item);
-        }
+      Workers.emplace_back([&Order, &Work, W, StackBytes] {
+        RunWithLargeStack(StackBytes, [&] {
+          for (std::size_t Item; Order.Claim(Item);) {
+            Work(Item, W);
+            Order.Finish(Item);
+          }
+        });
       });
     } catch (const std::system_error&) {
       break;  // the threads that started do the work
     }
   }
   if (Workers.empty()) {
-    RunOnCaller(Count, Work, Take);
+    RunOnCaller(Count, StackBytes, Work, Take);
     return;
   }
   for (std::size_t Item = 0; Item < Count; ++Item) {

@@ -11,8 +11,10 @@ namespace platform {
 // Take(Item) on the calling thread, in the order of the items, as soon as the work of
 // that item and of all before it is done. Workers run at most Window items ahead of
 // Take. When Take returns false, no further work starts and no further Take is made.
-// With one thread, or when no thread can be started, everything runs on the caller.
-void RunInOrder(std::size_t Count, unsigned Threads, std::size_t Window,
+// Each worker runs on a stack of StackBytes (RunWithLargeStack), so work that asks for
+// no more stack than that runs on the worker itself. With one thread, or when no
+// thread can be started, everything runs on one such stack, Take included.
+void RunInOrder(std::size_t Count, unsigned Threads, std::size_t Window, std::size_t StackBytes,
                 const std::function<void(std::size_t Item, unsigned Worker)>& Work,
                 const std::function<bool(std::size_t Item)>& Take);
 

@@ -19,7 +19,7 @@ TEST(RunInOrder, TakesEveryItemOnceInOrderWhateverOrderTheWorkEnds) {
     std::vector<std::thread::id> WorkerThread(64);
     std::mutex M;
     platform::RunInOrder(
-        Count, Threads, 5,
+        Count, Threads, 5, 0,
         [&](std::size_t Item, unsigned Worker) {
           // Later items finish sooner.
           std::this_thread::sleep_for(std::chrono::microseconds((Count - Item) % 7 * 50));
@@ -45,7 +45,7 @@ TEST(RunInOrder, TakesEveryItemOnceInOrderWhateverOrderTheWorkEnds) {
 TEST(RunInOrder, WorkStaysWithinTheWindowAndStopsWhenTakeSaysSo) {
   std::atomic<std::size_t> Started{0}, TakenCount{0}, Furthest{0};
   platform::RunInOrder(
-      1000, 4, 3,
+      1000, 4, 3, 0,
       [&](std::size_t Item, unsigned) {
         ++Started;
         // The item being taken counts as taken: its work is done.
@@ -65,7 +65,7 @@ TEST(RunInOrder, WorkStaysWithinTheWindowAndStopsWhenTakeSaysSo) {
 
 TEST(RunInOrder, NothingToDo) {
   bool Called = false;
-  platform::RunInOrder(0, 4, 3, [&](std::size_t, unsigned) { Called = true; }, [&](std::size_t) { return Called = true; });
+  platform::RunInOrder(0, 4, 3, 0, [&](std::size_t, unsigned) { Called = true; }, [&](std::size_t) { return Called = true; });
   EXPECT_FALSE(Called);
 }
 
