@@ -17,21 +17,11 @@ if ! [[ "$rounds" =~ ^[0-9]+$ ]] || [ "$rounds" -lt 1 ]; then
   echo "many_files.sh: ROUNDS must be a whole number of at least 1 (got '$rounds')" >&2
   exit 2
 fi
-corpus="${VELMORA_CORPUS:-$here/../shared/corpus}"
-build="${BUILD:-$here/build/bench-release}"
 timeout_s="${PTOP_TIMEOUT:-10}"
 blocks="${PTOP_BLOCKS:-20000}"
 procs="$(nproc)"
-
-[ -d "$corpus" ] || { echo "many_files.sh: no corpus at $corpus" >&2; exit 2; }
-command -v ptop >/dev/null || { echo "many_files.sh: ptop not installed (Debian: fp-utils)" >&2; exit 2; }
-
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF \
-        -DVELMORA_STATIC=ON >/dev/null
-fi
-cmake --build "$build" --target velmfmt >/dev/null
-program="$build/velmfmt"
+name=many_files.sh
+. "$here/bench/setup.sh"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
