@@ -35,7 +35,7 @@ char ReadAnswer(platform::Keyboard& Keys) {
 // Runs the formatter on the files the typed names lead to. When the output is the
 // input itself, the text goes to a new file that replaces the input only after a
 // run without error.
-void RunOnFiles(TConsoleFormatter& Formatter, const TTypedNames& Typed, bool Lf) {
+void RunOnFiles(TConsoleFormatter& Formatter, const TTypedNames& Typed) {
   Formatter.InPath = file_names::FindInput(Typed.In);
   Formatter.OutPath = file_names::FindOutput(Typed.Out);
   std::unique_ptr<file_names::TReplacement> Replacement;
@@ -45,8 +45,6 @@ void RunOnFiles(TConsoleFormatter& Formatter, const TTypedNames& Typed, bool Lf)
     platform::RemoveOnInterrupt(Replacement->TemporaryPath().c_str());
   }
   Formatter.Run();
-  if (Lf && Formatter.ErrorCode == 0)
-    if (const int Failure = RewriteWithLf(Formatter.OutPath)) platform::FatalIoError(Formatter.OutPath, Failure);
   if (!Replacement) return;
   platform::RemoveOnInterrupt(nullptr);
   std::error_code Failure;
@@ -88,7 +86,7 @@ int main(int argc, char** argv) {
       Con.LineEnd();
     }
     if (Answer == 'S' || Answer == 'Y') {
-      RunOnFiles(Formatter, Typed, Long.Lf);
+      RunOnFiles(Formatter, Typed);
       if (Formatter.ErrorCode != 0) Status = exit_status::RunFailed;
       Con.Write('\n');
       Con.LineEnd();

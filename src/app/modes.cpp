@@ -16,6 +16,7 @@
 
 #include "app/exit_status.h"
 #include "app/help.h"
+#include "app/lf_output.h"
 #include "app/options.h"
 #include "app/quiet_formatter.h"
 #include "app/settings_file.h"
@@ -149,7 +150,7 @@ enum class TRead { Done, Failed, TooBig };
 
 // Up to one byte more than the limit, to tell a text at the limit from a larger one;
 // a pipe is read to its end so its writer is not cut off.
-TRead ReadBytes(int Fd, std::string& Bytes, int& Failure, std::size_t Limit = InputLimit) {
+TRead ReadBytes(int Fd, std::string& Bytes, int& Failure) {
   char Buffer[65536];
   for (;;) {
     const ssize_t Got = ::read(Fd, Buffer, sizeof Buffer);
@@ -159,12 +160,13 @@ TRead ReadBytes(int Fd, std::string& Bytes, int& Failure, std::size_t Limit = In
       return TRead::Failed;
     }
     if (Got == 0) break;
-    if (Bytes.size() <= Limit) Bytes.append(Buffer, std::min(static_cast<std::size_t>(Got), Limit + 1 - Bytes.size()));
+    if (Bytes.size() <= InputLimit)
+      Bytes.append(Buffer, std::min(static_cast<std::size_t>(Got), InputLimit + 1 - Bytes.size()));
   }
-  return Bytes.size() > Limit ? TRead::TooBig : TRead::Done;
+  return Bytes.size() > InputLimit ? TRead::TooBig : TRead::Done;
 }
 
-TRead ReadFile(const std::string& Name, std::string& Bytes, int& Failure, std::size_t Limit = InputLimit) {
+TRead ReadFile(const std::string& Name, std::string& Bytes, int& Failure) {
   if (Name.find('\0') != std::string::npos) {
     Failure = EINVAL;
     return TRead::Failed;
@@ -181,10 +183,10 @@ TRead ReadFile(const std::string& Name, std::string& Bytes, int& Failure, std::s
   if (::fstat(Fd, &St) == 0 && S_ISDIR(St.st_mode)) {
     Failure = EISDIR;
     Result = TRead::Failed;
-  } else if (S_ISREG(St.st_mode) && static_cast<std::uint64_t>(St.st_size) > Limit) {
+  } else if (S_ISREG(St.st_mode) && static_cast<std::uint64_t>(St.st_size) > InputLimit) {
     Result = TRead::TooBig;
   } else {
-    Result = ReadBytes(Fd, Bytes, Failure, Limit);
+    Result = ReadBytes(Fd, Bytes, Failure);
   }
   ::close(Fd);
   return Result;
@@ -403,7 +405,11 @@ int RunLongOptions(const std::vector<std::string>& Args, TFormatter& Formatter, 
     WriteOut(Long.Help ? LongHelp(Front.Language) : std::string_view("Velmora 1.0b\n"));
     return exit_status::Success;
   }
-  if (Mode == TMode::Classic) return -1;  // an option refused there shows the help screen
+  if (Mode == TMode::Classic) {
+    static TLfVolume LfFiles(platform::DiskVolume());
+    if (Long.Lf) Formatter.Files = &LfFiles;
+    return -1;  // an option refused there shows the help screen
+  }
 
   if (!Scan.Refused.empty()) {
     TakeLanguage(Args, Formatter, Front);
@@ -428,18 +434,4 @@ int RunLongOptions(const std::vector<std::string>& Args, TFormatter& Formatter, 
   TQuietRun Run(Mode, Formatter, Long, Front.Language);
   Run.Workers = Long.Jobs != 0 ? Long.Jobs : platform::ProcessorCount();
   return Run.Run(Names);
-}
-
-int RewriteWithLf(const std::string& Path) {
-  std::string Text;
-  int Failure = 0;
-  if (ReadFile(Path, Text, Failure, std::string().max_size() - 1) == TRead::Failed) return Failure;
-  const std::string Converted = CrLfToLf(Text);
-  int Fd;
-  do Fd = ::open(Path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  while (Fd < 0 && errno == EINTR);
-  if (Fd < 0) return errno;
-  WriteAll(Fd, Converted, Failure);
-  if (::close(Fd) != 0 && Failure == 0 && errno != EINTR) Failure = errno;
-  return Failure;
 }

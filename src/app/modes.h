@@ -11,8 +11,6 @@
 // Takes the long options of Args, reads the settings file (unless --no-config) into
 // Formatter, Front.Language and Long, and runs what needs no classic run: --help,
 // --version, a refused command line of a quiet mode, a quiet mode. Returns the exit
-// status when the process is done, or -1 when the classic run follows.
+// status when the process is done, or -1 when the classic run follows (with --lf,
+// Formatter then creates its output through a volume that writes LF).
 int RunLongOptions(const std::vector<std::string>& Args, TFormatter& Formatter, TFrontEnd& Front, TLongOptions& Long);
-
-// The file at Path rewritten with each CR LF turned into LF; 0 or the errno of the failure.
-int RewriteWithLf(const std::string& Path);

@@ -1,6 +1,7 @@
 // TQuietFormatter: the engine on a text in memory, for the quiet modes; no console, errors kept as codes.
 #include "app/quiet_formatter.h"
 
+#include "app/lf_output.h"
 #include "tables/word_tables.h"
 
 namespace {
@@ -56,12 +57,4 @@ std::uint8_t TQuietFormatter::Format(std::string_view Input, std::string& Output
   Output = Lf ? CrLfToLf(Written) : std::move(Written);
   Memory.Files.clear();
   return ErrorCode;
-}
-
-std::string CrLfToLf(std::string_view Text) {
-  std::string Out;
-  Out.reserve(Text.size());
-  for (std::size_t I = 0; I < Text.size(); ++I)
-    if (Text[I] != '\r' || I + 1 >= Text.size() || Text[I + 1] != '\n') Out += Text[I];
-  return Out;
 }

@@ -26,6 +26,3 @@ class TQuietFormatter : public TFormatter {
  private:
   platform::MemoryVolume Memory;
 };
-
-// Text with each CR LF pair turned into LF; lone CR and LF bytes stay as they are.
-std::string CrLfToLf(std::string_view Text);

@@ -105,15 +105,4 @@ TEST(QuietFormatter, ReportsTheTextBeyondTheLimit) {
   EXPECT_EQ(Output, "\nbegin\nend.");
 }
 
-struct LfCase {
-  std::string In, Out;
-};
-
-TEST(CrLfToLf, TurnsOnlyPairs) {
-  const LfCase Cases[] = {{"", ""},           {"a\r\nb\r\n", "a\nb\n"}, {"\r\r\n", "\r\n"},
-                          {"a\rb\nc", "a\rb\nc"}, {"\r", "\r"},             {"\r\n\r\n", "\n\n"},
-                          {"x\n\r", "x\n\r"}};
-  for (const LfCase& C : Cases) EXPECT_EQ(CrLfToLf(C.In), C.Out) << C.In;
-}
-
 }  // namespace

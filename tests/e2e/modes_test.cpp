@@ -109,6 +109,11 @@ TEST(Classic, LfEndsTheOutputFileLinesWithLf) {
   EXPECT_EQ(Folder.Get("prog.vmf"), WithLf(MessyFormatted));
   // The console keeps its CR LF.
   EXPECT_NE(Run.Out.find("Procedere? S\r\n"), std::string::npos);
+  // Also when the output replaces the input.
+  ProgramRun Same = RunProgram({"prog.pas", "prog.pas", "--lf"}, "s", Folder.Path());
+  EXPECT_EQ(Same.Status, 0);
+  EXPECT_EQ(Folder.Get("prog.pas"), WithLf(MessyFormatted));
+  EXPECT_EQ(Folder.Listing(), "prog.pas\nprog.vmf\n");
 }
 
 TEST(Classic, KeepCommentsAddsTheSummaryLine) {
