@@ -197,7 +197,10 @@ TRead ReadFile(const std::string& Name, std::string& Bytes, int& Failure) {
 struct TOutcome {
   std::string Output;   // --stdout: the text; --in-place: the new text when it changed
   bool Changed = false;
-  std::string Failure;  // the reason, when the file failed
+  // Why the file failed: a system error (its text is looked up on the thread that
+  // reports it, strerror being no thread's own), or a reason of the program's.
+  int Errno = 0;
+  std::string Failure;
 };
 
 class TQuietRun {
@@ -240,13 +243,13 @@ class TQuietRun {
       Format(Jobs[Item], Worker, Out);
     } catch (const std::bad_alloc&) {
       Out = {};
-      Out.Failure = std::strerror(ENOMEM);
+      Out.Errno = ENOMEM;
     }
   }
 
   void Format(const TJob& Job, unsigned Worker, TOutcome& Out) {
     if (Job.Failure != 0) {
-      Out.Failure = std::strerror(Job.Failure);
+      Out.Errno = Job.Failure;
       return;
     }
     std::string Read;
@@ -254,7 +257,7 @@ class TQuietRun {
     const TRead Result = Job.Piped ? PipedRead : ReadFile(Job.Name, Read, Failure);
     const std::string& Input = Job.Piped ? Piped : Read;
     if (Result == TRead::Failed) {
-      Out.Failure = std::strerror(Failure);
+      Out.Errno = Failure;
       return;
     }
     if (Result == TRead::TooBig) {
@@ -287,9 +290,9 @@ class TQuietRun {
   bool Take(std::size_t Item) {
     TOutcome Out = std::move(Outcomes[Item]);
     const std::string& Name = Jobs[Item].Name;
-    if (!Out.Failure.empty()) {
+    if (Out.Errno != 0 || !Out.Failure.empty()) {
       Failed = true;
-      Complain(Name, Out.Failure);
+      Complain(Name, Out.Errno != 0 ? std::string(std::strerror(Out.Errno)) : Out.Failure);
       return true;
     }
     switch (Mode) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -384,6 +385,31 @@ TEST(LongOptions, VersionAndHelpDoNothingElse) {
   EXPECT_EQ(English.Out.find('\r'), std::string::npos);
   EXPECT_EQ(Italian.Err + English.Err, "");
   EXPECT_EQ(Folder.Listing(), "prog.pas\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Stdout, AnAbsolutePathIsAName) {
+  ScratchFolder Folder;
+  Folder.Put("prog.pas", Messy);
+  ProgramRun Run = RunProgram({"--stdout", Folder / "prog.pas"}, "", Folder.Path());
+  EXPECT_EQ(Run.Out, MessyFormatted);
+  EXPECT_EQ(Run.Err, "");
+  EXPECT_EQ(Run.Status, 0);
+}
+
+TEST(Stdout, AFailureToWriteStandardOutputEndsTheRun) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ScratchFolder Folder;
+  Folder.Put("a.pas", Messy);
+  Folder.Put("b.pas", Messy);
+  const std::string Command = "cd '" + Folder.Path().string() + "' && '" + VELMFMT_PATH +
+                              "' --stdout a.pas b.pas -le >/dev/full 2>err; echo $? >status";
+  ASSERT_EQ(std::system(Command.c_str()), 0);
+  EXPECT_EQ(Folder.Get("err"), "velmfmt: standard output: No space left on device\n");
+  EXPECT_EQ(Folder.Get("status"), "1\n");
 }
 
 }  // namespace
