@@ -100,8 +100,8 @@ std::string Join(const std::string& Folder, const std::string& Name) {
   return Folder.back() == '/' ? Folder + Name : Folder + "/" + Name;
 }
 
-// Every file under Folder whose name ends in .pas or .pp, in sorted order, folders
-// whose names begin with "." skipped, links to folders not followed.
+// Every file under Folder whose name ends in .pas or .pp, folders whose names begin
+// with "." skipped, links to folders not followed.
 void Walk(const std::string& Folder, std::vector<TJob>& Jobs) {
   std::error_code Ec;
   std::vector<fs::directory_entry> Entries;
@@ -110,10 +110,6 @@ void Walk(const std::string& Folder, std::vector<TJob>& Jobs) {
     Jobs.push_back({Folder, Ec.value()});
     return;
   }
-  std::sort(Entries.begin(), Entries.end(),
-            [](const fs::directory_entry& A, const fs::directory_entry& B) {
-              return A.path().filename().string() < B.path().filename().string();
-            });
   for (const fs::directory_entry& Entry : Entries) {
     const std::string Name = Entry.path().filename().string();
     const std::string Path = Join(Folder, Name);
@@ -136,10 +132,15 @@ std::vector<TJob> ListJobs(TMode Mode, const std::vector<std::string>& Names) {
   if (Names.empty()) Jobs.push_back({std::string(StandardInput), 0, true});  // --stdout alone
   for (const std::string& Name : Names) {
     struct stat St {};
-    if (Mode != TMode::Stdout && !Name.empty() && ::stat(Name.c_str(), &St) == 0 && S_ISDIR(St.st_mode))
-      Walk(Name, Jobs);
-    else
+    if (Mode == TMode::Stdout || Name.empty() || ::stat(Name.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) {
       Jobs.push_back({Name, 0});
+      continue;
+    }
+    // A folder's files in the byte order of their paths, as «find | LC_ALL=C sort» lists them.
+    const std::size_t First = Jobs.size();
+    Walk(Name, Jobs);
+    std::sort(Jobs.begin() + static_cast<std::ptrdiff_t>(First), Jobs.end(),
+              [](const TJob& A, const TJob& B) { return A.Name < B.Name; });
   }
   return Jobs;
 }

@@ -136,6 +136,7 @@ void PutTree(const ScratchFolder& Folder) {
   Folder.Put("src/b.pas", Formatted(Other));
   Folder.Put("src/sub/c.PP", Other);
   Folder.Put("src/sub/d.Pas", Messy);
+  Folder.Put("src/sub.pas", Messy);  // before src/sub/ in the byte order of paths
   Folder.Put("src/.git/e.pas", Messy);  // a folder beginning with "."
   Folder.Put("src/notes.txt", Messy);   // not a source name
   Folder.Put("elsewhere/f.pas", Messy);
@@ -222,7 +223,7 @@ TEST(Check, NamesTheFilesThatWouldChangeInSortedOrderAndChangesNothing) {
   PutTree(Folder);
   for (const char* Jobs : {"--jobs=1", "--jobs=4"}) {
     ProgramRun Run = RunProgram({"--check", Jobs, "src", "src/b.pas"}, "", Folder.Path());
-    EXPECT_EQ(Run.Out, "src/a.pas\nsrc/sub/c.PP\nsrc/sub/d.Pas\n") << Jobs;
+    EXPECT_EQ(Run.Out, "src/a.pas\nsrc/sub.pas\nsrc/sub/c.PP\nsrc/sub/d.Pas\n") << Jobs;
     EXPECT_EQ(Run.Err, "");
     EXPECT_EQ(Run.Status, 1);
   }
