@@ -1,9 +1,12 @@
 // The quiet modes, the long options and the settings file through the built program, on real files in a scratch folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -411,6 +414,72 @@ TEST(Stdout, AFailureToWriteStandardOutputEndsTheRun) {
   ASSERT_EQ(std::system(Command.c_str()), 0);
   EXPECT_EQ(Folder.Get("err"), "velmfmt: standard output: No space left on device\n");
   EXPECT_EQ(Folder.Get("status"), "1\n");
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadSource(const std::string& Name) {
+  std::ifstream In(fs::path(VELMORA_SOURCE_DIR) / Name, std::ios::binary);
+  std::ostringstream S;
+  S << In.rdbuf();
+  return S.str();
+}
+
+// The body of the fenced block after «<!-- readme-test: Name -->» in the README.
+std::string ReadmeBlock(const std::string& Name) {
+  const std::string Text = ReadSource("README.md");
+  const std::string Marker = "<!-- readme-test: " + Name + " -->\n";
+  std::size_t At = Text.find(Marker);
+  if (At == std::string::npos) return {};
+  At = Text.find('\n', At + Marker.size());
+  const std::size_t End = Text.find("\n```", At);
+  return End == std::string::npos ? std::string() : Text.substr(At + 1, End - At);
+}
+
+int Shell(const std::string& Command) {
+  const int Status = std::system(Command.c_str());
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+// The hook as the README shows it, in a fresh repository, with the program under test
+// first on the path.
+TEST(Readme, PreCommitHookRefusesAnUnformattedFileAndPassesAFormattedOne) {
+  const std::string Hook = ReadmeBlock("pre-commit");
+  ASSERT_FALSE(Hook.empty()) << "no marked pre-commit block in the README";
+  if (Shell("command -v git >/dev/null 2>&1") != 0) GTEST_SKIP() << "git is not installed";
+  ScratchFolder Folder;
+  fs::create_directories(Folder.Path() / "bin");
+  fs::create_symlink(VELMFMT_PATH, Folder.Path() / "bin/velmfmt");
+  const std::string Repo = Folder / "repo";
+  fs::create_directories(Repo);
+  const std::string In = "cd '" + Repo + "' && export PATH='" + (Folder / "bin") + "':\"$PATH\" && ";
+  ASSERT_EQ(Shell(In + "git init -q . && git config user.email t@t && git config user.name t"), 0);
+  Folder.Put("repo/.git/hooks/pre-commit", Hook);
+  fs::permissions(Folder.Path() / "repo/.git/hooks/pre-commit", fs::perms::owner_all);
+  Folder.Put("repo/prog.pas", Messy);
+  Folder.Put("repo/notes.txt", "not Pascal");
+  EXPECT_NE(Shell(In + "git add . && git commit -q -m one >out 2>&1"), 0);
+  EXPECT_EQ(Folder.Get("repo/out"), "prog.pas\n");  // the hook's --check names the file
+  ASSERT_EQ(Shell(In + "rm out && velmfmt --in-place --keep-comments prog.pas && git add . && git commit -q -m one"), 0);
+  Folder.Put("repo/notes.txt", "changed");
+  EXPECT_EQ(Shell(In + "git commit -q -am two"), 0);  // no Pascal file in the commit
+}
+
+TEST(Readme, VimFilterIsAFilter) {
+  const std::string Line = ReadmeBlock("vim");
+  ASSERT_EQ(Line.substr(0, 3), ":%!") << Line;
+  std::vector<std::string> Args;
+  std::istringstream Words(Line.substr(3));
+  for (std::string W; Words >> W;) Args.push_back(W);
+  ASSERT_EQ(Args.front(), "velmfmt");
+  Args.erase(Args.begin());
+  ScratchFolder Folder;
+  ProgramRun Run = RunProgram(Args, Messy + "\n", Folder.Path());
+  EXPECT_EQ(Run.Out, WithLf(MessyFormatted));
+  EXPECT_EQ(Run.Err, "");
+  EXPECT_EQ(Run.Status, 0);
 }
 
 }  // namespace
