@@ -14,20 +14,10 @@ if ! [[ "$pairs" =~ ^[0-9]+$ ]] || [ "$pairs" -lt 10 ]; then
   echo "compare.sh: at least 10 pairs (got '$pairs')" >&2
   exit 2
 fi
-corpus="${VELMORA_CORPUS:-$here/../shared/corpus}"
-build="${BUILD:-$here/build/bench-release}"
 rss_runs="${RSS_RUNS:-5}"
-
-[ -d "$corpus" ] || { echo "compare.sh: no corpus at $corpus" >&2; exit 2; }
-command -v ptop >/dev/null || { echo "compare.sh: ptop not installed (Debian: fp-utils)" >&2; exit 2; }
 [ -x /usr/bin/time ] || { echo "compare.sh: /usr/bin/time not installed (Debian: time)" >&2; exit 2; }
-
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF \
-        -DVELMORA_STATIC=ON >/dev/null
-fi
-cmake --build "$build" --target velmfmt >/dev/null
-program="$build/velmfmt"
+name=compare.sh
+. "$here/bench/setup.sh"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -1,6 +1,7 @@
 // ShowHelp: the usage line and the list of options, in Italian or English.
 #include "app/help.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace {
@@ -63,3 +64,71 @@ void ShowHelp(TFrontEnd& Front) {
   Con.Flush();
   Front.GoOn = false;
 }
+
+namespace {
+
+constexpr std::string_view LongHelpItalian =
+    "Uso:\n"
+    "  velmfmt [in_file[.pas]] [out_file[.vmf]] [opzioni]  riepilogo, domanda, poi in_file in out_file\n"
+    "  velmfmt --stdout [FILE...] [opzioni]    ogni FILE (o lo standard input) formattato sullo standard output\n"
+    "  velmfmt --in-place PERCORSO... [opzioni]  ogni file sostituito dal suo testo formattato\n"
+    "                                          (solo con --keep-comments)\n"
+    "  velmfmt --check PERCORSO... [opzioni]   scrive i nomi dei file che la formattazione cambierebbe\n"
+    "Una cartella sta per ogni file .pas e .pp che contiene (le cartelle che iniziano con \".\" escluse).\n"
+    "\n"
+    "Opzioni:\n"
+    "  -k1 .. -k4        parole riservate: dizionario interno (default), MAIUSCOLO, minuscolo, come sono\n"
+    "  -v1 .. -v4        identificatori: Iniziale maiuscola, MAIUSCOLO, minuscolo, come sono (default)\n"
+    "  -sN               N spazi di indentatura, da 1 a 10 (default 2)\n"
+    "  -p+ / -p-         divisore prima di ogni procedura (default) / nessun divisore\n"
+    "  -li / -le         testi in italiano (default) / in inglese\n"
+    "  -h                la schermata di help classica\n"
+    "  --keep-comments   conserva i commenti (senza, ogni commento viene tolto)\n"
+    "  --lf              righe terminate da LF invece di CR LF\n"
+    "  --jobs=N          N file formattati insieme (default: uno per processore)\n"
+    "  --yes             l'esecuzione classica senza la domanda\n"
+    "  --no-config       non legge il file delle impostazioni\n"
+    "  --help            questo testo\n"
+    "  --version         la versione\n"
+    "\n"
+    "File delle impostazioni: .velmfmt nella cartella corrente o nella pi\xc3\xb9 vicina sopra di essa;\n"
+    "contiene opzioni come sulla riga di comando (non le modalit\xc3\xa0), separate da spazi o righe;\n"
+    "le righe che iniziano con \"#\" sono commenti. La riga di comando prevale.\n"
+    "\n"
+    "Stato di uscita: 0 fatto; 1 un file non riuscito, o --check ha trovato un file da cambiare;\n"
+    "2 riga di comando rifiutata.\n";
+
+constexpr std::string_view LongHelpEnglish =
+    "Usage:\n"
+    "  velmfmt [in_file[.pas]] [out_file[.vmf]] [options]  summary, prompt, then in_file into out_file\n"
+    "  velmfmt --stdout [FILE...] [options]    each FILE (or standard input) formatted to standard output\n"
+    "  velmfmt --in-place PATH... [options]    each file replaced by its formatted text\n"
+    "                                          (only with --keep-comments)\n"
+    "  velmfmt --check PATH... [options]       names the files that formatting would change\n"
+    "A folder stands for every .pas and .pp file under it (folders beginning with \".\" skipped).\n"
+    "\n"
+    "Options:\n"
+    "  -k1 .. -k4        keywords: internal dictionary (default), UPPER, lower, as written\n"
+    "  -v1 .. -v4        identifiers: First letter upper, UPPER, lower, as written (default)\n"
+    "  -sN               N spaces per indentation level, 1 to 10 (default 2)\n"
+    "  -p+ / -p-         a divider before each routine heading (default) / none\n"
+    "  -li / -le         Italian (default) / English texts\n"
+    "  -h                the classic help screen\n"
+    "  --keep-comments   keep the comments (without it every comment is removed)\n"
+    "  --lf              lines end with LF instead of CR LF\n"
+    "  --jobs=N          N files formatted at once (default: one per processor)\n"
+    "  --yes             the classic run without the prompt\n"
+    "  --no-config       do not read the settings file\n"
+    "  --help            this text\n"
+    "  --version         the version\n"
+    "\n"
+    "Settings file: .velmfmt in the current folder or the nearest folder above it holds options\n"
+    "as typed on the command line (not the modes), separated by blanks or lines; lines beginning\n"
+    "with \"#\" are comments. The command line wins.\n"
+    "\n"
+    "Exit status: 0 done; 1 a file failed, or --check found a file to change;\n"
+    "2 the command line was refused.\n";
+
+}  // namespace
+
+std::string_view LongHelp(std::uint8_t Language) { return Language == 0 ? LongHelpItalian : LongHelpEnglish; }

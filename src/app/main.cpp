@@ -8,6 +8,9 @@
 #include "app/failure_report.h"
 #include "app/file_names.h"
 #include "app/front_end.h"
+#include "app/lf_output.h"
+#include "app/long_options.h"
+#include "app/modes.h"
 #include "app/options.h"
 #include "app/summary.h"
 #include "platform/console.h"
@@ -43,14 +46,16 @@ void EndConsoleLine() {
 // Runs the formatter on the files the typed names lead to. The output is written to a
 // temporary beside it that takes its place only when the run is over, so that a run
 // ended by a signal or a fatal error leaves the old output as it was. When the output
-// is the input itself, it is replaced only after a run without error.
-void RunOnFiles(TConsoleFormatter& Formatter, const TTypedNames& Typed) {
+// is the input itself, it is replaced only after a run without error. With Lf the
+// output's lines end in LF alone.
+void RunOnFiles(TConsoleFormatter& Formatter, const TTypedNames& Typed, bool Lf) {
   TNameTrouble Trouble;
   Formatter.InPath = file_names::FindInput(Typed.In, &Trouble.In);
   Formatter.OutPath = file_names::FindOutput(Typed.Out, &Trouble.Out);
   const bool SameFile = file_names::SameFile(Formatter.InPath, Formatter.OutPath);
   platform::ReplacingVolume Files;
-  Formatter.Files = &Files;
+  TLfVolume LfFiles(Files);
+  Formatter.Files = Lf ? static_cast<platform::Volume*>(&LfFiles) : &Files;
   Formatter.Run();
   Formatter.Files = &platform::DiskVolume();
 
@@ -73,13 +78,16 @@ int main(int argc, char** argv) {
   platform::SetBeforeFailureReport(EndConsoleLine);
   static TFrontEnd Front(Con);
   Front.Language = 0;
+  static TConsoleFormatter Formatter(Front);
+  const std::vector<std::string> Args(argv + 1, argv + argc);
+
+  // The settings file, --help, --version and the quiet modes; -1: the classic run.
+  TLongOptions Long;
+  if (const int Done = RunLongOptions(Args, Formatter, Front, Long); Done >= 0) return Done;
 
   Con.Write("Velmora 1.0b.");
   Con.LineEnd();
 
-  static TConsoleFormatter Formatter(Front);
-
-  const std::vector<std::string> Args(argv + 1, argv + argc);
   TTypedNames Typed;
   const TParseOutcome Outcome = ParseCommandLine(Args, Formatter, Front, Typed);
   int Status = Outcome == TParseOutcome::Refused ? exit_status::Refused : exit_status::Success;
@@ -87,13 +95,16 @@ int main(int argc, char** argv) {
   if (Front.GoOn) {
     ShowSettings(Formatter, Front);
     Con.LineEnd();
-    Con.Write(Prompt[Front.Language]);
-    Con.Flush();
-    const char Answer = ReadAnswer(Keys);
-    Con.Write(Answer);
-    Con.LineEnd();
+    char Answer = 'Y';  // --yes: no prompt
+    if (!Long.Yes) {
+      Con.Write(Prompt[Front.Language]);
+      Con.Flush();
+      Answer = ReadAnswer(Keys);
+      Con.Write(Answer);
+      Con.LineEnd();
+    }
     if (Answer == 'S' || Answer == 'Y') {
-      RunOnFiles(Formatter, Typed);
+      RunOnFiles(Formatter, Typed, Long.Lf);
       if (Formatter.ErrorCode != 0) Status = exit_status::RunFailed;
       Con.Write('\n');
       Con.LineEnd();

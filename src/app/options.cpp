@@ -6,6 +6,7 @@
 
 #include "app/file_names.h"
 #include "app/help.h"
+#include "app/long_options.h"
 #include "platform/number.h"
 
 namespace {
@@ -56,6 +57,31 @@ std::string TypedExtension(const std::string& TypedText, const char* Lower, cons
   return Lower;
 }
 
+TOptionEffect ApplyOption(std::string_view Arg, TFormatter& Formatter, TFrontEnd& Front) {
+  const char Letter = Arg.size() > 1 ? Arg[1] : '\0';
+  const std::string_view Value = Arg.substr(Arg.size() > 1 ? 2 : 1);
+  switch (Letter) {
+    case 'K':
+      return CaseMode(Value, Formatter.KeywordCase) ? TOptionEffect::Applied : TOptionEffect::Refused;
+    case 'V':
+      return CaseMode(Value, Formatter.IdentCase) ? TOptionEffect::Applied : TOptionEffect::Refused;
+    case 'S':
+      return IndentValue(Value, Formatter.IndentWidth) ? TOptionEffect::Applied : TOptionEffect::Refused;
+    case 'P':
+      Formatter.Divider = Value == "+";
+      return TOptionEffect::Applied;
+    case 'L':
+      // A letter other than I or E leaves the language as it was.
+      if (!Value.empty() && Value[0] == 'I') Front.Language = 0;
+      if (!Value.empty() && Value[0] == 'E') Front.Language = 1;
+      return TOptionEffect::Applied;
+    case 'H':
+      return TOptionEffect::Help;
+    default:
+      return TOptionEffect::Refused;
+  }
+}
+
 TParseOutcome ParseCommandLine(const std::vector<std::string>& Args, TFormatter& Formatter, TFrontEnd& Front,
                                TTypedNames& Typed) {
   Front.GoOn = true;
@@ -68,32 +94,16 @@ TParseOutcome ParseCommandLine(const std::vector<std::string>& Args, TFormatter&
 
   for (std::size_t I = 0; I < Args.size() && Front.GoOn; ++I) {
     const std::string AsTyped = Args[I];
+    if (IsAcceptedLongOption(AsTyped)) continue;  // taken before the parse (app/long_options)
     const std::string Arg = UpperCase(AsTyped);
     if (!Arg.empty() && (Arg[0] == '-' || (Arg[0] == '/' && !IsAbsoluteName(AsTyped)))) {
-      const char Letter = Arg.size() > 1 ? Arg[1] : '\0';
-      const std::string_view Value = std::string_view(Arg).substr(Arg.size() > 1 ? 2 : 1);
-      switch (Letter) {
-        case 'K':
-          if (!CaseMode(Value, Formatter.KeywordCase)) Refuse();
+      switch (ApplyOption(Arg, Formatter, Front)) {
+        case TOptionEffect::Applied:
           break;
-        case 'V':
-          if (!CaseMode(Value, Formatter.IdentCase)) Refuse();
-          break;
-        case 'S':
-          if (!IndentValue(Value, Formatter.IndentWidth)) Refuse();
-          break;
-        case 'P':
-          Formatter.Divider = Value == "+";
-          break;
-        case 'L':
-          // A letter other than I or E leaves the language as it was.
-          if (!Value.empty() && Value[0] == 'I') Front.Language = 0;
-          if (!Value.empty() && Value[0] == 'E') Front.Language = 1;
-          break;
-        case 'H':
+        case TOptionEffect::Help:
           ShowHelp(Front);
           break;
-        default:
+        case TOptionEffect::Refused:
           Refuse();
           break;
       }

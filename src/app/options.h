@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/front_end.h"
@@ -19,6 +20,12 @@ enum class TParseOutcome {
   HelpAsked,  // -h, or no arguments at all
   Refused,    // an option or value not accepted, or arguments without an input name
 };
+
+enum class TOptionEffect { Applied, Help, Refused };
+
+// One option argument, upper-cased ("-" or "/", a letter and its value): its effect on
+// Formatter's fields and Front.Language. Shared by the command line and the settings file.
+TOptionEffect ApplyOption(std::string_view Arg, TFormatter& Formatter, TFrontEnd& Front);
 
 // Parses the arguments (program name not included) into Formatter's fields and
 // Front.Language; anything not accepted shows the help screen, which clears GoOn.

@@ -1,4 +1,4 @@
-// ShowSettings: the six lines that tell the user what the run will do.
+// ShowSettings: the six lines that tell the user what the run will do (a seventh when comments are kept).
 #include "app/summary.h"
 
 #include <string>
@@ -11,6 +11,7 @@ struct Texts {
   std::string_view KeywordModes[4];
   std::string_view IdentModes[4];
   std::string_view DividerOn, DividerOff;
+  std::string_view CommentsKept;  // the line shown with --keep-comments
 };
 
 // Code page 437: "\x8d" is the letter i with a grave accent.
@@ -19,12 +20,12 @@ constexpr Texts Languages[2] = {
      "Spazi di indentatura: ", "Separatore procedure: ",
      {"usa dizionario interno.", "MAIUSCOLO", "minuscolo", "IgNoRa"},
      {"prima lettera Maiuscola.", "MAIUSCOLO", "minuscolo", "IgNoRa"},
-     "S\x8d", "No"},
+     "S\x8d", "No", "Commenti: conservati"},
     {"Input File: ", "Output File: ", "Keywords: ", "Variables and identifiers: ", "Spaces for indent: ",
      "Procedure separators: ",
      {"use internal dictionary.", "UPPER", "lower", "IgNoRe"},
      {"1st char Uppercase.", "UPPER", "lower", "IgNoRe"},
-     "Yes", "No"},
+     "Yes", "No", "Comments: kept"},
 };
 
 // A mode outside 0..3 cannot come from the command line; it shows as nothing.
@@ -57,4 +58,8 @@ void ShowSettings(const TFormatter& Formatter, TFrontEnd& Front) {
   Con.Write(T.DividerLabel);
   Con.Write(Formatter.Divider ? T.DividerOn : T.DividerOff);
   Con.LineEnd();
+  if (Formatter.KeepComments) {
+    Con.Write(T.CommentsKept);
+    Con.LineEnd();
+  }
 }

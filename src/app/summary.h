@@ -1,4 +1,4 @@
-// ShowSettings: the six lines that tell the user what the run will do.
+// ShowSettings: the six lines that tell the user what the run will do (a seventh when comments are kept).
 #pragma once
 
 #include "app/front_end.h"

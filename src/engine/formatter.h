@@ -96,6 +96,7 @@ class TFormatter : public TTextStore {
   std::uint8_t IdentCase = 3;
   std::uint8_t IndentWidth = 2;
   bool Divider = true;
+  bool KeepComments = false;
   std::uint8_t ErrorCode = 0;
 
   // Word tables: 580 slots of 26 bytes each.

@@ -10,14 +10,33 @@ namespace platform {
 
 namespace {
 
+// The stack this thread was started with here; 0 for any other thread.
+thread_local std::size_t ReservedHere = 0;
+
+// What the caller's frames may already hold when a nested request is served inline.
+constexpr std::size_t kInlineMargin = std::size_t{1} << 20;
+
+struct Start {
+  const std::function<void()>* work;
+  std::size_t size;
+};
+
 void* RunWork(void* arg) {
-  (*static_cast<const std::function<void()>*>(arg))();
+  const Start& start = *static_cast<const Start*>(arg);
+  ReservedHere = start.size;
+  (*start.work)();
   return nullptr;
 }
 
 }  // namespace
 
 void RunWithLargeStack(std::size_t bytes, const std::function<void()>& work) {
+  // A thread that is already on such a stack needs no other: a worker that formats
+  // file after file would otherwise map and unmap a large stack for every one.
+  if (ReservedHere >= kInlineMargin && bytes <= ReservedHere - kInlineMargin) {
+    work();
+    return;
+  }
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) {
     work();
@@ -28,9 +47,9 @@ void RunWithLargeStack(std::size_t bytes, const std::function<void()>& work) {
   std::size_t size = std::max(bytes, static_cast<std::size_t>(PTHREAD_STACK_MIN));
   size = (size + kUnit - 1) / kUnit * kUnit;
   pthread_t thread;
+  Start start{&work, size};
   bool started = pthread_attr_setstacksize(&attr, size) == 0 &&
-                 pthread_create(&thread, &attr, RunWork,
-                                const_cast<void*>(static_cast<const void*>(&work))) == 0;
+                 pthread_create(&thread, &attr, RunWork, &start) == 0;
   pthread_attr_destroy(&attr);
   if (started) {
     pthread_join(thread, nullptr);

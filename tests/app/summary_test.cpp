@@ -72,3 +72,22 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{2, "X", "Y", 0, 3, 2, true, ""}));
 
 }  // namespace
+
+namespace {
+
+TEST(Summary, KeptCommentsAddALineAfterTheDivider) {
+  for (const std::uint8_t Language : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}}) {
+    std::string Plain, Kept;
+    platform::Console PlainCon(Plain, false), KeptCon(Kept, false);
+    TFrontEnd PlainFront(PlainCon), KeptFront(KeptCon);
+    PlainFront.Language = KeptFront.Language = Language;
+    TConsoleFormatter Formatter(PlainFront);
+    ShowSettings(Formatter, PlainFront);
+    Formatter.KeepComments = true;
+    ShowSettings(Formatter, KeptFront);
+    const std::string Line[] = {"Commenti: conservati\r\n", "Comments: kept\r\n", ""};
+    EXPECT_EQ(Kept, Plain + Line[Language]);
+  }
+}
+
+}  // namespace

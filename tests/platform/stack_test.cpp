@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -27,6 +28,26 @@ TEST(RunWithLargeStackTest, RunsTheWorkOnceEvenForATinyRequest) {
   int runs = 0;
   platform::RunWithLargeStack(0, [&] { ++runs; });
   EXPECT_EQ(runs, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RunWithLargeStackTest, ANestedRequestTheStackHoldsRunsOnTheSameThread) {
+  std::thread::id outer, inner, beyond;
+  int depth = -1;
+  platform::RunWithLargeStack(std::size_t{256} << 20, [&] {
+    outer = std::this_thread::get_id();
+    platform::RunWithLargeStack(std::size_t{128} << 20, [&] {
+      inner = std::this_thread::get_id();
+      depth = Nest(50000);  // the outer stack's room, used from the nested call
+    });
+    platform::RunWithLargeStack(std::size_t{512} << 20, [&] { beyond = std::this_thread::get_id(); });
+  });
+  EXPECT_EQ(inner, outer);
+  EXPECT_EQ(depth, 50000);
+  EXPECT_NE(beyond, outer);  // more than the stack holds: a thread of its own
 }
 
 }  // namespace

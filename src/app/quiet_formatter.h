@@ -1,0 +1,28 @@
+// TQuietFormatter: the engine on a text in memory, for the quiet modes; no console, errors kept as codes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/formatter.h"
+#include "platform/files.h"
+
+class TQuietFormatter : public TFormatter {
+ public:
+  void Error(std::uint8_t Code) override { SetError(Code); }
+  void Progress(std::uint8_t) override {}
+  bool LoadKeywords() override;
+  bool LoadMnemonics() override;
+
+  // The settings of From (-k -v -s -p and the comments switch) for every later Format.
+  void TakeSettings(const TFormatter& From);
+
+  // One run on Input: Output is the formatted text (its CR LF turned into LF when Lf
+  // is set); the result is the run's error code, 0 for none. The object is made new
+  // for every run, its settings kept, so one object serves many texts.
+  std::uint8_t Format(std::string_view Input, std::string& Output, bool Lf);
+
+ private:
+  platform::MemoryVolume Memory;
+};
