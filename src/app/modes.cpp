@@ -16,7 +16,6 @@
 
 #include "app/exit_status.h"
 #include "app/help.h"
-#include "app/lf_output.h"
 #include "app/options.h"
 #include "app/quiet_formatter.h"
 #include "app/settings_file.h"
