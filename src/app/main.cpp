@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
+#include "platform/stack.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ void RunOnFiles(TConsoleFormatter& Formatter, const TTypedNames& Typed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::NoteMainThread();
   platform::Console& Con = platform::Console::Standard();
   platform::Keyboard& Keys = platform::Keyboard::Standard();
   platform::InstallInterruptHandlers();
