@@ -88,10 +88,8 @@ void TFormatter::Run() {
     Error(2);
     return;
   }
-  if (!KeywordIndex) KeywordIndex = std::make_unique<TWordIndex>();
-  if (!MnemonicIndex) MnemonicIndex = std::make_unique<TWordIndex>();
-  BuildWordIndex(*KeywordIndex, Keywords, KeywordCount);
-  BuildWordIndex(*MnemonicIndex, Mnemonics, MnemonicCount);
+  IndexTable(KeywordIndexed, Keywords, KeywordCount, KeywordTable, KeywordIndex);
+  IndexTable(MnemonicIndexed, Mnemonics, MnemonicCount, MnemonicTable, MnemonicIndex);
   Source.Init();
   Source.Files = Files;
   Source.SetBufSize(RunBufSize);

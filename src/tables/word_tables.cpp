@@ -1,6 +1,8 @@
 // The keyword and mnemonic tables as constant data, laid out byte for byte at compile time.
 #include "tables/word_tables.h"
 
+#include "tables/word_index.h"
+
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -144,6 +146,19 @@ constexpr std::array<std::string_view, 220> MnemonicWords = {
 
 extern constexpr TWordTable KeywordTable = MakeTable(KeywordWords);
 extern constexpr TWordTable MnemonicTable = MakeTable(MnemonicWords);
+
+namespace {
+
+consteval TWordIndex MakeIndex(const TWordTable& Table) {
+  TWordIndex Index;
+  Index.Build(Table.Items, Table.Count);
+  return Index;
+}
+
+}  // namespace
+
+extern constexpr TWordIndex KeywordIndex = MakeIndex(KeywordTable);
+extern constexpr TWordIndex MnemonicIndex = MakeIndex(MnemonicTable);
 
 void CopyWordTable(const TWordTable& Table, std::uint8_t* Buffer, std::int16_t& Count) {
   std::memcpy(Buffer, Table.Items, TWordTable::ItemsSize);
