@@ -41,6 +41,10 @@ std::size_t FormatStackBytes(std::int32_t TextSize) {
   return StackBase + static_cast<std::size_t>(TextSize) * StackPerByte;
 }
 
+// A table buffer, not cleared: LoadKeywords and LoadMnemonics fill it, and only the
+// slots up to the count they give are ever read.
+std::uint8_t* NewTableBuffer() { return new std::uint8_t[TFormatter::TableBufferSize]; }
+
 }  // namespace
 
 std::string_view TIndent::Text() const { return {Spaces, static_cast<std::size_t>(Length)}; }
@@ -67,8 +71,8 @@ void TFormatter::Init() {
   SkipFrom = SkipTo = SkipSize = -1;
   CloseMemo.Clear();
   LastWritten = 0;
-  if (!Keywords) Keywords = new std::uint8_t[TableBufferSize]();
-  if (!Mnemonics) Mnemonics = new std::uint8_t[TableBufferSize]();
+  if (!Keywords) Keywords = NewTableBuffer();
+  if (!Mnemonics) Mnemonics = NewTableBuffer();
 }
 
 void TFormatter::Done() {

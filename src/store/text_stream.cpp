@@ -42,7 +42,8 @@ bool TTextStream::Open(const std::string& Name, std::uint8_t OpenMode) {
   }
 
   if (BufSize == 0) BufSize = 1;  // a buffer must hold at least the byte being moved
-  Buffer = new (std::nothrow) std::uint8_t[BufSize]();
+  // Not cleared: only bytes a block read or a write put there are ever read.
+  Buffer = new (std::nothrow) std::uint8_t[BufSize];
   if (Buffer == nullptr) platform::FatalIoError(FileName, ENOMEM);
   BufFill = 1;
   BufPos = 2;  // past BufFill: the first ReadChar reads a block
