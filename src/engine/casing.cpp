@@ -133,7 +133,7 @@ void TFormatter::RecaseToken() {
   } else {
     return ApplyCase(Token, slot);
   }
-  Progress(1);
+  ReportProgress();
 }
 
 void TFormatter::ApplyCase(TText& W, int slot) {
@@ -156,5 +156,5 @@ void TFormatter::ApplyCase(TText& W, int slot) {
       ApplySharedCase(W, IdentCase);
     }
   }
-  Progress(1);
+  ReportProgress();
 }

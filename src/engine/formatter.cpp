@@ -71,6 +71,8 @@ void TFormatter::Init() {
   SkipFrom = SkipTo = SkipSize = -1;
   CloseMemo.Clear();
   LastWritten = 0;
+  ProgressQuietLow = 0;
+  ProgressQuietSpan = 0;
   if (!Keywords) Keywords = NewTableBuffer();
   if (!Mnemonics) Mnemonics = NewTableBuffer();
 }
@@ -112,6 +114,7 @@ void TFormatter::Run() {
     return;
   }
   LoadText();
+  ProgressQuietSpan = 0;
   if (ErrorCode == 0 && !AtEnd()) {
     platform::RunWithStack(FormatStackBytes(Size), [this] { FormatAll(); });
   }

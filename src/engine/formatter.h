@@ -41,6 +41,18 @@ class TFormatter : public TTextStore {
 
   // Slots 1 to 3 (slot 0, Error, comes from TTextStore).
   virtual void Progress(std::uint8_t Kind) = 0;
+
+  // Positions from ProgressQuietLow to ProgressQuietLow + ProgressQuietSpan - 1 at
+  // which Progress(1) would change nothing: a derived class that reports by position
+  // may say so after a call, and the engine then makes no call at those positions.
+  // Every run starts with none.
+  std::int32_t ProgressQuietLow = 0;
+  std::uint32_t ProgressQuietSpan = 0;
+  void ReportProgress() {
+    if (static_cast<std::uint32_t>(Pos) - static_cast<std::uint32_t>(ProgressQuietLow) >= ProgressQuietSpan) {
+      Progress(1);
+    }
+  }
   virtual bool LoadKeywords() = 0;
   virtual bool LoadMnemonics() = 0;
 
