@@ -36,8 +36,17 @@ int TFormatter::FindSlot(std::string_view W) const {
 
 // FindSlot for a word already in upper case.
 int TFormatter::FindUpperSlot(std::string_view Upper) const {
-  // One unsigned test sends the empty word (searched like any other) and words
-  // longer than any slot (never found) the slow way.
+  // Nearly every call: the index of the last table asked about still holds and the
+  // word has 1 to 25 characters (one unsigned test). Everything else out of line.
+  if (Keywords == IndexedTable && KeywordCount == IndexedCount && ActiveIndex && Upper.size() - 1 < MaxWord) {
+    return ActiveIndex->Find(Upper);
+  }
+  return FindUpperSlotSlowly(Upper);
+}
+
+int TFormatter::FindUpperSlotSlowly(std::string_view Upper) const {
+  // The empty word is searched like any other; words longer than any slot are never
+  // found.
   if (Upper.size() - 1 >= MaxWord || !Keywords) {
     return Upper.empty() && Keywords ? SearchSlot(Upper) : 0;
   }

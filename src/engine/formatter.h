@@ -181,6 +181,7 @@ class TFormatter : public TTextStore {
   char FirstCharAhead();
   int FindSlot(std::string_view W) const;
   int FindUpperSlot(std::string_view Upper) const;
+  [[gnu::noinline]] int FindUpperSlotSlowly(std::string_view Upper) const;
   void RecaseToken();
   void ApplyCase(TText& W, int Slot);
   int SearchSlot(std::string_view Upper) const;
