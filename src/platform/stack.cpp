@@ -32,10 +32,8 @@ struct MainThread {
 };
 MainThread Main;
 
-std::uintptr_t Here() {
-  volatile char marker = 0;
-  return reinterpret_cast<std::uintptr_t>(&marker);
-}
+// An address in the caller's stack frame.
+[[gnu::noinline]] std::uintptr_t Here() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
 
 std::size_t FreeOnMainThread() {
   const std::uintptr_t sp = Here();
