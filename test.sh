@@ -16,8 +16,8 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
-echo "== plain build =="
-run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+echo "== plain build (the installed configuration: Release, static) =="
+run_suite build/test -DCMAKE_BUILD_TYPE=Release -DVELMORA_STATIC=ON
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build =="
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON

@@ -7,8 +7,8 @@ build="$here/build/release"
 . "$here/tools/need_packages.sh"
 velmora_install_missing "${velmora_build_packages[@]}"
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_TESTS=OFF \
-        -DVELMORA_STATIC=ON >/dev/null
+  # The default configuration, as `cmake --install` installs it: Release, linked statically.
+  cmake -S "$here" -B "$build" -G Ninja -DVELMORA_TESTS=OFF >/dev/null
 fi
 # Ninja rebuilds only what changed, so this is quick when the program is current.
 cmake --build "$build" --target velmfmt >/dev/null

@@ -22,20 +22,19 @@ name=compare.sh
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# Every .pas file in byte order of its path, concatenated, cut to exactly 524,288 bytes.
-find "$corpus" -type f -iname '*.pas' -print0 | LC_ALL=C sort -z | xargs -0 cat 2>/dev/null \
-  | head -c 524288 >"$work/BENCH.PAS" || true
+# Every .pas file in byte order of its path, each followed by CR LF, cut to 524,288 bytes.
+"$here/bench/make_input.sh" "$corpus" >"$work/BENCH.PAS"
 size=$(stat -c %s "$work/BENCH.PAS")
-if [ "$size" -ne 524288 ]; then
-  echo "compare.sh: the corpus gives only $size bytes" >&2
-  exit 2
-fi
 
 echo "machine: $(nproc) cores, $(uname -m), commit $(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo '?')"
 echo "input:   $work/BENCH.PAS, $size bytes, sha1 $(sha1sum <"$work/BENCH.PAS" | cut -c1-12)"
 
 python3 - "$program" "$work" "$pairs" "$rss_runs" <<'EOF'
-import os, re, statistics, subprocess, sys, time
+import os, re, resource, statistics, subprocess, sys, time
+
+# ptop never stops writing on a few inputs: every child runs with its output capped
+# (as `ulimit -f 20000` does) and under a 10 s timeout.
+resource.setrlimit(resource.RLIMIT_FSIZE, (20000 * 1024, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
 
 program, work, pairs, rss_runs = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
 inp = os.path.join(work, "BENCH.PAS")
@@ -50,7 +49,7 @@ runs = {
 def run(name):
     argv, answer = runs[name]
     start = time.perf_counter()
-    p = subprocess.run(argv, input=answer, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=work)
+    p = subprocess.run(argv, input=answer, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=work, timeout=10)
     wall = time.perf_counter() - start
     if p.returncode != 0:
         sys.exit(f"{name} exited with {p.returncode}: {p.stderr.decode(errors='replace')[:300]}")
@@ -80,7 +79,7 @@ def peak_rss_kib(name):
     values = []
     for _ in range(rss_runs):
         p = subprocess.run(["/usr/bin/time", "-v"] + argv, input=answer, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, cwd=work)
+                           stderr=subprocess.PIPE, cwd=work, timeout=10)
         m = re.search(rb"Maximum resident set size \(kbytes\): (\d+)", p.stderr)
         values.append(int(m.group(1)))
     return statistics.median(values), max(values)

@@ -23,7 +23,8 @@ namespace {
 constexpr std::size_t MaxInput = static_cast<std::size_t>(TTextStore::Capacity);
 
 // Every .pas file of the corpus, in byte order of the full path (as `LC_ALL=C sort`
-// orders them, so bench/compare.sh builds the very same text), concatenated and cut.
+// orders them), each followed by CR LF, concatenated and cut: the very text
+// bench/make_input.sh builds.
 // Kept as pieces, one a file, since most files end in Ctrl-Z, where the lexer stops.
 std::vector<std::string> CorpusPieces() {
   std::vector<std::string> paths;
@@ -44,6 +45,7 @@ std::vector<std::string> CorpusPieces() {
     if (total >= MaxInput) break;
     std::ifstream in(path, std::ios::binary);
     std::string piece(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+    piece += "\r\n";
     if (piece.size() > MaxInput - total) piece.resize(MaxInput - total);
     total += piece.size();
     pieces.push_back(std::move(piece));

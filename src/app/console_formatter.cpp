@@ -95,6 +95,10 @@ void TConsoleFormatter::Redraw() {
   Con.Flush();
   Drawn = {true, Filled, Percent, Front.Language, Attr, Con.Serial(), Size, 0, 0};
   SameLineRange(Filled, Percent);
+  // Until the position leaves that range nothing the line depends on changes during a
+  // run (only this formatter writes to the console then), so the engine need not call.
+  ProgressQuietLow = Drawn.Low;
+  ProgressQuietSpan = Drawn.Span;
 }
 
 // The positions from Low to Low + Span - 1 give the same bar and percentage as the line
@@ -113,6 +117,8 @@ void TConsoleFormatter::SameLineRange(std::uint8_t Filled, std::uint8_t Percent)
 
 void TConsoleFormatter::Error(std::uint8_t Code) {
   SetError(Code);
+  // The console may change below: the next progress call must look again.
+  ProgressQuietSpan = 0;
   const std::string_view(*Lines)[4] = nullptr;
   switch (Code) {
     case 101: Lines = InputTooBig; break;

@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/replace.h"
+#include "platform/stack.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ void RunOnFiles(TConsoleFormatter& Formatter, const TTypedNames& Typed, bool Lf)
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::NoteMainThread();
   platform::Console& Con = platform::Console::Standard();
   platform::Keyboard& Keys = platform::Keyboard::Standard();
   platform::InstallInterruptHandlers();

@@ -93,7 +93,7 @@ Kind Classify(std::string_view u) {
 bool IsModifierWord(std::string_view u) { return Classify(u) == Kind::Modifier; }
 
 void TFormatter::Dispatch() {
-  Progress(1);
+  ReportProgress();
   const std::string_view u = UpToken;
   switch (Classify(u)) {
     case Kind::Begin: return DoBegin();

@@ -14,11 +14,36 @@ static_assert(sizeof(Spaces) == TIndent::MaxLength + 1);
 
 // Every nesting level of the source is one level of handler calls, and a level takes
 // at least three bytes of text («if if if ...»): a full 524,288-byte input can nest
-// 175,000 deep, far beyond a default stack. The stack is reserved by the size of the
-// text (pages are committed only when touched), so small inputs stay cheap.
+// 175,000 deep, far beyond a default stack. Measured in an optimised build, the
+// dearest text («if if ...», «case case ...») takes 32-37 bytes of stack per input
+// byte; the figure below allows four times that. Unoptimised and sanitizer builds have
+// far larger frames and keep the generous reservation.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_LARGE_FRAMES 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+#define VELMORA_LARGE_FRAMES 1
+#endif
+#ifdef VELMORA_LARGE_FRAMES
+constexpr std::size_t StackBase = std::size_t{64} << 20;
+constexpr std::size_t StackPerByte = 1024;
+#else
+constexpr std::size_t StackBase = std::size_t{256} << 10;
+constexpr std::size_t StackPerByte = 128;
+#endif
+
+// The stack a text of this size may need; small texts are formatted on the caller's
+// stack, larger ones on a thread whose stack is reserved (pages are committed only
+// when touched).
 std::size_t FormatStackBytes(std::int32_t TextSize) {
-  return (std::size_t{64} << 20) + static_cast<std::size_t>(TextSize) * 1024;
+  return StackBase + static_cast<std::size_t>(TextSize) * StackPerByte;
 }
+
+// A table buffer, not cleared: LoadKeywords and LoadMnemonics fill it, and only the
+// slots up to the count they give are ever read.
+std::uint8_t* NewTableBuffer() { return new std::uint8_t[TFormatter::TableBufferSize]; }
 
 }  // namespace
 
@@ -46,8 +71,10 @@ void TFormatter::Init() {
   SkipFrom = SkipTo = SkipSize = -1;
   CloseMemo.Clear();
   LastWritten = 0;
-  if (!Keywords) Keywords = new std::uint8_t[TableBufferSize]();
-  if (!Mnemonics) Mnemonics = new std::uint8_t[TableBufferSize]();
+  ProgressQuietLow = 0;
+  ProgressQuietSpan = 0;
+  if (!Keywords) Keywords = NewTableBuffer();
+  if (!Mnemonics) Mnemonics = NewTableBuffer();
 }
 
 void TFormatter::Done() {
@@ -67,10 +94,8 @@ void TFormatter::Run() {
     Error(2);
     return;
   }
-  if (!KeywordIndex) KeywordIndex = std::make_unique<TWordIndex>();
-  if (!MnemonicIndex) MnemonicIndex = std::make_unique<TWordIndex>();
-  BuildWordIndex(*KeywordIndex, Keywords, KeywordCount);
-  BuildWordIndex(*MnemonicIndex, Mnemonics, MnemonicCount);
+  IndexTable(KeywordIndexed, Keywords, KeywordCount, KeywordTable, KeywordIndex);
+  IndexTable(MnemonicIndexed, Mnemonics, MnemonicCount, MnemonicTable, MnemonicIndex);
   Source.Init();
   Source.Files = Files;
   Source.SetBufSize(RunBufSize);
@@ -89,8 +114,9 @@ void TFormatter::Run() {
     return;
   }
   LoadText();
+  ProgressQuietSpan = 0;
   if (ErrorCode == 0 && !AtEnd()) {
-    platform::RunWithLargeStack(FormatStackBytes(Size), [this] { FormatAll(); });
+    platform::RunWithStack(FormatStackBytes(Size), [this] { FormatAll(); });
   }
   Target.Done();
   Source.Done();

@@ -11,6 +11,8 @@
 #include "store/text_store.h"
 #include "store/text_stream.h"
 #include "engine/token_text.h"
+#include "tables/word_index.h"
+#include "tables/word_tables.h"
 
 // The current indentation: only its length ever changes; the text is that many spaces.
 struct TIndent {
@@ -39,6 +41,18 @@ class TFormatter : public TTextStore {
 
   // Slots 1 to 3 (slot 0, Error, comes from TTextStore).
   virtual void Progress(std::uint8_t Kind) = 0;
+
+  // Positions from ProgressQuietLow to ProgressQuietLow + ProgressQuietSpan - 1 at
+  // which Progress(1) would change nothing: a derived class that reports by position
+  // may say so after a call, and the engine then makes no call at those positions.
+  // Every run starts with none.
+  std::int32_t ProgressQuietLow = 0;
+  std::uint32_t ProgressQuietSpan = 0;
+  void ReportProgress() {
+    if (static_cast<std::uint32_t>(Pos) - static_cast<std::uint32_t>(ProgressQuietLow) >= ProgressQuietSpan) {
+      Progress(1);
+    }
+  }
   virtual bool LoadKeywords() = 0;
   virtual bool LoadMnemonics() = 0;
 
@@ -168,25 +182,24 @@ class TFormatter : public TTextStore {
   char FirstCharAhead();
   int FindSlot(std::string_view W) const;
   int FindUpperSlot(std::string_view Upper) const;
+  [[gnu::noinline]] int FindUpperSlotSlowly(std::string_view Upper) const;
   void RecaseToken();
   void ApplyCase(TText& W, int Slot);
   int SearchSlot(std::string_view Upper) const;
 
-  // A hash index over an installed table that gives, for every word, the slot the
-  // binary search would stop at; built once per run for each of the two buffers.
-  struct TWordIndex {
-    static constexpr int Buckets = 2048;
+  // For each of the two buffers, the index that gives every word the slot the binary
+  // search would stop at: the one computed with the program when the buffer holds the
+  // built-in table, else one built for this run.
+  struct TIndexedTable {
     const std::uint8_t* Table = nullptr;
     std::int16_t Count = -1;
-    std::uint16_t Heads[Buckets];        // slot number, 0 for an empty bucket
-    std::uint16_t Answer[581];           // the search's slot for the word of each slot
-    bool Starts[256];                    // first characters (upper case) of the words
-    std::uint8_t Length[581];            // each slot's word in upper case
-    char Upper[581][25];
+    const TWordIndex* Index = nullptr;
+    std::unique_ptr<TWordIndex> Built;
   };
-  void BuildWordIndex(TWordIndex& Index, const std::uint8_t* Table, std::int16_t Count);
-  std::unique_ptr<TWordIndex> KeywordIndex;
-  std::unique_ptr<TWordIndex> MnemonicIndex;
+  void IndexTable(TIndexedTable& Entry, const std::uint8_t* Table, std::int16_t Count, const TWordTable& BuiltIn,
+                  const TWordIndex& BuiltInIndex);
+  TIndexedTable KeywordIndexed;
+  TIndexedTable MnemonicIndexed;
   const TWordIndex* IndexFor(const std::uint8_t* Table, std::int16_t Count) const;
   mutable const std::uint8_t* IndexedTable = nullptr;
   mutable std::int16_t IndexedCount = -1;

@@ -372,7 +372,7 @@ void TFormatter::PeekAhead() {
   // A look-ahead keeps only the raw text; its re-casing would be thrown away, but
   // the progress report a read makes is not.
   ReadRawToken();
-  Progress(1);
+  ReportProgress();
   PeekResult.swap(RawToken);
   chars::UpperInto(NextUp, PeekResult);
   RawToken.swap(PrevRaw);

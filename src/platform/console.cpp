@@ -130,20 +130,29 @@ void Console::ResetColours() {
   if (Sink == nullptr) StandardColoured = 0;
 }
 
+// Runs of control characters go out as they are and without a colour change; runs of
+// other ASCII characters after one colour check; others one at a time, as UTF-8.
 void Console::Write(std::string_view Cp437) {
   ++WriteSerial;
   if (!Cp437.empty()) Open = true;
-  for (char C : Cp437) {
-    auto Ch = static_cast<std::uint8_t>(C);
+  const auto at = [&](std::size_t I) { return static_cast<std::uint8_t>(Cp437[I]); };
+  std::size_t I = 0;
+  while (I < Cp437.size()) {
+    const std::uint8_t Ch = at(I);
+    std::size_t End = I + 1;
     if (Ch < 32) {
-      Emit(std::string_view(&C, 1));
-      continue;
+      while (End < Cp437.size() && at(End) < 32) ++End;
+      Emit(Cp437.substr(I, End - I));
+    } else {
+      SyncAttr();
+      if (Ch < 128) {
+        while (End < Cp437.size() && at(End) >= 32 && at(End) < 128) ++End;
+        Emit(Cp437.substr(I, End - I));
+      } else {
+        Emit(Upper437[Ch - 128]);
+      }
     }
-    SyncAttr();
-    if (Ch < 128)
-      Emit(std::string_view(&C, 1));
-    else
-      Emit(Upper437[Ch - 128]);
+    I = End;
   }
 }
 

@@ -1,10 +1,12 @@
-// Runs work on a POSIX thread with a large stack, or inline when no such thread can be made.
+// Runs work inline when the caller's stack has room, else on a POSIX thread with a large stack.
 #include "platform/stack.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace platform {
 
@@ -28,7 +30,71 @@ void* RunWork(void* arg) {
   return nullptr;
 }
 
+// Frames above the noted one (the start-up code, the auxiliary vector) and what the
+// system keeps below the limit are left alone.
+constexpr std::size_t kSlack = std::size_t{128} << 10;
+
+// An unlimited stack still meets the next mapping somewhere: count on the usual 8 MiB.
+constexpr std::size_t kUnlimitedStack = std::size_t{8} << 20;
+
+struct MainThread {
+  bool Noted = false;
+  pthread_t Id{};
+  std::uintptr_t Top = 0;     // an address in main's frame
+  std::size_t Limit = 0;      // the stack's size limit
+};
+MainThread Main;
+
+// An address in the caller's stack frame.
+[[gnu::noinline]] std::uintptr_t Here() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
+
+std::size_t FreeOnMainThread() {
+  const std::uintptr_t sp = Here();
+  const std::size_t used = Main.Top > sp ? Main.Top - sp : 0;
+  // Arguments and environment sit above main's frame and count towards the limit;
+  // the system allows them at most a quarter of it.
+  const std::size_t room = Main.Limit - Main.Limit / 4;
+  return room > used + kSlack ? room - used - kSlack : 0;
+}
+
+std::size_t FreeOnOtherThread() {
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+  void* low = nullptr;
+  std::size_t size = 0;
+  std::size_t guard = 0;
+  const bool known = pthread_attr_getstack(&attr, &low, &size) == 0 &&
+                     pthread_attr_getguardsize(&attr, &guard) == 0;
+  pthread_attr_destroy(&attr);
+  if (!known) return 0;
+  const std::uintptr_t bottom = reinterpret_cast<std::uintptr_t>(low) + guard + kSlack;
+  const std::uintptr_t sp = Here();
+  return sp > bottom ? sp - bottom : 0;
+}
+
 }  // namespace
+
+void NoteMainThread() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_STACK, &limit) != 0) return;
+  Main.Limit = limit.rlim_cur == RLIM_INFINITY ? kUnlimitedStack : static_cast<std::size_t>(limit.rlim_cur);
+  Main.Id = pthread_self();
+  Main.Top = Here();
+  Main.Noted = true;
+}
+
+std::size_t FreeStackBytes() {
+  if (Main.Noted && pthread_equal(pthread_self(), Main.Id)) return FreeOnMainThread();
+  return FreeOnOtherThread();
+}
+
+void RunWithStack(std::size_t bytes, const std::function<void()>& work) {
+  if (bytes <= FreeStackBytes()) {
+    work();
+  } else {
+    RunWithLargeStack(bytes, work);
+  }
+}
 
 void RunWithLargeStack(std::size_t bytes, const std::function<void()>& work) {
   // A thread that is already on such a stack needs no other: a worker that formats

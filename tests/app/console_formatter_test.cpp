@@ -152,6 +152,39 @@ TEST(Progress, SkipsExactlyTheRedrawsThatWouldRepeatTheLine) {
   }
 }
 
+// The engine reports through ReportProgress, which skips the positions the last
+// redraw declared quiet: over wandering positions it draws exactly what a call at
+// every position draws.
+TEST(Progress, TheEngineSkipsOnlyCallsThatWouldDrawNothing) {
+  std::uint32_t Seed = 777;
+  auto Next = [&Seed] { return Seed = Seed * 1103515245u + 12345u, (Seed >> 8); };
+  for (std::int32_t Size : {1, 2, 3, 29, 31, 100, 997, 4096, 524288}) {
+    Screen Direct(false, 0);
+    Screen Engine(false, 0);
+    std::int32_t Pos = 0;
+    for (int Step = 0; Step < 3000; ++Step) {
+      Pos = std::clamp<std::int32_t>(Pos + static_cast<std::int32_t>(Next() % 9) - 2, 0, Size);
+      if (Next() % 7 == 0) Pos = static_cast<std::int32_t>(Next() % (static_cast<std::uint32_t>(Size) + 1));
+      const std::string Expected = Direct.Draw(Pos, Size);
+      Engine.Formatter.Pos = Pos;
+      Engine.Formatter.Size = Size;
+      Engine.Formatter.ReportProgress();
+      ASSERT_EQ(Engine.Text, Expected) << "size " << Size << " pos " << Pos;
+      Engine.Text.clear();
+    }
+  }
+}
+
+// An error report writes to the console: the next report must draw the line again.
+TEST(Progress, AnErrorReportEndsTheQuietPositions) {
+  Screen S(false, 1);
+  const std::string Line = S.Draw(3, 10);
+  S.Formatter.Error(101);
+  S.Text.clear();
+  S.Formatter.ReportProgress();
+  EXPECT_EQ(S.Text, Line);
+}
+
 TEST(Progress, RedrawsAfterAnythingElseWasWritten) {
   Screen S(false, 1);
   const std::string Line = S.Draw(3, 10);

@@ -347,7 +347,8 @@ TEST(HostileInput, SizeLimit) {
   RunCases(cases);
 }
 
-// Nesting 100,000 deep, and as deep as the size limit allows.
+// Nesting in about 40,000 bytes (formatted on the program's own stack), 100,000 deep,
+// and as deep as the size limit allows.
 TEST(HostileInput, DeepNesting) {
   struct Construct {
     const char* Name;
@@ -378,7 +379,7 @@ TEST(HostileInput, DeepNesting) {
     const std::size_t level = c.Open.size() + c.Close.size();
     const std::size_t fixed = c.Head.size() + c.Tail.size();
     const std::size_t deepest = (MaxInput - fixed) / level;
-    for (std::size_t depth : {std::size_t{100000}, deepest}) {
+    for (std::size_t depth : {40000 / level, std::size_t{100000}, deepest}) {
       std::string text = c.Head;
       for (std::size_t i = 0; i < depth; ++i) text += c.Open;
       text += c.Tail;

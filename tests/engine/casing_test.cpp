@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -256,6 +257,31 @@ TEST(Casing, UpperAndLowerChangeOnlyAsciiLetters) {
   EXPECT_EQ(UpperCase("aZ_09{x}"), "AZ_09{X}");
   EXPECT_EQ(LowerCase("aZ_09{X}"), "az_09{x}");
   EXPECT_EQ(UpperCase(""), "");
+}
+
+}  // namespace
+
+namespace {
+
+// A run whose keyword buffer holds a table of its own, of the built-in table's size:
+// the built-in index must not answer for it.
+class OwnTableFormatter : public TMemoryFormatter {
+ public:
+  bool LoadKeywords() override {
+    CopyWordTable(KeywordTable, Keywords, KeywordCount);
+    // Slot 23, "begin", becomes "Begun": still in order between "Bar3D" and "Binary".
+    std::memcpy(Keywords + 22 * TWordTable::SlotSize + 1, "Begun", 5);
+    return true;
+  }
+};
+
+TEST(Casing, ATableOtherThanTheBuiltInOneIsIndexedForTheRun) {
+  ASSERT_EQ(SlotWord(KeywordTable, 23), "begin");
+  OwnTableFormatter F;
+  F.Volume.Files[F.InName] = "Begin begun end.";
+  F.Run();
+  EXPECT_TRUE(F.Errors.empty());
+  EXPECT_EQ(F.Volume.Files[F.OutName], "\r\nBegin\r\n  Begun\r\nend.");
 }
 
 }  // namespace

@@ -126,6 +126,18 @@ TEST(DeepNesting, NestedParenthesesInObject) {
   }
 }
 
+// Texts small enough to be formatted on the caller's stack, nested as densely as the
+// dearest constructs allow, and texts just beyond: neither may overflow.
+TEST(DeepNesting, DensestNestingAroundTheCallersStack) {
+  for (std::string_view Piece : {"if ", "case ", "for ", "begin "}) {
+    for (std::size_t Bytes : {4096u, 32768u, 49152u, 65536u, 131072u}) {
+      SCOPED_TRACE(std::string(Piece) + std::to_string(Bytes));
+      const std::string Output = FormatChecked(Repeat(Piece, Bytes / Piece.size()));
+      EXPECT_FALSE(Output.empty());
+    }
+  }
+}
+
 // Beyond 127 levels a further step in adds nothing while its step out still takes two
 // spaces, so the ENDs come back out early and the outermost ones share the left margin.
 TEST(DeepNesting, IndentationStopsAndComesBackEarly) {

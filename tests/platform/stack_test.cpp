@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstring>
 #include <thread>
 
@@ -28,6 +30,56 @@ TEST(RunWithLargeStackTest, RunsTheWorkOnceEvenForATinyRequest) {
   int runs = 0;
   platform::RunWithLargeStack(0, [&] { ++runs; });
   EXPECT_EQ(runs, 1);
+}
+
+// A small request runs on the caller's thread, a request beyond its free stack on another
+// thread that can really hold it.
+TEST(RunWithStackTest, StaysOnTheCallersThreadOnlyWhenItsStackHasRoom) {
+  const std::size_t free = platform::FreeStackBytes();
+  ASSERT_GT(free, std::size_t{64} << 10);
+  std::thread::id ran;
+  platform::RunWithStack(std::size_t{16} << 10, [&] { ran = std::this_thread::get_id(); });
+  EXPECT_EQ(ran, std::this_thread::get_id());
+
+  int result = -1;
+  platform::RunWithStack(free + (std::size_t{256} << 20), [&] {
+    ran = std::this_thread::get_id();
+    result = Nest(50000);
+  });
+  EXPECT_NE(ran, std::this_thread::get_id());
+  EXPECT_EQ(result, 50000);
+}
+
+// On a thread of known size the free figure lies within that size and is nearly all
+// of it at the thread's start; the main thread, once noted, reports a figure below its
+// limit as well.
+TEST(RunWithStackTest, FreeStackBytesStaysWithinTheThreadsStack) {
+  constexpr std::size_t kSize = std::size_t{4} << 20;
+  std::size_t free = 0;
+  platform::RunWithLargeStack(kSize, [&] { free = platform::FreeStackBytes(); });
+  EXPECT_LT(free, kSize);
+  EXPECT_GT(free, kSize / 2);
+
+  // The work can use what the figure promises.
+  int result = -1;
+  platform::RunWithLargeStack(kSize, [&] {
+    const std::size_t promised = platform::FreeStackBytes();
+    result = Nest(static_cast<int>(promised / 2048));
+  });
+  EXPECT_GT(result, 0);
+}
+
+TEST(RunWithStackTest, TheNotedMainThreadStaysBelowItsLimit) {
+  platform::NoteMainThread();
+  const std::size_t free = platform::FreeStackBytes();
+  EXPECT_GT(free, std::size_t{0});
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_STACK, &limit), 0);
+  if (limit.rlim_cur != RLIM_INFINITY) {
+    EXPECT_LT(free, limit.rlim_cur);
+  }
+  // A quarter of what is promised, in 1 KiB frames (sanitizer frames are larger).
+  EXPECT_EQ(Nest(static_cast<int>(free / 4096)), static_cast<int>(free / 4096));
 }
 
 }  // namespace

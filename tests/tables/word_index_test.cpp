@@ -1,0 +1,84 @@
+// The word indexes computed with the program answer every word as the binary search over the table does.
+#include "tables/word_index.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string UpperOf(std::string_view W) {
+  std::string R(W);
+  for (char& C : R) C = word_index::Upper(C);
+  return R;
+}
+
+std::string_view SlotWord(const TWordTable& Table, int Slot) {
+  const std::uint8_t* S = Table.Items + (Slot - 1) * TWordTable::SlotSize;
+  return {reinterpret_cast<const char*>(S + 1), S[0]};
+}
+
+struct BuiltIn {
+  const char* Name;
+  const TWordTable& Table;
+  const TWordIndex& Index;
+};
+
+const BuiltIn Tables[] = {{"keywords", KeywordTable, KeywordIndex}, {"mnemonics", MnemonicTable, MnemonicIndex}};
+
+// Every stored word, each word with one character changed or cut, and words no table
+// holds: the index and the search agree on each.
+TEST(WordIndex, AgreesWithTheSearchOnEveryWordAndItsNeighbours) {
+  for (const BuiltIn& B : Tables) {
+    SCOPED_TRACE(B.Name);
+    ASSERT_EQ(B.Index.Count, B.Table.Count);
+    std::vector<std::string> Words = {"X", "ZZZZ", "A", "_", "@@", "1", std::string(25, 'Q')};
+    for (int Slot = 1; Slot <= B.Table.Count; ++Slot) {
+      const std::string W = UpperOf(SlotWord(B.Table, Slot));
+      Words.push_back(W);
+      Words.push_back(W.substr(0, W.size() - 1));
+      Words.push_back(W + "S");
+      std::string Changed = W;
+      Changed.back() = Changed.back() == 'Z' ? 'A' : static_cast<char>(Changed.back() + 1);
+      Words.push_back(Changed);
+    }
+    for (const std::string& W : Words) {
+      if (W.empty()) continue;
+      EXPECT_EQ(B.Index.Find(W), word_index::SearchSlot(B.Table.Items, B.Table.Count, W)) << W;
+    }
+  }
+}
+
+// The words stored twice or in two spellings land where the search's first equal probe does.
+TEST(WordIndex, KeepsTheSearchsAnswerForWordsStoredTwice) {
+  EXPECT_EQ(KeywordIndex.Find("NEAR"), 330);
+  EXPECT_EQ(MnemonicIndex.Find("SCASD"), 165);
+  EXPECT_EQ(MnemonicIndex.Find("SCASW"), 166);
+}
+
+// The index built at run time for a table is the one computed with the program.
+TEST(WordIndex, BuildingAtRunTimeGivesTheSameIndex) {
+  for (const BuiltIn& B : Tables) {
+    SCOPED_TRACE(B.Name);
+    auto Built = std::make_unique<TWordIndex>();
+    Built->Build(B.Table.Items, B.Table.Count);
+    EXPECT_EQ(Built->Count, B.Index.Count);
+    EXPECT_EQ(std::memcmp(Built->Heads, B.Index.Heads, sizeof Built->Heads), 0);
+    EXPECT_EQ(std::memcmp(Built->Answer, B.Index.Answer, sizeof Built->Answer), 0);
+    EXPECT_EQ(std::memcmp(Built->Starts, B.Index.Starts, sizeof Built->Starts), 0);
+    EXPECT_EQ(std::memcmp(Built->Length, B.Index.Length, sizeof Built->Length), 0);
+    EXPECT_EQ(std::memcmp(Built->Upper, B.Index.Upper, sizeof Built->Upper), 0);
+  }
+}
+
+TEST(WordIndex, ACountTheSearchCannotTakeLeavesNoIndex) {
+  for (std::int16_t Count : {std::int16_t{-1}, std::int16_t{581}}) {
+    auto Built = std::make_unique<TWordIndex>();
+    Built->Build(KeywordTable.Items, Count);
+    EXPECT_EQ(Built->Count, -1) << Count;
+  }
+}
+
+}  // namespace
