@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -20,20 +21,25 @@ inline TwoRuns FormatTwice(std::string_view Input, const FormatSettings& Setting
   return Runs;
 }
 
-// Where two texts first differ, with a little of each from there, line ends shown.
+// Where two texts first differ: the line number and both texts from that line's start,
+// line ends shown.
 inline std::string FirstDifference(std::string_view A, std::string_view B) {
   std::size_t At = 0;
   while (At < A.size() && At < B.size() && A[At] == B[At]) ++At;
-  auto Piece = [At](std::string_view S) {
+  const std::size_t Start = At == 0 ? std::string_view::npos : A.rfind('\n', At - 1);
+  const std::size_t From = Start == std::string_view::npos ? 0 : Start + 1;
+  const std::size_t Line = 1 + static_cast<std::size_t>(std::count(A.begin(), A.begin() + static_cast<std::ptrdiff_t>(From), '\n'));
+  auto Piece = [&](std::string_view S) {
     std::string Shown;
-    for (char C : S.substr(std::min(At, S.size()), 40)) {
+    for (char C : S.substr(std::min(From, S.size()), At - From + 30)) {
       if (C == '\r') Shown += "\\r";
       else if (C == '\n') Shown += "\\n";
+      else if (static_cast<unsigned char>(C) < 32) Shown += '?';
       else Shown += C;
     }
     return Shown;
   };
-  return "byte " + std::to_string(At) + ": \"" + Piece(A) + "\" then \"" + Piece(B) + "\"";
+  return "line " + std::to_string(Line) + ": first run \"" + Piece(A) + "\"\n      second run \"" + Piece(B) + "\"";
 }
 
 // Passes when Text, formatted, gives Text again.
