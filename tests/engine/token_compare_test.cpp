@@ -105,6 +105,19 @@ TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
       {"begin x := 1.5", "w:BEGIN w:X o::="},
       {"begin x := 'a'#13", "w:BEGIN w:X o::="},
       {"begin x := 1.5 { open", "w:BEGIN w:X o::="},
+      // A character code that touches a word character is one word for the formatter.
+      {"x := @#13;", "w:X o::="},
+      {"x := ^#13;", "w:X o::="},
+      {"x := #13abc;", "w:X o::="},
+      {"x := 'a'#$0Dg;", "w:X o::="},
+      {"x := #13$FF;", "w:X o::="},
+      {"x := #13^1;", "w:X o::="},
+      // A "#" that begins no character code, a "$" without hexadecimal digits: the
+      // compiler refuses both.
+      {"Msg = 'It''s'd31##01'one'^G;", "w:MSG o:= s:'It's' w:D31"},
+      {"x := # 13;", "w:X o::="},
+      {"x := $;", "w:X o::="},
+      {"x := $g;", "w:X o::="},
   };
   for (const auto& [text, tokens] : cases) {
     SCOPED_TRACE(text);

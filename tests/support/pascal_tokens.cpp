@@ -12,6 +12,8 @@ bool IsHexDigit(char c) {
   return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 bool IsWordChar(char c) { return IsLetter(c) || IsDigit(c); }
+// The characters the formatter reads as part of a word.
+bool IsFormatterWordChar(char c) { return IsWordChar(c) || c == '#' || c == '$' || c == '@' || c == '^'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // The characters that may follow a caret in a control code: ^@ to ^_ and ^a to ^z.
 bool IsControlLetter(char c) { return (c >= '@' && c <= '_') || (c >= 'a' && c <= 'z'); }
@@ -137,14 +139,13 @@ class Lexer {
       Add(PascalTokenKind::Directive, std::string(Text.substr(start, Pos - start)), start);
     } else if (c == '\'' || (c == '#' && StartsCharCode(Pos)) || (c == '"' && InAsm) ||
                (c == '^' && CaretStartsString(Pos))) {
-      // A name or number right before "#": the formatter reads both as one word and
-      // may then part the string's next piece from it (two operands: no Pascal).
-      if (c == '#' && LastEnd == Pos && !Result.Tokens.empty() &&
-          (Result.Tokens.back().Kind == PascalTokenKind::Word ||
-           Result.Tokens.back().Kind == PascalTokenKind::Number)) {
+      // A name, number, "@" or "^" right before "#": the formatter reads both as one
+      // word and may then part the string's next piece from it (no Pascal).
+      if (c == '#' && LastEnd == Pos && Pos > 0 && IsFormatterWordChar(Text[Pos - 1]) &&
+          !Result.Tokens.empty()) {
         const std::size_t word = Result.Tokens.back().Offset;
         Result.Tokens.pop_back();
-        return Fail(word, "a character code right behind a name or number");
+        return Fail(word, "a character code right behind a word character");
       }
       ReadString();
     } else if (IsLetter(c)) {
@@ -159,6 +160,11 @@ class Lexer {
       ++Pos;
       while (IsWordChar(At(Pos))) ++Pos;
       Add(PascalTokenKind::Number, Upper(Text.substr(start, Pos - start)), start);
+    } else if (c == '#') {
+      // As the compiler: "Illegal char constant".
+      Fail(Pos, "a '#' that begins no character code");
+    } else if (c == '$') {
+      Fail(Pos, "a '$' without hexadecimal digits");
     } else {
       static constexpr std::string_view pairs[] = {":=", "<=", ">=", "<>", "..", "(.", ".)"};
       std::size_t length = 1;
@@ -253,6 +259,12 @@ class Lexer {
         } else {  // not a character; kept as written so that it still compares
           value += "#?";
           value += Upper(Text.substr(digits, Pos - digits));
+        }
+        // A word character right behind the code (not a further piece): the formatter
+        // reads both as one word, which a case rule may change (no Pascal).
+        const char after = At(Pos);
+        if (IsFormatterWordChar(after) && after != '#' && !(after == '^' && IsControlLetter(At(Pos + 1)))) {
+          return Fail(start, "a character code right before a word character");
         }
       } else if (c == '^' && IsControlLetter(At(Pos + 1))) {
         // Only reached at the start when CaretStartsString said so, or right behind a piece.
