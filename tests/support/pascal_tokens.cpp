@@ -46,9 +46,10 @@ class Lexer {
     return std::move(Result);
   }
 
-  // An unterminated comment also ends the text for the formatter.
+  // An unterminated comment also ends the text for the formatter. Behind the final
+  // "end." the formatter lays out on as before, so the same holds there.
   void ReleaseLastConstant() {
-    if (Result.Tokens.empty() || FinalEnd) return;
+    if (Result.Tokens.empty()) return;
     const PascalToken& last = Result.Tokens.back();
     if ((last.Kind == PascalTokenKind::Number && last.Text.find('.') != std::string::npos) ||
         (last.Kind == PascalTokenKind::String && LastStringPieces > 1)) {
@@ -151,8 +152,10 @@ class Lexer {
     } else if (IsLetter(c)) {
       while (IsWordChar(At(Pos))) ++Pos;
       std::string word = Upper(Text.substr(start, Pos - start));
-      if (word == "ASM") InAsm = true;
-      else if (word == "END") InAsm = false;
+      // Behind "^" or "@" the formatter reads one word («^asm»), no keyword.
+      const bool joined = start > 0 && LastEnd == start && IsFormatterWordChar(Text[start - 1]);
+      if (word == "ASM" && !joined) InAsm = true;
+      else if (word == "END" && !joined) InAsm = false;
       Add(PascalTokenKind::Word, std::move(word), start);
     } else if (IsDigit(c)) {
       ReadNumber();
@@ -233,6 +236,9 @@ class Lexer {
           }
           if (Text[Pos] == quote) {
             if (At(Pos + 1) == quote) {
+              // The formatter reads a doubled quote as the end of one literal and the
+              // start of the next: a piece of its own.
+              ++LastStringPieces;
               value += quote;
               Pos += 2;
               continue;
@@ -351,6 +357,11 @@ bool IsSemicolon(const std::vector<PascalToken>& tokens, std::size_t i) {
   return i < tokens.size() && tokens[i].Kind == PascalTokenKind::Operator && tokens[i].Text == ";";
 }
 
+bool EndsLine(const PascalToken& t) {
+  return t.Kind == PascalTokenKind::Directive || (t.Kind == PascalTokenKind::Operator && t.Text == ";") ||
+         (t.Kind == PascalTokenKind::Word && t.Text == "OF");
+}
+
 bool SameToken(const PascalToken& a, const PascalToken& b) {
   return a.Kind == b.Kind && a.Text == b.Text;
 }
@@ -381,9 +392,13 @@ TokenComparison CompareTokens(const std::vector<PascalToken>& original,
       ++j;
       continue;
     }
-    // The last token of a cut original may stand before an END that was cut off.
+    // The last token of a cut original may stand before an END that was cut off. At
+    // the end of the text a variant part's last ";" stands in the place of the
+    // record's END: behind a line ended by ";", "of" or a directive it is left out
+    // there too.
     if (IsSemicolon(original, i) &&
-        (IsEnd(original, i + 1) || (originalIsPrefix && i + 1 == original.size()))) {
+        (IsEnd(original, i + 1) || (originalIsPrefix && i + 1 == original.size()) ||
+         (i + 1 == original.size() && i > 0 && EndsLine(original[i - 1])))) {
       ++i;
       ++r.DroppedSemicolons;
       continue;
