@@ -30,6 +30,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=
       -DVELMORA_FUZZ=ON >/dev/null
 cmake --build "$build" --target format_fuzzer
 
+# -reload=0: re-reading the first folder every second would make the check's inputs
+# depend on its speed.
 # Copied, never linked, so that nothing the fuzzer writes reaches the sources. The
 # fuzzer writes what it finds into the first folder: a fresh one for the check.
 seeds="$build/seeds"
@@ -55,7 +57,7 @@ status=0
 start=$(date +%s)
 ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 UBSAN_OPTIONS=print_stacktrace=1 \
   "$build/fuzz/format_fuzzer" "$first" "$seeds" \
-    "${limit[@]}" -seed="$seed" -timeout=1 -max_len=16384 -rss_limit_mb=4096 \
+    "${limit[@]}" -seed="$seed" -reload=0 -timeout=1 -max_len=16384 -rss_limit_mb=4096 \
     -dict=fuzz/pascal.dict -artifact_prefix="$build/findings/" -print_final_stats=1 \
     >"$log" 2>&1 || status=$?
 

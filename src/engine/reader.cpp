@@ -143,6 +143,32 @@ void TFormatter::ReadQuoted(char Quote) {
   AppendRange(start, Pos);
 }
 
+namespace {
+
+// A run of character codes («^M», «^^», «#13», «#$0D») with one "^" left over at its end.
+bool EndsInLoneCaret(std::string_view Word) {
+  std::size_t i = 0;
+  while (i < Word.size()) {
+    if (Word[i] == '^') {
+      if (i + 1 == Word.size()) return true;
+      i += 2;
+    } else if (Word[i] == '#') {
+      std::size_t j = i + 1;
+      const bool hex = j < Word.size() && Word[j] == '$';
+      if (hex) ++j;
+      const std::size_t digits = j;
+      while (j < Word.size() && (hex ? chars::IsHexDigit(Word[j]) : IsDigit(Word[j]))) ++j;
+      if (j == digits) return false;
+      i = j;
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 void TFormatter::ReadWord() {
   const std::int32_t start = Pos;
   Pos = SkipIdentChars(Pos);
@@ -158,8 +184,9 @@ void TFormatter::ReadWord() {
     break;
   }
   AppendRange(start, Pos);
-  // «^[», «^\» and «^]» are control characters, not a dereference followed by a bracket.
-  if (RawToken.size() == 1 && RawToken[0] == '^') {
+  // «^[», «^\» and «^]» are control characters, not a dereference followed by a
+  // bracket, also as the last of a run of codes («^M^[», «^^^[», «#13^[»).
+  if (EndsInLoneCaret(RawToken.view())) {
     const char next = At(Pos);
     if ((next == '[' || next == '\\' || next == ']') && !PrevRawEndsOperand()) {
       RawToken += next;

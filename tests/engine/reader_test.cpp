@@ -121,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"CaretBackslashAfterAssign", "c:=^\\;", {"c", ":= ", "^\\", ";"}},
         TokenCase{"CaretCloseBracketAfterAssign", "c:=^];", {"c", ":= ", "^]", ";"}},
         TokenCase{"CaretBracketFirstInText", "^[", {"^["}},
+        TokenCase{"CaretBracketEndsRunOfCodes", "s:='x'^M^[;t:=^^^[", {"s", ":= ", "'x'", "^M^[", ";", "t", ":= ", "^^^["}},
+        TokenCase{"CaretBracketBehindCharacterCodes", "s:=#13#$0A^[;", {"s", ":= ", "#13#$0A^[", ";"}},
+        TokenCase{"DereferencesBeforeBracket", "u:=p^^[1]", {"u", ":= ", "p^^", "[ ", "1", "]"}},
         TokenCase{"CaretAfterWordDereferences", "p ^[1]", {"p", "^", "[ ", "1", "]"}},
         // After a reserved word that an operand follows, the caret starts a control character.
         TokenCase{"CaretBracketAfterTo", "for c:=^A to ^[ do", {"for", "c", ":= ", "^A", "to", "^[", "do"}},

@@ -106,6 +106,9 @@ TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
       {"begin x := 1.5", "w:BEGIN w:X o::="},
       {"begin x := 'a'#13", "w:BEGIN w:X o::="},
       {"begin x := 'It''s'", "w:BEGIN w:X o::="},
+      // The assembler joins nothing to a double-quoted piece.
+      {"asm db \"a\"#13 end", "w:ASM w:DB"},
+      {"asm db #13\"a\" end", "w:ASM w:DB"},
       {"begin x := 1.5 { open", "w:BEGIN w:X o::="},
       {"begin end. type T = object f := 'a'#12#1", "w:BEGIN w:END o:. w:TYPE w:T o:= w:OBJECT w:F o::="},
       // A character code that touches a word character is one word for the formatter.
@@ -115,6 +118,8 @@ TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
       {"x := 'a'#$0Dg;", "w:X o::="},
       {"x := #13$FF;", "w:X o::="},
       {"x := #13^1;", "w:X o::="},
+      {"x := ^[^M;", "w:X o::="},
+      {"x := ^]Low;", "w:X o::="},
       // A "#" that begins no character code, a "$" without hexadecimal digits: the
       // compiler refuses both.
       {"Msg = 'It''s'd31##01'one'^G;", "w:MSG o:= s:'It's' w:D31"},

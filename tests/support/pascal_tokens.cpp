@@ -217,10 +217,14 @@ class Lexer {
     const std::size_t start = Pos;
     std::string value;
     LastStringPieces = 0;
+    bool doubleQuoted = false;  // the last piece was "...": the assembler joins nothing to it
     for (;;) {
       const char c = At(Pos);
+      // Nor does it join a "..." piece to one before it.
+      if (Pos > start && (doubleQuoted || c == '"')) break;
       ++LastStringPieces;
       if (c == '\'' || (c == '"' && InAsm)) {
+        doubleQuoted = c == '"';
         const char quote = c;
         ++Pos;
         for (;;) {
@@ -278,6 +282,10 @@ class Lexer {
         if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
         value += static_cast<char>(x ^ 0x40);
         Pos += 2;
+        // The formatter's word ends behind «^[», «^\» or «^]»: a word character right
+        // behind it starts the next token (no Pascal).
+        if ((x == '[' || x == '\\' || x == ']') && IsFormatterWordChar(At(Pos)))
+          return Fail(start, "a character code right before a word character");
       } else {
         --LastStringPieces;
         break;
