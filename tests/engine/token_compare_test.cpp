@@ -120,6 +120,7 @@ TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
       {"x := #13^1;", "w:X o::="},
       {"x := ^[^M;", "w:X o::="},
       {"x := ^]Low;", "w:X o::="},
+      {"x := 'b'^Gor", "w:X o::="},
       // A "#" that begins no character code, a "$" without hexadecimal digits: the
       // compiler refuses both.
       {"Msg = 'It''s'd31##01'one'^G;", "w:MSG o:= s:'It's' w:D31"},

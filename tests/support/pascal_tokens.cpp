@@ -270,21 +270,14 @@ class Lexer {
           value += "#?";
           value += Upper(Text.substr(digits, Pos - digits));
         }
-        // A word character right behind the code (not a further piece): the formatter
-        // reads both as one word, which a case rule may change (no Pascal).
-        const char after = At(Pos);
-        if (IsFormatterWordChar(after) && after != '#' && !(after == '^' && IsControlLetter(At(Pos + 1)))) {
-          return Fail(start, "a character code right before a word character");
-        }
+        if (CodeTouchesWord(false)) return Fail(start, "a character code right before a word character");
       } else if (c == '^' && IsControlLetter(At(Pos + 1))) {
         // Only reached at the start when CaretStartsString said so, or right behind a piece.
         char x = Text[Pos + 1];
         if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
         value += static_cast<char>(x ^ 0x40);
         Pos += 2;
-        // The formatter's word ends behind «^[», «^\» or «^]»: a word character right
-        // behind it starts the next token (no Pascal).
-        if ((x == '[' || x == '\\' || x == ']') && IsFormatterWordChar(At(Pos)))
+        if (CodeTouchesWord(x == '[' || x == '\\' || x == ']'))
           return Fail(start, "a character code right before a word character");
       } else {
         --LastStringPieces;
@@ -299,6 +292,16 @@ class Lexer {
       return Fail(first, "two string constants in a row");
     }
     Add(PascalTokenKind::String, std::move(value), start);
+  }
+
+  // A word character right behind a character code that is not a further piece: the
+  // formatter reads both as one word, which it may part or re-case (no Pascal). Its
+  // word ends behind «^[», «^\» and «^]», so there any word character counts.
+  bool CodeTouchesWord(bool endsFormatterWord) const {
+    const char after = At(Pos);
+    if (!IsFormatterWordChar(after)) return false;
+    if (endsFormatterWord) return true;
+    return after != '#' && !(after == '^' && IsControlLetter(At(Pos + 1)));
   }
 
   void ReadNumber() {
