@@ -52,11 +52,24 @@ else
   echo "fuzz: $n seed files and $(find "$first" -type f | wc -l) found before, $seconds s, seed $seed"
 fi
 
+# The fuzzer's comparison traces record addresses too, and steer its mutations: the
+# check runs with address-space randomisation off (where the system allows it) and a
+# fixed environment, which otherwise moves the stack, so that every run of the same
+# build executes the same inputs.
+launch=(env ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 UBSAN_OPTIONS=print_stacktrace=1)
+if [ "$mode" = runs ]; then
+  launch=(env -i PATH=/usr/bin:/bin "${launch[@]:1}")
+  if setarch "$(uname -m)" -R true 2>/dev/null; then
+    launch+=(setarch "$(uname -m)" -R)
+  else
+    echo "fuzz: address-space randomisation stays on here; runs may differ" >&2
+  fi
+fi
+
 log="$build/fuzz.log"
 status=0
 start=$(date +%s)
-ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=0 UBSAN_OPTIONS=print_stacktrace=1 \
-  "$build/fuzz/format_fuzzer" "$first" "$seeds" \
+"${launch[@]}" "$build/fuzz/format_fuzzer" "$first" "$seeds" \
     "${limit[@]}" -seed="$seed" -reload=0 -timeout=1 -max_len=16384 -rss_limit_mb=4096 \
     -dict=fuzz/pascal.dict -artifact_prefix="$build/findings/" -print_final_stats=1 \
     >"$log" 2>&1 || status=$?
