@@ -24,5 +24,7 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 if [ -x fuzz/run.sh ]; then
   echo "== fuzzing =="
-  VELMORA_FUZZ_SEED="${VELMORA_FUZZ_SEED:-1}" fuzz/run.sh "${VELMORA_FUZZ_SECONDS:-60}"
+  # A fixed seed and number of executions over the committed seeds: the same inputs on
+  # every machine. A longer campaign is fuzz/run.sh --seconds S.
+  fuzz/run.sh
 fi

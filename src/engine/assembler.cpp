@@ -75,7 +75,8 @@ void TFormatter::DoAsmToken() {
   }
   if (atStart) {
     StartAsmLine();
-    AsmMayStart = IsPrefixWord(UpToken) ? 1 : 0;
+    // A ";" there is an empty instruction: the next token starts one.
+    AsmMayStart = (UpToken == ";"sv || IsPrefixWord(UpToken)) ? 1 : 0;
     AsmAfterLabel = 0;
     return;
   }

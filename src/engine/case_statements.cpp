@@ -4,6 +4,8 @@
 using namespace std::string_view_literals;
 
 void TFormatter::DoCase() {
+  // A parenthesis left open before (or in a broken selector) cannot hide the labels.
+  ParenDepth = 0;
   WriteHeader("OF");
   NextToken();
   while (UpToken != "END"sv && !AtEnd()) {
@@ -27,6 +29,7 @@ void TFormatter::DoCaseLabel() {
 }
 
 void TFormatter::DoVariantPart() {
+  ParenDepth = 0;
   WriteHeader("OF");
   NextToken();
   // The variant part has no END of its own: stop before the record's END.
@@ -42,16 +45,18 @@ void TFormatter::DoVariantPart() {
   InCase = 0;
 }
 
-// The token before the record's END. Only the optional ";" and a trailing space may
-// be dropped; any other text reaches the output whole.
+// The token before the record's END. Only a trailing space may be dropped (never
+// from a literal open to the end of the text); any other text reaches the output
+// whole. The last variant's ";" stays, so that the output read again ends the same.
 void TFormatter::WriteVariantPartEnd() {
   if (PrevLastChar() != ';') {
     if (Token == ";"sv) {
-      WriteTextLine(" ");
+      WriteTextLine(Token);
     } else {
-      if (!Token.empty() && Token.back() == ' ') Token.pop_back();
-      // Nothing may come between the pieces of a string constant («z = 'a'#13») or
-      // of a number or qualified name («y = 0.5»).
+      if (!Token.empty() && Token.back() == ' ' && !OpenToken) Token.pop_back();
+      // No space before it when it continues a string constant («z = 'a'#13» stays
+      // whole) or follows a "." («y = 0.5», a qualified name): a space would part
+      // one constant or name into two.
       WriteTextLine(ContinuesString() || PrevLastChar() == '.' ? "" : " ", Token);
     }
   } else if (Token != ";"sv && !Token.empty()) {

@@ -39,6 +39,7 @@ inline bool IsTight(char c) { return Classes[static_cast<std::uint8_t>(c)] & Tig
 inline bool IsOperator(char c) { return Classes[static_cast<std::uint8_t>(c)] & Operator; }
 inline bool EndsRun(char c) { return Classes[static_cast<std::uint8_t>(c)] & RunEnd; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 inline char ToLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }

@@ -115,7 +115,7 @@ void TFormatter::Dispatch() {
     case Kind::UnitPart: return DoUnitPart();
     case Kind::Asm: return DoAsm();
     case Kind::Other:
-      if (InCase && u == ":"sv && !InParens) return DoCaseLabel();
+      if (InCase && u == ":"sv && !InParens && ParenDepth == 0) return DoCaseLabel();
       // The first character alone rules out nearly every token, predictably.
       if (!u.empty() && (u[0] == '{' || u[0] == '(') && (u[0] == '{' || (u.size() >= 2 && u[1] == '*'))) {
         return DoDirective();
@@ -126,8 +126,10 @@ void TFormatter::Dispatch() {
 }
 
 void TFormatter::DefaultLayout() {
-  // A ")" inside an object type whose token already ended the line.
-  if (MethodBreak && PrevRaw == ") \r\n"sv) {
+  // A ")" inside an object type whose token already ended the line. Only the
+  // closing-parenthesis rule writes this ending, and the flag cannot tell: after two
+  // such tokens in a row it was cleared for the first while the second set it again.
+  if (PrevRaw.view().ends_with(") \r\n"sv)) {
     MethodBreak = 0;
     PrevRaw = ";";
   }
@@ -161,7 +163,8 @@ bool TFormatter::TouchesPrevious() const {
 }
 
 // Quoted pieces and control codes form one string: 'It''s', 'a'#13#10'b', 'x'^M,
-// #7'y', and in an assembler block also "a""b". A separator would change it.
+// #7'y', and in an assembler block also "a""b" («db "a""b"» stays «DB "a""b"»: the
+// assembler rejects «"a" "b"»). A separator would change it.
 bool TFormatter::ContinuesString() const {
   const char c = PrevLastChar();
   const char first = Token.empty() ? '\0' : Token[0];
@@ -193,7 +196,7 @@ bool TFormatter::SpaceBefore(char First) const {
 }
 
 void TFormatter::WriteText(std::string_view A, std::string_view B) {
-  if (A.empty() && B.empty()) return;
+  if ((A.empty() && B.empty()) || OutputEnded) return;
   const bool space = SpaceBefore(!A.empty() ? A[0] : B[0]);
   LastWritten = !B.empty() ? B.back() : A.back();
   const std::size_t total = (space ? 1 : 0) + A.size() + B.size();
@@ -211,6 +214,12 @@ void TFormatter::WriteText(std::string_view A, std::string_view B) {
 }
 
 void TFormatter::WriteText(std::string_view A, const TText& B) {
+  // A token open to the end of the text is the last thing written.
+  if (&B == &Token && OpenToken && !OutputEnded) {
+    WriteText(A, B.view());
+    OutputEnded = 1;
+    return;
+  }
   if (B.empty() || B.size() > TText::Slack) return WriteText(A, B.view());
   const std::size_t before = A.size() + 1;  // at most: the separator and A
   // Room for the token's whole fixed-size copy, not only for its bytes.
@@ -236,6 +245,7 @@ void TFormatter::WriteTextLine(std::string_view A, std::string_view B) {
 }
 
 void TFormatter::EndLine() {
+  if (OutputEnded) return;
   Target.WriteLine("");
   LastWritten = '\0';
 }

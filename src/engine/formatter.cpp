@@ -68,6 +68,8 @@ void TFormatter::Init() {
   Pos = 0;
   // What the reader remembers about a text belongs to that text.
   LineBreakBefore = InAsmBlock = AsmMayStart = AsmAfterLabel = 0;
+  ParenDepth = 0;
+  OpenToken = OutputEnded = 0;
   SkipFrom = SkipTo = SkipSize = -1;
   CloseMemo.Clear();
   LastWritten = 0;

@@ -154,6 +154,14 @@ class TFormatter : public TTextStore {
   platform::Volume* Files = &platform::DiskVolume();
   // A CR or LF stood among the blanks skipped before the current token.
   std::uint8_t LineBreakBefore = 0;
+  // Parentheses open at this point of a CASE statement or variant part, for the
+  // label test alone: InParens forgets the outer "(" at the first ")".
+  int ParenDepth = 0;
+  // The current token (a literal or a directive) runs unterminated to the end of the
+  // text; once it is written nothing follows it, since on the next run anything
+  // after it would land inside it.
+  std::uint8_t OpenToken = 0;
+  std::uint8_t OutputEnded = 0;
 
  private:
   void LoadText();
@@ -237,7 +245,6 @@ class TFormatter : public TTextStore {
   struct PendingClose {
     std::int32_t Key;
     char FirstChar;
-    std::uint8_t Break;
   };
   std::vector<PendingClose> CloseChain;
 

@@ -93,6 +93,7 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
   RawToken.clear();
   InParamList |= InParens;
   LineBreakBefore = 0;
+  OpenToken = 0;
   Pos = SkipBlanksAndComments(Pos, &LineBreakBefore);
   if (AtEnd()) return;
   const char c = At(Pos);
@@ -136,9 +137,37 @@ void TFormatter::ReadQuoted(char Quote) {
   // Through the next quote; a doubled quote ends the literal and its second quote
   // opens the next one. Unterminated, it runs to the end of the text.
   const std::int32_t start = Pos;
-  Pos = std::min(Size, FindChar(Pos + 1, Quote) + 1);
+  const std::int32_t close = FindChar(Pos + 1, Quote);
+  if (close >= Size) OpenToken = 1;
+  Pos = std::min(Size, close + 1);
   AppendRange(start, Pos);
 }
+
+namespace {
+
+// A run of character codes («^M», «^^», «#13», «#$0D») with one "^" left over at its end.
+bool EndsInLoneCaret(std::string_view Word) {
+  std::size_t i = 0;
+  while (i < Word.size()) {
+    if (Word[i] == '^') {
+      if (i + 1 == Word.size()) return true;
+      i += 2;
+    } else if (Word[i] == '#') {
+      std::size_t j = i + 1;
+      const bool hex = j < Word.size() && Word[j] == '$';
+      if (hex) ++j;
+      const std::size_t digits = j;
+      while (j < Word.size() && (hex ? chars::IsHexDigit(Word[j]) : IsDigit(Word[j]))) ++j;
+      if (j == digits) return false;
+      i = j;
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 void TFormatter::ReadWord() {
   const std::int32_t start = Pos;
@@ -155,8 +184,9 @@ void TFormatter::ReadWord() {
     break;
   }
   AppendRange(start, Pos);
-  // «^[», «^\» and «^]» are control characters, not a dereference followed by a bracket.
-  if (RawToken.size() == 1 && RawToken[0] == '^') {
+  // «^[», «^\» and «^]» are control characters, not a dereference followed by a
+  // bracket, also as the last of a run of codes («^M^[», «^^^[», «#13^[»).
+  if (EndsInLoneCaret(RawToken.view())) {
     const char next = At(Pos);
     if ((next == '[' || next == '\\' || next == ']') && !PrevRawEndsOperand()) {
       RawToken += next;
@@ -202,66 +232,78 @@ bool TFormatter::PrevRawEndsOperand() const {
 void TFormatter::ReadDirective(bool Paren) {
   // From "{$" through the first "}", or from "(*$" through the first "*)".
   const std::int32_t start = Pos;
+  bool closed = false;
   do {
     ++Pos;
-  } while (Pos < Size && !(Paren ? (Pos - start >= 2 && At(Pos - 2) == '*' && At(Pos - 1) == ')')
-                                 : At(Pos - 1) == '}'));
+    closed = Paren ? (Pos - start >= 2 && At(Pos - 2) == '*' && At(Pos - 1) == ')') : At(Pos - 1) == '}';
+  } while (Pos < Size && !closed);
+  if (!closed) OpenToken = 1;
   AppendRange(start, Pos);
 }
 
+namespace {
+
+// The operator characters the reader gives a space behind.
+bool GetsSpace(char C, char Next) {
+  switch (C) {
+    case '>':
+      return Next != '=';
+    case '(':
+    case ')':
+    case ',':
+    case '[':
+    case '+':
+    case '-':
+    case '/':
+    case '*':
+    case '=':
+      return !IsTight(Next);
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// The run ends behind a character that was given a space or a line end: the next
+// run reads the written text the same way («) :» is «) » and «:»).
 void TFormatter::ReadOperatorRun() {
   while (!StopsOperatorRun(Pos)) {
     const char c = At(Pos);
-    const char next = At(Pos + 1);
+    const std::size_t length = RawToken.size();
     RawToken += c;
-    switch (c) {
-      case '(':
-        InParens = 1;
-        if (!IsTight(next)) RawToken += ' ';
-        break;
-      case ')':
-        InParens = 0;
-        InParamList = 0;
-        if (!IsTight(next)) RawToken += ' ';
-        if (InObject) ApplyCloseRule(Pos + 1);
-        break;
-      case '>':
-        if (next != '=') RawToken += ' ';
-        break;
-      case ',':
-      case '[':
-      case '+':
-      case '-':
-      case '/':
-      case '*':
-      case '=':
-        if (!IsTight(next)) RawToken += ' ';
-        break;
-      default:
-        break;
+    if (GetsSpace(c, At(Pos + 1))) RawToken += ' ';
+    if (c == '(') {
+      InParens = 1;
+      ++ParenDepth;
+    } else if (c == ')') {
+      InParens = 0;
+      InParamList = 0;
+      if (ParenDepth > 0) --ParenDepth;
+      if (InObject) ApplyCloseRule(Pos + 1);
     }
     ++Pos;
+    if (RawToken.size() > length + 1) break;
   }
 }
 
 void TFormatter::ApplyCloseRule(std::int32_t After) {
   const CloseLookAhead ahead = LookAheadAfterClose(After);
   if (ahead.FirstChar != ':' && ahead.FirstChar != ';') {
+    // Always ") " before the line end, so the layout knows the line ended here.
+    if (RawToken.back() != ' ') RawToken += ' ';
     RawToken += "\r\n";
     MethodBreak = 1;
   }
 }
 
-// Inside an object type every ")" looks at the first character of the token after
-// it, through a complete nested read that may look further itself. The nested read
-// leaves its flags behind. Where the operator run goes on behind the ")", the nested
-// read re-reads what the run itself reads next, so its flags are overwritten and its
-// first character is simply the next one. Where the run ends, the read's effect
-// depends only on the position (InParens and InParamList are clear after a ")"), so
-// it is computed once per position and remembered; chains are resolved without
-// recursion.
+// Inside an object type every ")" ends its run (behind it come a space, a line end
+// or a ";") and looks at the first character of the token after it, through a
+// complete nested read that may look further itself and leaves its flags behind. The
+// read's effect depends only on the position (InParens and InParamList are clear
+// after a ")"), so it is computed once per position and remembered; chains are
+// resolved without recursion.
 TFormatter::CloseLookAhead TFormatter::LookAheadAfterClose(std::int32_t After) {
-  if (!StopsOperatorRun(After)) return {At(After), 0, 0};
   CloseLookAhead result = ReadAheadEffect(After);
   InParens = result.InParens;
   if (result.MethodBreak) MethodBreak = 1;
@@ -293,38 +335,33 @@ TFormatter::CloseLookAhead TFormatter::ReadAheadEffect(std::int32_t At0) {
       CloseMemo.Put(key, result);
       break;
     }
-    // Walk the operator run: the flags it leaves, and whether it ends in ")".
+    // Walk the operator run as the reader reads it: the InParens it leaves, and
+    // whether it ends in ")", whose own look-ahead follows.
     std::uint8_t parens = 0;
-    std::uint8_t brk = 0;
     std::int32_t r = q;
     bool endsInClose = false;
     while (!StopsOperatorRun(r)) {
       const char c = At(r);
-      if (c == '(') parens = 1;
-      if (c == ')') {
-        parens = 0;
-        if (!StopsOperatorRun(r + 1)) {
-          if (At(r + 1) != ':') brk = 1;
-        } else {
-          endsInClose = true;
-          ++r;
-          break;
-        }
-      }
       ++r;
+      if (c == ')') {
+        endsInClose = true;
+        break;
+      }
+      if (c == '(') parens = 1;
+      if (GetsSpace(c, At(r))) break;
     }
     if (!endsInClose) {
-      result = {first, parens, brk};
+      result = {first, parens, 0};
       CloseMemo.Put(key, result);
       break;
     }
-    chain.push_back({key, first, brk});
+    chain.push_back({key, first});
     p = r;
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const bool breaks = result.FirstChar != ':' && result.FirstChar != ';';
     result = {it->FirstChar, result.InParens,
-              static_cast<std::uint8_t>(it->Break | result.MethodBreak | (breaks ? 1 : 0))};
+              static_cast<std::uint8_t>(result.MethodBreak | (breaks ? 1 : 0))};
     CloseMemo.Put(it->Key, result);
   }
   return result;
@@ -369,6 +406,8 @@ void TFormatter::PeekAhead() {
   PeekSavedPrev.swap(PrevRaw);
   const std::int32_t savedPos = Pos;
   const std::uint8_t savedBreak = LineBreakBefore;
+  const std::uint8_t savedOpen = OpenToken;
+  const int savedDepth = ParenDepth;
   // A look-ahead keeps only the raw text; its re-casing would be thrown away, but
   // the progress report a read makes is not.
   ReadRawToken();
@@ -379,6 +418,8 @@ void TFormatter::PeekAhead() {
   PrevRaw.swap(PeekSavedPrev);
   Pos = savedPos;
   LineBreakBefore = savedBreak;
+  OpenToken = savedOpen;
+  ParenDepth = savedDepth;
 }
 
 char TFormatter::PeekFirstChar() {

@@ -98,7 +98,7 @@ const Case VariantCases[] = {
      "        2 : ( b : Real; c : Char )\r\n"
      "\r\n"
      "    end;\r\n"},
-    // The optional semicolon before END is dropped and leaves a single space.
+    // The last variant keeps its optional semicolon, and END follows on the next line.
     {"LastVariantEndsWithSemicolon",
      "type R = record case Boolean of True: (p: Pointer); False: (q: Word); end;",
      {},
@@ -108,7 +108,7 @@ const Case VariantCases[] = {
      "    record\r\n"
      "      case Boolean of\r\n"
      "        True : ( p : Pointer );\r\n"
-     "        False : ( q : Word ) \r\n"
+     "        False : ( q : Word );\r\n"
      "    end;\r\n"},
     // A directive that closes a conditional block just before END is kept whole: after a
     // semicolon at the level of "case", after a parenthesis behind one space.

@@ -89,6 +89,7 @@ class RecursiveReader {
         return;
       }
       const char next = At(pos_ + 1);
+      const std::size_t length = raw_.size();
       raw_ += c;
       if (c == '(') {
         in_parens = 1;
@@ -103,6 +104,7 @@ class RecursiveReader {
         pos_ = at;
         const char first = ahead.empty() ? '\0' : ahead[0];
         if (first != ':' && first != ';') {
+          if (raw_.back() != ' ') raw_ += ' ';
           raw_ += "\r\n";
           method_break = 1;
         }
@@ -112,6 +114,8 @@ class RecursiveReader {
         if (!IsTight(next)) raw_ += ' ';
       }
       ++pos_;
+      // A run ends behind a character given a space or a line end.
+      if (raw_.size() > length + 1) return;
     }
   }
 

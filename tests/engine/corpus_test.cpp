@@ -13,6 +13,7 @@
 
 #include "support/memory_formatter.h"
 #include "support/pascal_tokens.h"
+#include "support/stable_format.h"
 
 namespace fs = std::filesystem;
 
@@ -40,29 +41,6 @@ std::string ReadAll(const fs::path& path) {
 
 std::string Relative(const fs::path& path) {
   return fs::relative(path, fs::path(VELMORA_CORPUS)).generic_string();
-}
-
-std::string Escaped(std::string_view s) {
-  std::string r;
-  for (char c : s) {
-    if (c == '\r') r += "\\r";
-    else if (c == '\n') r += "\\n";
-    else if (static_cast<unsigned char>(c) < 32) r += '?';
-    else r += c;
-  }
-  return r;
-}
-
-// Where two outputs first differ: the line number and both texts from that line's start.
-std::string FirstDifference(const std::string& a, const std::string& b) {
-  std::size_t at = 0;
-  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
-  const std::size_t start = at == 0 ? std::string::npos : a.rfind('\n', at - 1);
-  const std::size_t from = start == std::string::npos ? 0 : start + 1;
-  const std::size_t line = 1 + static_cast<std::size_t>(std::count(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(from), '\n'));
-  auto piece = [&](const std::string& s) { return Escaped(std::string_view(s).substr(from, at - from + 30)); };
-  return "line " + std::to_string(line) + ": first run \"" + piece(a) + "\"\n      second run \"" +
-         piece(b) + "\"";
 }
 
 struct Figures {
@@ -173,6 +151,36 @@ TEST_F(Corpus, KeepsTokensWithOtherSettings) {
   for (const fs::path& path : Files) Check(path, other, false, f);
   Print("Corpus, -k2 -v1 -s4 -p-:", f, false);
   EXPECT_TRUE(f.Changed.empty()) << f.Changed.size() << " files lost or changed tokens (listed above)";
+}
+
+// Files that are not Pascal at all (prose, mail, notes), whose output may read
+// differently a second time, each with its reason, as "tp/folder/Name.pas" = "why".
+// Every file of the corpus is stable today, prose included, so none is listed.
+const std::map<std::string, std::string> NotPascal = {};
+
+// Every output, formatted again, gives the same bytes, under the defaults and one
+// other set of settings.
+TEST_F(Corpus, OutputFormatsToItself) {
+  FormatSettings other;
+  other.KeywordCase = 1;
+  other.IdentCase = 0;
+  other.IndentWidth = 4;
+  other.Divider = false;
+  for (const FormatSettings& settings : {FormatSettings{}, other}) {
+    SCOPED_TRACE(settings.IndentWidth == 4 ? "-k2 -v1 -s4 -p-" : "default settings");
+    std::vector<std::string> drifting;
+    for (const fs::path& path : Files) {
+      const std::string input = ReadAll(path);
+      if (input.size() > MaxInput) continue;
+      const TwoRuns runs = FormatTwice(input, settings);
+      if (runs.First != runs.Second && NotPascal.count(Relative(path)) == 0)
+        drifting.push_back(Relative(path) + "\n      " + FirstDifference(runs.First, runs.Second));
+    }
+    std::string list;
+    for (const std::string& d : drifting) list += "  " + d + "\n";
+    EXPECT_TRUE(drifting.empty()) << drifting.size() << " of " << Files.size()
+                                  << " outputs change when formatted again:\n" << list;
+  }
 }
 
 }  // namespace

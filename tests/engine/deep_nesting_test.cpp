@@ -119,9 +119,10 @@ TEST(DeepNesting, NestedParenthesesInObject) {
     SCOPED_TRACE(N);
     const std::string Input =
         "type T = object procedure P" + Repeat("(", N) + "x" + Repeat(")", N) + "; end;";
+    // Each ")" but the last ends its line; the next one starts a line at the member level.
     const std::string Expected = "\r\ntype\r\n  T = \r\n    object\r\n      procedure P " +
-                                 Repeat("( ", N) + "x " + Repeat(") \r\n", N - 1) +
-                                 ");\r\n    end;\r\n";
+                                 Repeat("( ", N) + "x ) \r\n" + Repeat("      ) \r\n", N - 2) +
+                                 "      );\r\n    end;\r\n";
     EXPECT_TRUE(FormatChecked(Input) == Expected);
   }
 }

@@ -62,10 +62,13 @@ const std::string LongLiteral = "'" + std::string(300, 'q') + "'";
 const std::string LongWord = std::string(300, 'w');
 const std::string LongDirective = "{$DEFINE " + std::string(300, 'd') + "}";
 
-std::string ManyClosers(int N) {
-  std::string S;
-  for (int I = 1; I < N; ++I) S += ") \r\n";
-  return S + ")";
+// Each ")" but the last is given a space and a line end, which end its token.
+std::vector<std::string> ManyClosers(const std::string& Before, int N, const std::string& After) {
+  std::vector<std::string> Read{Before};
+  for (int I = 1; I < N; ++I) Read.push_back(") \r\n");
+  Read.push_back(")");
+  Read.push_back(After);
+  return Read;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,8 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"LessEqual", "a<=b", {"a", "<= ", "b"}},
         TokenCase{"CallWithArguments", "Foo(a, b);", {"Foo", "( ", "a", ", ", "b", ")", ";"}},
         TokenCase{"IndexThenAssign", "A[1]:=2;", {"A", "[ ", "1", "]:= ", "2", ";"}},
+        // A run ends behind a character that was given a space.
         TokenCase{"ParenthesesInExpression", "p:=(a+b)*c;",
-                  {"p", ":= ( ", "a", "+ ", "b", ") * ", "c", ";"}},
+                  {"p", ":= ", "( ", "a", "+ ", "b", ") ", "* ", "c", ";"}},
+        TokenCase{"ParenthesisBeforeColon", "Write((x):5)",
+                  {"Write", "( ", "( ", "x", ") ", ":", "5", ") "}},
         TokenCase{"CallsInList", "f(x),g(y)", {"f", "( ", "x", "), ", "g", "( ", "y", ") "}},
         TokenCase{"QualifiedNames", "Obj.Field^.Next", {"Obj", ".", "Field^", ".", "Next"}},
         TokenCase{"Range", "1..10", {"1", "..", "10"}},
@@ -89,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"OpenParenTouching", "(a", {"( ", "a"}},
         TokenCase{"OpenParenBeforeTightComma", "(,a", {"(, ", "a"}},
         TokenCase{"OpenParenAtEndOfText", "f(", {"f", "( "}},
-        TokenCase{"HighCharacterInRun", "x:=\x8A;", {"x", ":= \x8A", ";"}},
+        TokenCase{"HighCharacterInRun", "x:=\x8A;", {"x", ":= ", "\x8A", ";"}},
+        TokenCase{"RunGoesOnBehindUnspacedCharacters", "A[1]:=2;", {"A", "[ ", "1", "]:= ", "2", ";"}},
         TokenCase{"TabsAreBlanks", "a\tb\r\nc", {"a", "b", "c"}},
         // String literals.
         TokenCase{"DoubledQuoteSplitsLiteral", "s:='It''s';", {"s", ":= ", "'It'", "'s'", ";"}},
@@ -114,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"CaretBackslashAfterAssign", "c:=^\\;", {"c", ":= ", "^\\", ";"}},
         TokenCase{"CaretCloseBracketAfterAssign", "c:=^];", {"c", ":= ", "^]", ";"}},
         TokenCase{"CaretBracketFirstInText", "^[", {"^["}},
+        TokenCase{"CaretBracketEndsRunOfCodes", "s:='x'^M^[;t:=^^^[", {"s", ":= ", "'x'", "^M^[", ";", "t", ":= ", "^^^["}},
+        TokenCase{"CaretBracketBehindCharacterCodes", "s:=#13#$0A^[;", {"s", ":= ", "#13#$0A^[", ";"}},
+        TokenCase{"DereferencesBeforeBracket", "u:=p^^[1]", {"u", ":= ", "p^^", "[ ", "1", "]"}},
         TokenCase{"CaretAfterWordDereferences", "p ^[1]", {"p", "^", "[ ", "1", "]"}},
         // After a reserved word that an operand follows, the caret starts a control character.
         TokenCase{"CaretBracketAfterTo", "for c:=^A to ^[ do", {"for", "c", ":= ", "^A", "to", "^[", "do"}},
@@ -135,17 +145,17 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"OnlyBlanksAndComments", "  { a }\r\n(* b *)  ", {""}},
         // Inside an object type: the closing-parenthesis rule.
         TokenCase{"ObjectColonAfterParameters", "function F(a: Integer): Integer;",
-                  {"function", "F", "( ", "a", ":", "Integer", ") :", "Integer", ";"}, true},
+                  {"function", "F", "( ", "a", ":", "Integer", ") ", ":", "Integer", ";"}, true},
         TokenCase{"ObjectSemicolonAfterParameters", "procedure P(a: Integer); virtual;",
                   {"procedure", "P", "( ", "a", ":", "Integer", ")", ";", "virtual", ";"}, true},
         TokenCase{"ObjectAncestorThenField", "object(TBase)\r\n  X: Integer;",
                   {"object", "( ", "TBase", ") \r\n", "X", ":", "Integer", ";"}, true},
         TokenCase{"ObjectParenthesisInArrayBound", "a: array[0..High(x)] of Byte;",
-                  {"a", ":", "array", "[ ", "0", "..", "High", "( ", "x", ") \r\n]", "of", "Byte", ";"},
+                  {"a", ":", "array", "[ ", "0", "..", "High", "( ", "x", ") \r\n", "]", "of", "Byte", ";"},
                   true},
         TokenCase{"ObjectParenthesisAtEndOfText", "f(x)", {"f", "( ", "x", ") \r\n"}, true},
         TokenCase{"ObjectLongRunOfClosers", "x" + std::string(60, ')') + ";",
-                  {"x", ManyClosers(60), ";"}, true},
+                  ManyClosers("x", 60, ";"), true},
         TokenCase{"OutsideObjectNoLineBreak", "object(TBase)\r\n  X: Integer;",
                   {"object", "( ", "TBase", ") ", "X", ":", "Integer", ";"}}),
     [](const auto& Info) { return std::string(Info.param.Name); });

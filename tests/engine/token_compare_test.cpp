@@ -39,7 +39,7 @@ TEST(PascalLexer, CutsTokensAsTheCompilerDoes) {
       {"(*) opens a comment only", "a(*) x *)b", "w:A w:B"},
       {"// is two slashes", "a // b", "w:A o:/ o:/ w:B"},
       {"directives kept as written", "{$I+}(*$r-*){$ifdef X}", "d:{$I+} d:(*$r-*) d:{$ifdef X}"},
-      {"doubled quote", "'It''s'", "s:'It's'"},
+      {"doubled quote", "'It''s';", "s:'It's' o:;"},
       {"pieces glued by value", "'a'#13#$0A'b'^M;", "s:'a\\x0D\\x0Ab\\x0D' o:;"},
       {"control string alone", "#27", "s:'\\x1B'"},
       {"caret piece that opens a string", "^M'x';", "s:'\\x0Dx' o:;"},
@@ -54,6 +54,7 @@ TEST(PascalLexer, CutsTokensAsTheCompilerDoes) {
       {"assembler numbers", "0FFh 10b", "n:0FFH n:10B"},
       {"double quotes inside asm only", "x\"a\" asm db \"a\"\"b\" end",
        "w:X o:\" w:A o:\" w:ASM w:DB s:'a\"b' w:END"},
+      {"no asm behind a caret", "c := ^asm \"a\"", "w:C o::= o:^ w:ASM o:\" w:A o:\""},
       {"ctrl-z ends the text", "end.\x1a 'unterminated", "w:END o:."},
       {"8-bit and control bytes kept", std::string("a\x80\x01", 3), "w:A o:\\x80 o:\\x01"},
       {"nul kept", std::string("a\0b", 3), "w:A o:\\x00 w:B"},
@@ -104,7 +105,28 @@ TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
       {"x := 3#10'a';", "w:X o::="},
       {"begin x := 1.5", "w:BEGIN w:X o::="},
       {"begin x := 'a'#13", "w:BEGIN w:X o::="},
+      {"begin x := 'It''s'", "w:BEGIN w:X o::="},
+      // The assembler joins nothing to a double-quoted piece.
+      {"asm db \"a\"#13 end", "w:ASM w:DB"},
+      {"asm db #13\"a\" end", "w:ASM w:DB"},
       {"begin x := 1.5 { open", "w:BEGIN w:X o::="},
+      {"begin end. type T = object f := 'a'#12#1", "w:BEGIN w:END o:. w:TYPE w:T o:= w:OBJECT w:F o::="},
+      // A character code that touches a word character is one word for the formatter.
+      {"x := @#13;", "w:X o::="},
+      {"x := ^#13;", "w:X o::="},
+      {"x := #13abc;", "w:X o::="},
+      {"x := 'a'#$0Dg;", "w:X o::="},
+      {"x := #13$FF;", "w:X o::="},
+      {"x := #13^1;", "w:X o::="},
+      {"x := ^[^M;", "w:X o::="},
+      {"x := ^]Low;", "w:X o::="},
+      {"x := 'b'^Gor", "w:X o::="},
+      // A "#" that begins no character code, a "$" without hexadecimal digits: the
+      // compiler refuses both.
+      {"Msg = 'It''s'd31##01'one'^G;", "w:MSG o:= s:'It's' w:D31"},
+      {"x := # 13;", "w:X o::="},
+      {"x := $;", "w:X o::="},
+      {"x := $g;", "w:X o::="},
   };
   for (const auto& [text, tokens] : cases) {
     SCOPED_TRACE(text);
@@ -171,6 +193,9 @@ TEST(TokenComparer, AcceptsOnlyLayoutChanges) {
        "r = record case b: Boolean of True: (x: Integer); end;",
        "r = record case b : Boolean of True : ( x : Integer ) end;", true, 1},
       {"semicolon elsewhere dropped", "a; b", "a b", false, 0},
+      {"last semicolon after a line's end dropped at the end of the text",
+       "r = record case b: Boolean of ;", "r = record case b : Boolean of", true, 1},
+      {"last semicolon after a word dropped at the end of the text", "x := a;", "x := a", false, 0},
       {"semicolon added before END", "x end", "x; end", false, 0},
       {"assembler double-quoted string", "asm mov al, \"a\" end", "asm\r\n    MOV al,\"a\"\r\nend", true, 0},
       {"assembler label case", "asm @@L1: jmp @@l1 end", "asm\r\n  @@l1:\r\n    JMP @@L1\r\nend", true, 0},

@@ -12,6 +12,8 @@ bool IsHexDigit(char c) {
   return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 bool IsWordChar(char c) { return IsLetter(c) || IsDigit(c); }
+// The characters the formatter reads as part of a word.
+bool IsFormatterWordChar(char c) { return IsWordChar(c) || c == '#' || c == '$' || c == '@' || c == '^'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 // The characters that may follow a caret in a control code: ^@ to ^_ and ^a to ^z.
 bool IsControlLetter(char c) { return (c >= '@' && c <= '_') || (c >= 'a' && c <= 'z'); }
@@ -44,9 +46,10 @@ class Lexer {
     return std::move(Result);
   }
 
-  // An unterminated comment also ends the text for the formatter.
+  // An unterminated comment also ends the text for the formatter. Behind the final
+  // "end." the formatter lays out on as before, so the same holds there.
   void ReleaseLastConstant() {
-    if (Result.Tokens.empty() || FinalEnd) return;
+    if (Result.Tokens.empty()) return;
     const PascalToken& last = Result.Tokens.back();
     if ((last.Kind == PascalTokenKind::Number && last.Text.find('.') != std::string::npos) ||
         (last.Kind == PascalTokenKind::String && LastStringPieces > 1)) {
@@ -137,21 +140,22 @@ class Lexer {
       Add(PascalTokenKind::Directive, std::string(Text.substr(start, Pos - start)), start);
     } else if (c == '\'' || (c == '#' && StartsCharCode(Pos)) || (c == '"' && InAsm) ||
                (c == '^' && CaretStartsString(Pos))) {
-      // A name or number right before "#": the formatter reads both as one word and
-      // may then part the string's next piece from it (two operands: no Pascal).
-      if (c == '#' && LastEnd == Pos && !Result.Tokens.empty() &&
-          (Result.Tokens.back().Kind == PascalTokenKind::Word ||
-           Result.Tokens.back().Kind == PascalTokenKind::Number)) {
+      // A name, number, "@" or "^" right before "#": the formatter reads both as one
+      // word and may then part the string's next piece from it (no Pascal).
+      if (c == '#' && LastEnd == Pos && Pos > 0 && IsFormatterWordChar(Text[Pos - 1]) &&
+          !Result.Tokens.empty()) {
         const std::size_t word = Result.Tokens.back().Offset;
         Result.Tokens.pop_back();
-        return Fail(word, "a character code right behind a name or number");
+        return Fail(word, "a character code right behind a word character");
       }
       ReadString();
     } else if (IsLetter(c)) {
       while (IsWordChar(At(Pos))) ++Pos;
       std::string word = Upper(Text.substr(start, Pos - start));
-      if (word == "ASM") InAsm = true;
-      else if (word == "END") InAsm = false;
+      // Behind "^" or "@" the formatter reads one word («^asm»), no keyword.
+      const bool joined = start > 0 && LastEnd == start && IsFormatterWordChar(Text[start - 1]);
+      if (word == "ASM" && !joined) InAsm = true;
+      else if (word == "END" && !joined) InAsm = false;
       Add(PascalTokenKind::Word, std::move(word), start);
     } else if (IsDigit(c)) {
       ReadNumber();
@@ -159,6 +163,11 @@ class Lexer {
       ++Pos;
       while (IsWordChar(At(Pos))) ++Pos;
       Add(PascalTokenKind::Number, Upper(Text.substr(start, Pos - start)), start);
+    } else if (c == '#') {
+      // As the compiler: "Illegal char constant".
+      Fail(Pos, "a '#' that begins no character code");
+    } else if (c == '$') {
+      Fail(Pos, "a '$' without hexadecimal digits");
     } else {
       static constexpr std::string_view pairs[] = {":=", "<=", ">=", "<>", "..", "(.", ".)"};
       std::size_t length = 1;
@@ -208,10 +217,14 @@ class Lexer {
     const std::size_t start = Pos;
     std::string value;
     LastStringPieces = 0;
+    bool doubleQuoted = false;  // the last piece was "...": the assembler joins nothing to it
     for (;;) {
       const char c = At(Pos);
+      // Nor does it join a "..." piece to one before it.
+      if (Pos > start && (doubleQuoted || c == '"')) break;
       ++LastStringPieces;
       if (c == '\'' || (c == '"' && InAsm)) {
+        doubleQuoted = c == '"';
         const char quote = c;
         ++Pos;
         for (;;) {
@@ -227,6 +240,9 @@ class Lexer {
           }
           if (Text[Pos] == quote) {
             if (At(Pos + 1) == quote) {
+              // The formatter reads a doubled quote as the end of one literal and the
+              // start of the next: a piece of its own.
+              ++LastStringPieces;
               value += quote;
               Pos += 2;
               continue;
@@ -254,12 +270,15 @@ class Lexer {
           value += "#?";
           value += Upper(Text.substr(digits, Pos - digits));
         }
+        if (CodeTouchesWord(false)) return Fail(start, "a character code right before a word character");
       } else if (c == '^' && IsControlLetter(At(Pos + 1))) {
         // Only reached at the start when CaretStartsString said so, or right behind a piece.
         char x = Text[Pos + 1];
         if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
         value += static_cast<char>(x ^ 0x40);
         Pos += 2;
+        if (CodeTouchesWord(x == '[' || x == '\\' || x == ']'))
+          return Fail(start, "a character code right before a word character");
       } else {
         --LastStringPieces;
         break;
@@ -273,6 +292,16 @@ class Lexer {
       return Fail(first, "two string constants in a row");
     }
     Add(PascalTokenKind::String, std::move(value), start);
+  }
+
+  // A word character right behind a character code that is not a further piece: the
+  // formatter reads both as one word, which it may part or re-case (no Pascal). Its
+  // word ends behind «^[», «^\» and «^]», so there any word character counts.
+  bool CodeTouchesWord(bool endsFormatterWord) const {
+    const char after = At(Pos);
+    if (!IsFormatterWordChar(after)) return false;
+    if (endsFormatterWord) return true;
+    return after != '#' && !(after == '^' && IsControlLetter(At(Pos + 1)));
   }
 
   void ReadNumber() {
@@ -339,6 +368,11 @@ bool IsSemicolon(const std::vector<PascalToken>& tokens, std::size_t i) {
   return i < tokens.size() && tokens[i].Kind == PascalTokenKind::Operator && tokens[i].Text == ";";
 }
 
+bool EndsLine(const PascalToken& t) {
+  return t.Kind == PascalTokenKind::Directive || (t.Kind == PascalTokenKind::Operator && t.Text == ";") ||
+         (t.Kind == PascalTokenKind::Word && t.Text == "OF");
+}
+
 bool SameToken(const PascalToken& a, const PascalToken& b) {
   return a.Kind == b.Kind && a.Text == b.Text;
 }
@@ -369,9 +403,13 @@ TokenComparison CompareTokens(const std::vector<PascalToken>& original,
       ++j;
       continue;
     }
-    // The last token of a cut original may stand before an END that was cut off.
+    // The last token of a cut original may stand before an END that was cut off. At
+    // the end of the text a variant part's last ";" stands in the place of the
+    // record's END: behind a line ended by ";", "of" or a directive it is left out
+    // there too.
     if (IsSemicolon(original, i) &&
-        (IsEnd(original, i + 1) || (originalIsPrefix && i + 1 == original.size()))) {
+        (IsEnd(original, i + 1) || (originalIsPrefix && i + 1 == original.size()) ||
+         (i + 1 == original.size() && i > 0 && EndsLine(original[i - 1])))) {
       ++i;
       ++r.DroppedSemicolons;
       continue;
