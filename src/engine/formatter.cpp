@@ -33,6 +33,7 @@ void TFormatter::Init() {
   IndentWidth = 2;
   Divider = true;
   ErrorCode = 0;
+  KeepComments = false;
   Indent.Length = 0;
   InDecl = InParens = InParamList = InHeading = ProcType = InObject = 0;
   InCase = InRecord = InInterface = MethodBreak = InterfaceStart = 0;
@@ -46,6 +47,7 @@ void TFormatter::Init() {
   SkipFrom = SkipTo = SkipSize = -1;
   CloseMemo.Clear();
   LastWritten = 0;
+  Comments.Clear();
   if (!Keywords) Keywords = new std::uint8_t[TableBufferSize]();
   if (!Mnemonics) Mnemonics = new std::uint8_t[TableBufferSize]();
 }
@@ -117,4 +119,5 @@ void TFormatter::FormatAll() {
     NextToken();
     Dispatch();
   }
+  if (KeepComments) Comments.Finish(Target);
 }

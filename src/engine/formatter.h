@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "store/text_store.h"
 #include "store/text_stream.h"
+#include "engine/comments.h"
 #include "engine/token_text.h"
 
 // The current indentation: only its length ever changes; the text is that many spaces.
@@ -97,6 +98,8 @@ class TFormatter : public TTextStore {
   std::uint8_t IndentWidth = 2;
   bool Divider = true;
   std::uint8_t ErrorCode = 0;
+  // Ordinary comments are written where a reader expects them instead of dropped.
+  bool KeepComments = false;
 
   // Word tables: 580 slots of 26 bytes each.
   std::uint8_t* Keywords = nullptr;
@@ -152,6 +155,8 @@ class TFormatter : public TTextStore {
   std::int32_t SkipIdentChars(std::int32_t P) const;
   std::int32_t SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd);
   std::int32_t SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd);
+  // The end of the ordinary comment that opens at P, or P when none opens there.
+  std::int32_t CommentEnd(std::int32_t P) const;
   // The last skip, since a look-ahead and the read after it skip the same text.
   std::int32_t SkipFrom = -1, SkipTo = -1, SkipSize = -1;
   std::uint8_t SkipSawLineEnd = 0;
@@ -257,6 +262,12 @@ class TFormatter : public TTextStore {
   char LastWritten = 0;
   bool SpaceBefore(char First) const;
   void EndLine();
+
+  // Kept comments: the reader's records and the writer's held output.
+  TComments Comments;
+  std::string KeptText;
+  void RecordComments(std::int32_t From);
+  void WriteKept(std::string_view A, std::string_view B, bool LineEnd);
 };
 
 // Plain ASCII case conversion; other characters never change.

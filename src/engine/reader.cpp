@@ -55,29 +55,30 @@ std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t&
     // The 0 byte after the text is no blank.
     for (std::uint8_t cls; (cls = chars::Classes[text[P]]) & chars::Blank; ++P) seen |= cls;
     if (P >= Size) break;
-    const char c = static_cast<char>(text[P]);
     if (!(chars::Classes[text[P]] & chars::MayOpenComment)) break;
-    if (c == '{' && At(P + 1) != '$') {
-      // A brace comment ends at the first closing brace; comments do not nest.
-      P = std::min(Size, FindChar(P + 1, '}') + 1);
-      continue;
-    }
-    if (c == '(' && At(P + 1) == '*' && At(P + 2) != '$') {
-      P += 2;
-      for (;;) {
-        P = FindChar(P, '*');
-        if (P >= Size) break;
-        if (At(P + 1) == ')') {
-          P += 2;
-          break;
-        }
-        ++P;
-      }
-      continue;
-    }
-    break;
+    const std::int32_t end = CommentEnd(P);
+    if (end == P) break;
+    P = end;
   }
   if (seen & chars::LineEnd) SawLineEnd = 1;
+  return P;
+}
+
+std::int32_t TFormatter::CommentEnd(std::int32_t P) const {
+  const char c = At(P);
+  if (c == '{' && At(P + 1) != '$') {
+    // A brace comment ends at the first closing brace; comments do not nest.
+    return std::min(Size, FindChar(P + 1, '}') + 1);
+  }
+  if (c == '(' && At(P + 1) == '*' && At(P + 2) != '$') {
+    P += 2;
+    for (;;) {
+      P = FindChar(P, '*');
+      if (P >= Size) return Size;
+      if (At(P + 1) == ')') return P + 2;
+      ++P;
+    }
+  }
   return P;
 }
 
@@ -113,7 +114,9 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
 }
 
 void TFormatter::NextToken() {
+  const std::int32_t from = Pos;
   ReadRawToken();
+  if (KeepComments) [[unlikely]] RecordComments(from);
   Token.assign(RawToken);
   chars::UpperInto(UpToken, RawToken);
   RecaseToken();

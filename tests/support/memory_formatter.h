@@ -14,6 +14,7 @@ struct FormatSettings {
   std::uint8_t IdentCase = 3;    // -v digit minus one
   std::uint8_t IndentWidth = 2;  // -s
   bool Divider = true;           // -p
+  bool KeepComments = false;     // --keep-comments
 };
 
 class TMemoryFormatter : public TFormatter {
