@@ -63,22 +63,28 @@ void TComments::FlushHeld(TTextStream& Out) {
   Held.clear();
 }
 
+// The comments at the head of the queue up to the next that begins a line, one
+// space apart; whether a line end followed the last of them.
+bool TComments::WriteLineMates(TTextStream& Out) {
+  bool lineEndAfter = false;
+  for (bool first = true; !Pending.empty() && !Pending.front().LineEndBefore && !Closed; first = false) {
+    const TComment c = std::move(Pending.front());
+    Pending.pop_front();
+    if (!first) WriteOut(Out, " ");
+    WriteCommentText(Out, c.Text);
+    if (c.Open) Closed = true;
+    lineEndAfter = c.LineEndAfter;
+  }
+  return lineEndAfter;
+}
+
 template <typename IndentOf>
 bool TComments::WriteGroups(TTextStream& Out, IndentOf Indent, LastGroup Last) {
   while (!Pending.empty() && !Closed) {
     WriteSpaces(Out, Indent(Pending.front()));
-    bool lineEndAfter = false;
-    bool first = true;
     // A group: the comment that begins a line and those after it on that line.
-    while (!Pending.empty() && (first || !Pending.front().LineEndBefore)) {
-      const TComment c = std::move(Pending.front());
-      Pending.pop_front();
-      if (!first) WriteOut(Out, " ");
-      WriteCommentText(Out, c.Text);
-      if (c.Open) Closed = true;
-      lineEndAfter = c.LineEndAfter;
-      first = false;
-    }
+    Pending.front().LineEndBefore = false;
+    const bool lineEndAfter = WriteLineMates(Out);
     if (Closed) break;
     if (Pending.empty() && (Last == LastGroup::Join || (Last == LastGroup::JoinIfCodeFollowed && !lineEndAfter))) {
       AfterComment = true;
@@ -109,17 +115,7 @@ void TComments::WriteTrailing(TTextStream& Out) {
     return;
   }
   if (LastOut != ' ') WriteOut(Out, " ");
-  bool lineEndAfter = false;
-  bool first = true;
-  while (!Pending.empty() && !Pending.front().LineEndBefore && !Closed) {
-    const TComment c = std::move(Pending.front());
-    Pending.pop_front();
-    if (!first) WriteOut(Out, " ");
-    WriteCommentText(Out, c.Text);
-    if (c.Open) Closed = true;
-    lineEndAfter = c.LineEndAfter;
-    first = false;
-  }
+  const bool lineEndAfter = WriteLineMates(Out);
   AfterComment = !Closed;
   Continuation = lineEndAfter && HeldBreakEnd() == 0;
 }

@@ -64,6 +64,7 @@ class TComments {
   void WriteOwnLine(TTextStream& Out, std::string_view Piece, const TCommentPlace& Place);
   void WriteContinued(TTextStream& Out, std::string_view Piece, bool LineEndFollows, const TCommentPlace& Place);
   void WriteTrailing(TTextStream& Out);
+  bool WriteLineMates(TTextStream& Out);
   // Writes the waiting groups, each on a line of its own; true when the last one was
   // left open for the piece that follows it.
   template <typename IndentOf>
