@@ -245,32 +245,39 @@ void TComments::BeginDivider(std::string_view DividerLine) {
 
 // --- The formatter's side -------------------------------------------------------
 
-// The comments among the blanks from From to the token a real read found there.
-void TFormatter::RecordComments(std::int32_t From) {
+std::int32_t TFormatter::SkipKeepingComments(std::int32_t From, std::uint8_t& SawLineEnd) {
+  const bool record = !LookingAhead;
+  if (!record) SkipSize = -1;
   bool lineEnd = From == 0;  // a comment that begins the text stands on its own line
   bool recorded = false;
   std::int32_t p = From;
   for (;;) {
     while (p < Size && chars::IsBlank(At(p))) {
-      if (At(p) == '\r' || At(p) == '\n') lineEnd = true;
+      if (At(p) == '\r' || At(p) == '\n') {
+        lineEnd = true;
+        SawLineEnd = 1;
+      }
       ++p;
     }
     if (p >= Size) break;
-    const std::int32_t end = CommentEnd(p);
+    const std::int32_t end = CommentEndAt(p);
     if (end == p) break;
-    if (recorded) Comments.Pending.back().LineEndAfter = lineEnd;
-    TComment c;
-    c.Text.assign(TextChars() + p, static_cast<std::size_t>(end - p));
-    c.LineEndBefore = lineEnd;
-    c.IndentLength = Indent.Length;
-    c.Open = At(p) == '{' ? !(end - p >= 2 && At(end - 1) == '}')
-                          : !(end - p >= 4 && At(end - 2) == '*' && At(end - 1) == ')');
-    Comments.Pending.push_back(std::move(c));
-    recorded = true;
+    if (record) {
+      if (recorded) Comments.Pending.back().LineEndAfter = lineEnd;
+      TComment c;
+      c.Text.assign(TextChars() + p, static_cast<std::size_t>(end - p));
+      c.LineEndBefore = lineEnd;
+      c.IndentLength = Indent.Length;
+      c.Open = At(p) == '{' ? !(end - p >= 2 && At(end - 1) == '}')
+                            : !(end - p >= 4 && At(end - 2) == '*' && At(end - 1) == ')');
+      Comments.Pending.push_back(std::move(c));
+      recorded = true;
+    }
     lineEnd = false;
     p = end;
   }
   if (recorded) Comments.Pending.back().LineEndAfter = lineEnd || p >= Size;
+  return p;
 }
 
 void TFormatter::WriteKept(std::string_view A, std::string_view B, bool LineEnd) {

@@ -155,8 +155,10 @@ class TFormatter : public TTextStore {
   std::int32_t SkipIdentChars(std::int32_t P) const;
   std::int32_t SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd);
   std::int32_t SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd);
-  // The end of the ordinary comment that opens at P, or P when none opens there.
+  // The end of the ordinary comment that opens at P, or P when none opens there
+  // (inline for the reader's skip, out of line for the comment recorder).
   std::int32_t CommentEnd(std::int32_t P) const;
+  std::int32_t CommentEndAt(std::int32_t P) const;
   // The last skip, since a look-ahead and the read after it skip the same text.
   std::int32_t SkipFrom = -1, SkipTo = -1, SkipSize = -1;
   std::uint8_t SkipSawLineEnd = 0;
@@ -266,7 +268,10 @@ class TFormatter : public TTextStore {
   // Kept comments: the reader's records and the writer's held output.
   TComments Comments;
   std::string KeptText;
-  void RecordComments(std::int32_t From);
+  // The blank skip from From once a comment shows up in it: a real read records the
+  // comments, a look-ahead leaves them (and the skip uncached) for the read after it.
+  std::int32_t SkipKeepingComments(std::int32_t From, std::uint8_t& SawLineEnd);
+  std::uint8_t LookingAhead = 0;
   void WriteKept(std::string_view A, std::string_view B, bool LineEnd);
 };
 

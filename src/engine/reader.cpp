@@ -36,35 +36,9 @@ std::int32_t TFormatter::SkipIdentChars(std::int32_t P) const {
   }
 }
 
-std::int32_t TFormatter::SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd) {
-  if (P != SkipFrom || Size != SkipSize) {
-    SkipFrom = P;
-    SkipSize = Size;
-    SkipSawLineEnd = 0;
-    SkipTo = SkipBlanksAndCommentsOnce(P, SkipSawLineEnd);
-  }
-  if (SawLineEnd && SkipSawLineEnd) *SawLineEnd = 1;
-  return SkipTo;
-}
+std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(P); }
 
-std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd) {
-  if (P >= Size) return P;
-  const std::uint8_t* text = Text();
-  std::uint8_t seen = 0;  // the classes of the blanks passed over
-  for (;;) {
-    // The 0 byte after the text is no blank.
-    for (std::uint8_t cls; (cls = chars::Classes[text[P]]) & chars::Blank; ++P) seen |= cls;
-    if (P >= Size) break;
-    if (!(chars::Classes[text[P]] & chars::MayOpenComment)) break;
-    const std::int32_t end = CommentEnd(P);
-    if (end == P) break;
-    P = end;
-  }
-  if (seen & chars::LineEnd) SawLineEnd = 1;
-  return P;
-}
-
-std::int32_t TFormatter::CommentEnd(std::int32_t P) const {
+[[gnu::always_inline]] inline std::int32_t TFormatter::CommentEnd(std::int32_t P) const {
   const char c = At(P);
   if (c == '{' && At(P + 1) != '$') {
     // A brace comment ends at the first closing brace; comments do not nest.
@@ -81,6 +55,38 @@ std::int32_t TFormatter::CommentEnd(std::int32_t P) const {
   }
   return P;
 }
+
+std::int32_t TFormatter::SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd) {
+  if (P != SkipFrom || Size != SkipSize) {
+    SkipFrom = P;
+    SkipSize = Size;
+    SkipSawLineEnd = 0;
+    SkipTo = SkipBlanksAndCommentsOnce(P, SkipSawLineEnd);
+  }
+  if (SawLineEnd && SkipSawLineEnd) *SawLineEnd = 1;
+  return SkipTo;
+}
+
+// Kept whole and out of line: split in two, its entry test would move into every reader.
+[[gnu::noinline]] std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd) {
+  if (P >= Size) return P;
+  const std::uint8_t* text = Text();
+  std::uint8_t seen = 0;  // the classes of the blanks passed over
+  for (;;) {
+    // The 0 byte after the text is no blank.
+    for (std::uint8_t cls; (cls = chars::Classes[text[P]]) & chars::Blank; ++P) seen |= cls;
+    if (P >= Size) break;
+    if (!(chars::Classes[text[P]] & chars::MayOpenComment)) break;
+    const std::int32_t end = CommentEnd(P);
+    if (end == P) break;
+    // SkipFrom is where this skip began.
+    if (KeepComments) [[unlikely]] return SkipKeepingComments(SkipFrom, SawLineEnd);
+    P = end;
+  }
+  if (seen & chars::LineEnd) SawLineEnd = 1;
+  return P;
+}
+
 
 bool TFormatter::StopsOperatorRun(std::int32_t P) {
   if (P >= Size) return true;
@@ -114,9 +120,7 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
 }
 
 void TFormatter::NextToken() {
-  const std::int32_t from = Pos;
   ReadRawToken();
-  if (KeepComments) [[unlikely]] RecordComments(from);
   Token.assign(RawToken);
   chars::UpperInto(UpToken, RawToken);
   RecaseToken();
@@ -265,7 +269,10 @@ void TFormatter::ApplyCloseRule(std::int32_t After) {
 // recursion.
 TFormatter::CloseLookAhead TFormatter::LookAheadAfterClose(std::int32_t After) {
   if (!StopsOperatorRun(After)) return {At(After), 0, 0};
+  const std::uint8_t outer = LookingAhead;
+  LookingAhead = 1;
   CloseLookAhead result = ReadAheadEffect(After);
+  LookingAhead = outer;
   InParens = result.InParens;
   if (result.MethodBreak) MethodBreak = 1;
   return result;
@@ -374,7 +381,9 @@ void TFormatter::PeekAhead() {
   const std::uint8_t savedBreak = LineBreakBefore;
   // A look-ahead keeps only the raw text; its re-casing would be thrown away, but
   // the progress report a read makes is not.
+  LookingAhead = 1;  // the read that later passes the same comments records them
   ReadRawToken();
+  LookingAhead = 0;
   Progress(1);
   PeekResult.swap(RawToken);
   chars::UpperInto(NextUp, PeekResult);
@@ -390,6 +399,9 @@ char TFormatter::PeekFirstChar() {
 }
 
 char TFormatter::FirstCharAhead() {
+  const std::uint8_t outer = LookingAhead;
+  LookingAhead = 1;
   const std::int32_t q = SkipBlanksAndComments(Pos, nullptr);
+  LookingAhead = outer;
   return q < Size ? At(q) : '\0';
 }

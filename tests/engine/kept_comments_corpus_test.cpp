@@ -1,0 +1,117 @@
+// Kept comments over the real-world corpus: every comment in order, the same tokens, and no file less stable than without them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/memory_formatter.h"
+#include "support/pascal_comments.h"
+#include "support/pascal_tokens.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t MaxInput = 524288;
+const std::string DividerLine = "{" + std::string(76, '=') + "}";
+
+std::vector<fs::path> PascalFiles() {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  if (!fs::is_directory(VELMORA_CORPUS, ec)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(VELMORA_CORPUS, ec)) {
+    std::string ext = entry.path().extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (entry.is_regular_file() && ext == ".pas") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The comments apart from divider lines, which the layout itself writes and replaces.
+std::vector<std::string> CommentsBesideDividers(std::string_view text, bool crlf) {
+  std::vector<std::string> c = ListComments(text, crlf);
+  c.erase(std::remove(c.begin(), c.end(), DividerLine), c.end());
+  return c;
+}
+
+// Where two comment lists first part, for the message.
+std::string FirstMismatch(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
+  std::size_t i = 0;
+  while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) ++i;
+  auto shown = [](const std::vector<std::string>& v, std::size_t k) {
+    return k < v.size() ? "\"" + v[k].substr(0, 60) + "\"" : std::string("(none)");
+  };
+  return "comment " + std::to_string(i) + " of " + std::to_string(expected.size()) + ": expected " +
+         shown(expected, i) + ", output has " + shown(actual, i);
+}
+
+struct Figures {
+  int Files = 0;
+  int InOrder = 0;
+  int SameTokens = 0;
+  int StableWithout = 0;
+  int StableWith = 0;
+  std::vector<std::string> Lost, TokensChanged, LessStable;
+};
+
+TEST(KeptCommentsCorpus, KeepsEveryCommentInOrderAndTheTokensAndTheStability) {
+  const std::vector<fs::path> files = PascalFiles();
+  if (files.empty()) GTEST_SKIP() << "no corpus at " << VELMORA_CORPUS;
+  FormatSettings keep;
+  keep.KeepComments = true;
+  Figures f;
+  for (const fs::path& path : files) {
+    const std::string input = ReadAll(path);
+    if (input.size() > MaxInput) continue;
+    const std::string name = fs::relative(path, VELMORA_CORPUS).generic_string();
+    ++f.Files;
+    const std::string without = FormatText(input);
+    const std::string with = FormatText(input, keep);
+
+    const std::vector<std::string> expected = CommentsBesideDividers(input, true);
+    const std::vector<std::string> kept = CommentsBesideDividers(with, false);
+    if (kept == expected) {
+      ++f.InOrder;
+    } else {
+      f.Lost.push_back(name + ": " + FirstMismatch(expected, kept));
+    }
+
+    const PascalLexResult a = LexPascal(without);
+    const PascalLexResult b = LexPascal(with);
+    const TokenComparison cmp = CompareTokens(a.Tokens, b.Tokens);
+    if (cmp.Same && cmp.DroppedSemicolons == 0 && a.Tokens.size() == b.Tokens.size()) {
+      ++f.SameTokens;
+    } else {
+      f.TokensChanged.push_back(name + ": " + cmp.Explanation);
+    }
+
+    const bool stableWithout = FormatText(without) == without;
+    const bool stableWith = FormatText(with, keep) == with;
+    f.StableWithout += stableWithout;
+    f.StableWith += stableWith;
+    if (stableWithout && !stableWith) f.LessStable.push_back(name);
+  }
+  std::printf("Corpus with kept comments, %d files:\n", f.Files);
+  std::printf("  every comment kept in order: %d\n  tokens as without the option: %d\n", f.InOrder, f.SameTokens);
+  std::printf("  stable (formatted again to itself): %d with the option, %d without\n", f.StableWith,
+              f.StableWithout);
+  for (const auto* list : {&f.Lost, &f.TokensChanged, &f.LessStable})
+    for (const std::string& s : *list) std::printf("    %s\n", s.c_str());
+  std::fflush(stdout);
+  EXPECT_TRUE(f.Lost.empty()) << f.Lost.size() << " files lost or moved comments out of order (listed above)";
+  EXPECT_TRUE(f.TokensChanged.empty()) << f.TokensChanged.size() << " files changed tokens (listed above)";
+  EXPECT_TRUE(f.LessStable.empty()) << f.LessStable.size() << " files stable only without the option";
+}
+
+}  // namespace
