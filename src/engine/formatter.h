@@ -142,6 +142,8 @@ class TFormatter : public TTextStore {
   platform::Volume* Files = &platform::DiskVolume();
   // A CR or LF stood among the blanks skipped before the current token.
   std::uint8_t LineBreakBefore = 0;
+  // Kept comments (KeepComments): what the reader recorded and the writer holds.
+  TComments Comments;
 
  private:
   void LoadText();
@@ -265,8 +267,6 @@ class TFormatter : public TTextStore {
   bool SpaceBefore(char First) const;
   void EndLine();
 
-  // Kept comments: the reader's records and the writer's held output.
-  TComments Comments;
   std::string KeptText;
   // The blank skip from From once a comment shows up in it: a real read records the
   // comments, a look-ahead leaves them (and the skip uncached) for the read after it.
