@@ -48,6 +48,7 @@ void TFormatter::Init() {
   CloseMemo.Clear();
   LastWritten = 0;
   Comments.Clear();
+  LookingAhead = 0;
   if (!Keywords) Keywords = new std::uint8_t[TableBufferSize]();
   if (!Mnemonics) Mnemonics = new std::uint8_t[TableBufferSize]();
 }

@@ -62,10 +62,11 @@ struct Figures {
   int SameTokens = 0;
   int StableWithout = 0;
   int StableWith = 0;
-  std::vector<std::string> Lost, TokensChanged, LessStable;
+  int CommentFree = 0;
+  std::vector<std::string> Lost, TokensChanged, LessStable, ChangedWithoutComments;
 };
 
-TEST(KeptCommentsCorpus, KeepsEveryCommentInOrderAndTheTokensAndTheStability) {
+TEST(KeptCommentsCorpus, KeepsEveryCommentInOrderAndTheTokensAndTheStabilityAndChangesNothingElse) {
   const std::vector<fs::path> files = PascalFiles();
   if (files.empty()) GTEST_SKIP() << "no corpus at " << VELMORA_CORPUS;
   FormatSettings keep;
@@ -96,6 +97,17 @@ TEST(KeptCommentsCorpus, KeepsEveryCommentInOrderAndTheTokensAndTheStability) {
       f.TokensChanged.push_back(name + ": " + cmp.Explanation);
     }
 
+    // The output without dividers holds no comments: the option must not change a byte of it.
+    FormatSettings plain;
+    plain.Divider = false;
+    const std::string bare = FormatText(input, plain);
+    if (ListComments(bare).empty()) {
+      ++f.CommentFree;
+      FormatSettings plainKept = plain;
+      plainKept.KeepComments = true;
+      if (FormatText(bare, plainKept) != FormatText(bare, plain)) f.ChangedWithoutComments.push_back(name);
+    }
+
     const bool stableWithout = FormatText(without) == without;
     const bool stableWith = FormatText(with, keep) == with;
     f.StableWithout += stableWithout;
@@ -106,12 +118,15 @@ TEST(KeptCommentsCorpus, KeepsEveryCommentInOrderAndTheTokensAndTheStability) {
   std::printf("  every comment kept in order: %d\n  tokens as without the option: %d\n", f.InOrder, f.SameTokens);
   std::printf("  stable (formatted again to itself): %d with the option, %d without\n", f.StableWith,
               f.StableWithout);
-  for (const auto* list : {&f.Lost, &f.TokensChanged, &f.LessStable})
+  std::printf("  comment-free texts written as without the option: %d of %d\n",
+              f.CommentFree - static_cast<int>(f.ChangedWithoutComments.size()), f.CommentFree);
+  for (const auto* list : {&f.Lost, &f.TokensChanged, &f.LessStable, &f.ChangedWithoutComments})
     for (const std::string& s : *list) std::printf("    %s\n", s.c_str());
   std::fflush(stdout);
   EXPECT_TRUE(f.Lost.empty()) << f.Lost.size() << " files lost or moved comments out of order (listed above)";
   EXPECT_TRUE(f.TokensChanged.empty()) << f.TokensChanged.size() << " files changed tokens (listed above)";
   EXPECT_TRUE(f.LessStable.empty()) << f.LessStable.size() << " files stable only without the option";
+  EXPECT_TRUE(f.ChangedWithoutComments.empty()) << "the option changed texts without comments (listed above)";
 }
 
 }  // namespace
