@@ -32,8 +32,8 @@ void TFormatter::Init() {
   IdentCase = 3;
   IndentWidth = 2;
   Divider = true;
-  ErrorCode = 0;
   KeepComments = false;
+  ErrorCode = 0;
   Indent.Length = 0;
   InDecl = InParens = InParamList = InHeading = ProcType = InObject = 0;
   InCase = InRecord = InInterface = MethodBreak = InterfaceStart = 0;

@@ -97,9 +97,9 @@ class TFormatter : public TTextStore {
   std::uint8_t IdentCase = 3;
   std::uint8_t IndentWidth = 2;
   bool Divider = true;
-  std::uint8_t ErrorCode = 0;
   // Ordinary comments are written where a reader expects them instead of dropped.
   bool KeepComments = false;
+  std::uint8_t ErrorCode = 0;
 
   // Word tables: 580 slots of 26 bytes each.
   std::uint8_t* Keywords = nullptr;
@@ -156,6 +156,7 @@ class TFormatter : public TTextStore {
   std::int32_t FindChar(std::int32_t P, char C) const;
   std::int32_t SkipIdentChars(std::int32_t P) const;
   std::int32_t SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd);
+  // Only from SkipBlanksAndComments, which sets SkipFrom to P first.
   std::int32_t SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd);
   // The end of the ordinary comment that opens at P, or P when none opens there
   // (inline for the reader's skip, out of line for the comment recorder).

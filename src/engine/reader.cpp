@@ -1,4 +1,4 @@
-// The token reader: cuts the text into tokens, drops comments, keeps directives, appends operator spacing.
+// The token reader: cuts the text into tokens, drops comments (or records them to be kept), keeps directives, appends operator spacing.
 #include "engine/formatter.h"
 
 #include "engine/char_classes.h"
@@ -36,8 +36,6 @@ std::int32_t TFormatter::SkipIdentChars(std::int32_t P) const {
   }
 }
 
-std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(P); }
-
 [[gnu::always_inline]] inline std::int32_t TFormatter::CommentEnd(std::int32_t P) const {
   const char c = At(P);
   if (c == '{' && At(P + 1) != '$') {
@@ -55,6 +53,8 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
   }
   return P;
 }
+
+std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(P); }
 
 std::int32_t TFormatter::SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd) {
   if (P != SkipFrom || Size != SkipSize) {
@@ -86,7 +86,6 @@ std::int32_t TFormatter::SkipBlanksAndComments(std::int32_t P, std::uint8_t* Saw
   if (seen & chars::LineEnd) SawLineEnd = 1;
   return P;
 }
-
 
 bool TFormatter::StopsOperatorRun(std::int32_t P) {
   if (P >= Size) return true;
