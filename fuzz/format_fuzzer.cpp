@@ -69,8 +69,9 @@ std::string WithComments(std::string_view input, const std::vector<PascalToken>&
   return out;
 }
 
-// With the option: no error, every comment in order, the tokens of the input.
+// With the option: no error, every comment in order, the tokens written without it.
 void CheckKept(std::string_view input, FormatSettings s, bool lexable) {
+  const std::string without = FormatText(input, s);
   s.KeepComments = true;
   const FormatResult result = FormatWithErrors(input, s);
   if (!result.Errors.empty()) Finding("the run with kept comments reported an error code", Described(s));
@@ -83,8 +84,11 @@ void CheckKept(std::string_view input, FormatSettings s, bool lexable) {
   };
   if (comments(input, true) != comments(result.Output, false))
     Finding("a kept comment is missing or out of order", Described(s));
-  const TokenComparison cmp = CompareTokens(LexPascal(input).Tokens, LexPascal(result.Output).Tokens, false);
-  if (!cmp.Same) Finding("the output with kept comments does not keep the input's tokens", cmp.Explanation + "\n" + Described(s));
+  const std::vector<PascalToken> expected = LexPascal(without).Tokens;
+  const std::vector<PascalToken> kept = LexPascal(result.Output).Tokens;
+  const TokenComparison cmp = CompareTokens(expected, kept, false);
+  if (!cmp.Same || expected.size() != kept.size())
+    Finding("the output with kept comments has other tokens than the output without", cmp.Explanation + "\n" + Described(s));
 }
 
 }  // namespace
@@ -105,17 +109,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // soon stops being Pascal, and where it does, joining or parting its pieces is
   // no fault (the corpus and hostile-input tests check such prefixes on real text).
   const PascalLexResult original = LexPascal(input);
+  if (original.Complete) {
+    const PascalLexResult output = LexPascal(result.Output);
+    const TokenComparison cmp = CompareTokens(original.Tokens, output.Tokens, false);
+    if (!cmp.Same)
+      Finding("the output does not keep the input's tokens", cmp.Explanation + "\n" + Described(SettingsFor(input)));
+  }
+
   // Kept comments: the input itself, and the input with comments put between its tokens.
   CheckKept(input, SettingsFor(input), original.Complete);
   if (original.Complete) {
     const std::string commented = WithComments(input, original.Tokens);
     if (commented.size() <= MaxInput) CheckKept(commented, SettingsFor(input), LexPascal(commented).Complete);
-  }
-  if (!original.Complete) return 0;
-  const PascalLexResult output = LexPascal(result.Output);
-  const TokenComparison cmp = CompareTokens(original.Tokens, output.Tokens, false);
-  if (!cmp.Same) {
-    Finding("the output does not keep the input's tokens", cmp.Explanation + "\n" + Described(SettingsFor(input)));
   }
   return 0;
 }
