@@ -10,7 +10,7 @@ namespace {
 
 bool Visible(std::string_view S) { return S.find_first_not_of(' ') != std::string_view::npos; }
 
-// W5: what may touch a comment without a space between.
+// What may follow a comment on its line without a space between.
 bool TouchesComment(std::string_view Piece) {
   const char c = Piece.empty() ? ' ' : Piece[0];
   return c == ' ' || c == ',' || c == '.' || c == ';';

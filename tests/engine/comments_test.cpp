@@ -207,30 +207,30 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Rules, KeptExamples,
     testing::Values(
-        // W1: the trailing comment goes in front of the held line end.
+        // The trailing comment goes in front of the held line end.
         Example{"TrailingBeforeHeldLineEnd", "x:=1; {a}\ny:=2;", " x := 1; {a}\r\ny := 2;\r\n"},
-        // W2: several trailing comments, one space apart; none added after a space.
+        // Several trailing comments, one space apart; none added after a space.
         Example{"TrailingRun", "x:= {a} {b}\n  1;", " x := {a} {b}\r\n  1;\r\n"},
-        // W3: before UNTIL the comment keeps the loop body's level.
+        // Before UNTIL the comment keeps the loop body's level.
         Example{"OwnLineBeforeUntil", "repeat\n  x:=1;\n  { c }\nuntil a;",
                 "repeat\r\n  x := 1;\r\n  { c }\r\nuntil a;\r\n"},
         Example{"OwnLineBeforeCaseElse", "case c of\n 1: x; { one }\n { two }\nelse y;\nend;",
                 "case c of\r\n  1:\r\n    x; { one }\r\n  { two }\r\n  else\r\n    y;\r\nend;\r\n"},
-        // W4: the rest of a broken line one step deeper, its leading spaces dropped.
+        // The rest of a broken line one step deeper, its leading spaces dropped.
         Example{"ContinuedAfterTrailing", "begin\n  x := a + {c}\n  b;\nend.",
                 "\r\nbegin\r\n  x := a + {c}\r\n    b;\r\nend."},
         Example{"OwnLineBeforeThen", "if a\n{ why }\nthen x:=1;", "if a\r\n    { why } then\r\n  x := 1;\r\n"},
-        // W5: no space before a comma, a full stop or a semicolon.
+        // No space before a comma, a full stop or a semicolon.
         Example{"TightAfterComment", "begin\n  Foo(a {x}, b);\n  r {y}.f := 1 {z};\nend.",
                 "\r\nbegin\r\n  Foo ( a {x}, b );\r\n  r {y}.f := 1 {z};\r\nend."},
-        // W6: groups left at the end stand at their recorded level; an open comment ends it all.
+        // Groups left at the end stand at their recorded level; an open comment ends it all.
         Example{"GroupAtTheEndOfAnOpenBlock", "begin\n  x:=1;\n  { tail }",
                 "\r\nbegin\r\n  x := 1;\r\n  { tail }\r\n"},
         Example{"OpenCommentInsideABlock", "begin x:=1 { open", "\r\nbegin\r\n  x := 1 { open"},
         Example{"OpenCommentFirst", "{ open", "{ open"},
-        // W7: a lone CR or LF inside a comment is written CR LF.
+        // A lone CR or LF inside a comment is written CR LF.
         Example{"LineEndsInsideAComment", "x:=1; {a\rb\r\nc}\n", " x := 1; {a\r\nb\r\nc}\r\n"},
-        // W8: only a comment equal to the divider line gives way.
+        // Only a comment equal to the divider line gives way.
         Example{"OtherCommentsBesideTheDivider", "procedure P;\nbegin end; {====}\n",
                 "\r\n" DIV "\r\n\r\nprocedure P;\r\nbegin\r\nend; {====}\r\n"},
         Example{"TrailingDividerDropped", "procedure P; begin end; " DIV "\nprocedure Q; begin end;",
