@@ -45,30 +45,6 @@ std::uint32_t Hash(std::string_view input) {
   return h;
 }
 
-// The input with comments put in front of some of its tokens, each perhaps with a
-// line end before or after it: real text with comments in every kind of place.
-std::string WithComments(std::string_view input, const std::vector<PascalToken>& tokens) {
-  static constexpr std::string_view Texts[] = {"{c}", "(* c *)", "{ two\n  lines }", "(*)*)", "{ (* }", "{}"};
-  std::uint32_t h = Hash(input) | 1;
-  std::string out;
-  std::size_t copied = 0;
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    h ^= h << 13;
-    h ^= h >> 17;
-    h ^= h << 5;
-    if (h % 4 != 0) continue;
-    const std::size_t at = tokens[i].Offset;
-    out.append(input.substr(copied, at - copied));
-    copied = at;
-    if ((h >> 4) % 3 == 0) out += '\n';
-    out += Texts[(h >> 8) % std::size(Texts)];
-    out += (h >> 12) % 3 == 0 ? "\n" : (h >> 12) % 3 == 1 ? " " : "";
-  }
-  out.append(input.substr(copied));
-  if ((h >> 20) % 2 == 0) out += "\n{ last }";
-  return out;
-}
-
 // With the option: no error, every comment in order, the tokens written without it.
 void CheckKept(std::string_view input, FormatSettings s, bool lexable) {
   const std::string without = FormatText(input, s);
@@ -119,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Kept comments: the input itself, and the input with comments put between its tokens.
   CheckKept(input, SettingsFor(input), original.Complete);
   if (original.Complete) {
-    const std::string commented = WithComments(input, original.Tokens);
+    const std::string commented = WithComments(input, original.Tokens, Hash(input));
     if (commented.size() <= MaxInput) CheckKept(commented, SettingsFor(input), LexPascal(commented).Complete);
   }
   return 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -66,18 +67,26 @@ struct Figures {
   std::vector<std::string> Lost, TokensChanged, LessStable, ChangedWithoutComments;
 };
 
-TEST(KeptCommentsCorpus, KeepsEveryCommentInOrderAndTheTokensAndTheStabilityAndChangesNothingElse) {
+// `moreComments`: each file that lexes as Pascal also gets comments put between its
+// tokens, so that comments stand in every kind of place real code offers.
+void ExpectCommentsKept(const FormatSettings& base, const char* title, bool moreComments = false) {
   const std::vector<fs::path> files = PascalFiles();
   if (files.empty()) GTEST_SKIP() << "no corpus at " << VELMORA_CORPUS;
-  FormatSettings keep;
+  FormatSettings keep = base;
   keep.KeepComments = true;
   Figures f;
-  for (const fs::path& path : files) {
-    const std::string input = ReadAll(path);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::string input = ReadAll(files[i]);
     if (input.size() > MaxInput) continue;
-    const std::string name = fs::relative(path, VELMORA_CORPUS).generic_string();
+    if (moreComments) {
+      const PascalLexResult lexed = LexPascal(input);
+      if (!lexed.Complete) continue;
+      input = WithComments(input, lexed.Tokens, static_cast<std::uint32_t>(i));
+      if (input.size() > MaxInput) continue;
+    }
+    const std::string name = fs::relative(files[i], VELMORA_CORPUS).generic_string();
     ++f.Files;
-    const std::string without = FormatText(input);
+    const std::string without = FormatText(input, base);
     const std::string with = FormatText(input, keep);
 
     const std::vector<std::string> expected = CommentsBesideDividers(input, true);
@@ -98,7 +107,7 @@ TEST(KeptCommentsCorpus, KeepsEveryCommentInOrderAndTheTokensAndTheStabilityAndC
     }
 
     // The output without dividers holds no comments: the option must not change a byte of it.
-    FormatSettings plain;
+    FormatSettings plain = base;
     plain.Divider = false;
     const std::string bare = FormatText(input, plain);
     if (ListComments(bare).empty()) {
@@ -108,13 +117,13 @@ TEST(KeptCommentsCorpus, KeepsEveryCommentInOrderAndTheTokensAndTheStabilityAndC
       if (FormatText(bare, plainKept) != FormatText(bare, plain)) f.ChangedWithoutComments.push_back(name);
     }
 
-    const bool stableWithout = FormatText(without) == without;
+    const bool stableWithout = FormatText(without, base) == without;
     const bool stableWith = FormatText(with, keep) == with;
     f.StableWithout += stableWithout;
     f.StableWith += stableWith;
     if (stableWithout && !stableWith) f.LessStable.push_back(name);
   }
-  std::printf("Corpus with kept comments, %d files:\n", f.Files);
+  std::printf("Corpus with kept comments, %s, %d files:\n", title, f.Files);
   std::printf("  every comment kept in order: %d\n  tokens as without the option: %d\n", f.InOrder, f.SameTokens);
   std::printf("  stable (formatted again to itself): %d with the option, %d without\n", f.StableWith,
               f.StableWithout);
@@ -127,6 +136,23 @@ TEST(KeptCommentsCorpus, KeepsEveryCommentInOrderAndTheTokensAndTheStabilityAndC
   EXPECT_TRUE(f.TokensChanged.empty()) << f.TokensChanged.size() << " files changed tokens (listed above)";
   EXPECT_TRUE(f.LessStable.empty()) << f.LessStable.size() << " files stable only without the option";
   EXPECT_TRUE(f.ChangedWithoutComments.empty()) << "the option changed texts without comments (listed above)";
+}
+
+TEST(KeptCommentsCorpus, KeepsEveryCommentInOrderAndTheTokensAndTheStabilityAndChangesNothingElse) {
+  ExpectCommentsKept(FormatSettings{}, "default settings");
+}
+
+TEST(KeptCommentsCorpus, KeepsCommentsPutBetweenTheTokens) {
+  ExpectCommentsKept(FormatSettings{}, "comments put between the tokens", true);
+}
+
+TEST(KeptCommentsCorpus, KeepsThemWithOtherSettings) {
+  FormatSettings other;
+  other.KeywordCase = 1;  // upper case
+  other.IdentCase = 0;    // first letter upper case
+  other.IndentWidth = 4;
+  other.Divider = false;
+  ExpectCommentsKept(other, "-k2 -v1 -s4 -p-");
 }
 
 }  // namespace

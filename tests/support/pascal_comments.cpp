@@ -69,3 +69,24 @@ std::vector<std::string> ListComments(std::string_view text, bool crlf) {
   }
   return comments;
 }
+
+std::string WithComments(std::string_view text, const std::vector<PascalToken>& tokens, std::uint32_t seed) {
+  static constexpr std::string_view Texts[] = {"{c}", "(* c *)", "{ two\n  lines }", "(*)*)", "{ (* }", "{}"};
+  std::uint32_t h = seed | 1;
+  std::string out;
+  std::size_t copied = 0;
+  for (const PascalToken& token : tokens) {
+    h ^= h << 13;
+    h ^= h >> 17;
+    h ^= h << 5;
+    if (h % 4 != 0) continue;
+    out.append(text.substr(copied, token.Offset - copied));
+    copied = token.Offset;
+    if ((h >> 4) % 3 == 0) out += '\n';
+    out += Texts[(h >> 8) % std::size(Texts)];
+    out += (h >> 12) % 3 == 0 ? "\n" : (h >> 12) % 3 == 1 ? " " : "";
+  }
+  out.append(text.substr(copied));
+  if ((h >> 20) % 2 == 0) out += "\n{ last }";
+  return out;
+}
