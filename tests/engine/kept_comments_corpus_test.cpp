@@ -147,12 +147,7 @@ TEST(KeptCommentsCorpus, KeepsCommentsPutBetweenTheTokens) {
 }
 
 TEST(KeptCommentsCorpus, KeepsThemWithOtherSettings) {
-  FormatSettings other;
-  other.KeywordCase = 1;  // upper case
-  other.IdentCase = 0;    // first letter upper case
-  other.IndentWidth = 4;
-  other.Divider = false;
-  ExpectCommentsKept(other, "-k2 -v1 -s4 -p-");
+  ExpectCommentsKept(OtherCorpusSettings(), "-k2 -v1 -s4 -p-");
 }
 
 }  // namespace

@@ -17,6 +17,17 @@ struct FormatSettings {
   bool KeepComments = false;     // --keep-comments
 };
 
+// The second option set of the corpus checks, "-k2 -v1 -s4 -p-": upper-case keywords,
+// identifiers with a capital first letter, four spaces, no dividers.
+inline FormatSettings OtherCorpusSettings() {
+  FormatSettings s;
+  s.KeywordCase = 1;
+  s.IdentCase = 0;
+  s.IndentWidth = 4;
+  s.Divider = false;
+  return s;
+}
+
 class TMemoryFormatter : public TFormatter {
  public:
   TMemoryFormatter();
