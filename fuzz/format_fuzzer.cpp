@@ -1,12 +1,14 @@
-// libFuzzer target: arbitrary bytes through the engine in memory; no crash, no leak, program tokens kept.
+// libFuzzer target: arbitrary bytes through the engine in memory; no crash, no leak, program tokens kept, kept comments in order.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/memory_formatter.h"
+#include "support/pascal_comments.h"
 #include "support/pascal_tokens.h"
 
 namespace {
@@ -19,9 +21,10 @@ constexpr std::size_t MaxInput = 524288;
 }
 
 // Settings picked from the input itself, so that a finding replays with the same ones.
+std::uint32_t Hash(std::string_view input);
+
 FormatSettings SettingsFor(std::string_view input) {
-  std::uint32_t h = 2166136261u;
-  for (char c : input) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  const std::uint32_t h = Hash(input);
   FormatSettings s;
   if (h % 2 == 0) return s;  // half the inputs with the defaults
   s.KeywordCase = static_cast<std::uint8_t>((h >> 1) % 4);
@@ -29,6 +32,39 @@ FormatSettings SettingsFor(std::string_view input) {
   s.IndentWidth = static_cast<std::uint8_t>(1 + (h >> 5) % 10);
   s.Divider = ((h >> 9) & 1) != 0;
   return s;
+}
+
+std::string Described(const FormatSettings& s) {
+  return "  settings: -k" + std::to_string(s.KeywordCase + 1) + " -v" + std::to_string(s.IdentCase + 1) + " -s" +
+         std::to_string(s.IndentWidth) + (s.Divider ? " -p+" : " -p-") + (s.KeepComments ? " --keep-comments" : "");
+}
+
+std::uint32_t Hash(std::string_view input) {
+  std::uint32_t h = 2166136261u;
+  for (char c : input) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
+// With the option: no error, every comment in order, the tokens written without it.
+void CheckKept(std::string_view input, FormatSettings s, bool lexable) {
+  const std::string without = FormatText(input, s);
+  s.KeepComments = true;
+  const FormatResult result = FormatWithErrors(input, s);
+  if (!result.Errors.empty()) Finding("the run with kept comments reported an error code", Described(s));
+  if (!lexable) return;
+  const std::string divider = "{" + std::string(76, '=') + "}";
+  auto comments = [&](std::string_view text, bool crlf) {
+    std::vector<std::string> c = ListComments(text, crlf);
+    std::erase(c, divider);
+    return c;
+  };
+  if (comments(input, true) != comments(result.Output, false))
+    Finding("a kept comment is missing or out of order", Described(s));
+  const std::vector<PascalToken> expected = LexPascal(without).Tokens;
+  const std::vector<PascalToken> kept = LexPascal(result.Output).Tokens;
+  const TokenComparison cmp = CompareTokens(expected, kept, false);
+  if (!cmp.Same || expected.size() != kept.size())
+    Finding("the output with kept comments has other tokens than the output without", cmp.Explanation + "\n" + Described(s));
 }
 
 }  // namespace
@@ -49,15 +85,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // soon stops being Pascal, and where it does, joining or parting its pieces is
   // no fault (the corpus and hostile-input tests check such prefixes on real text).
   const PascalLexResult original = LexPascal(input);
-  if (!original.Complete) return 0;
-  const PascalLexResult output = LexPascal(result.Output);
-  const TokenComparison cmp = CompareTokens(original.Tokens, output.Tokens, false);
-  if (!cmp.Same) {
-    const FormatSettings s = SettingsFor(input);
-    Finding("the output does not keep the input's tokens",
-            cmp.Explanation + "\n  settings: -k" + std::to_string(s.KeywordCase + 1) + " -v" +
-                std::to_string(s.IdentCase + 1) + " -s" + std::to_string(s.IndentWidth) +
-                (s.Divider ? " -p+" : " -p-"));
+  if (original.Complete) {
+    const PascalLexResult output = LexPascal(result.Output);
+    const TokenComparison cmp = CompareTokens(original.Tokens, output.Tokens, false);
+    if (!cmp.Same)
+      Finding("the output does not keep the input's tokens", cmp.Explanation + "\n" + Described(SettingsFor(input)));
+  }
+
+  // Kept comments: the input itself, and the input with comments put between its tokens.
+  CheckKept(input, SettingsFor(input), original.Complete);
+  if (original.Complete) {
+    const std::string commented = WithComments(input, original.Tokens, Hash(input));
+    if (commented.size() <= MaxInput) CheckKept(commented, SettingsFor(input), LexPascal(commented).Complete);
   }
   return 0;
 }

@@ -5,6 +5,9 @@ using namespace std::string_view_literals;
 
 namespace {
 constexpr std::string_view DividerPiece = "===================";  // written four times
+constexpr std::string_view DividerLine =
+    "{============================================================================}";
+static_assert(DividerLine.size() == 2 + 4 * DividerPiece.size());
 }
 
 void TFormatter::DoRoutineHeading() {
@@ -28,10 +31,13 @@ void TFormatter::DoRoutineHeading() {
 }
 
 void TFormatter::WriteDividerLine() {
+  // A kept comment that is a former output's divider gives way to this one.
+  if (KeepComments) Comments.BeginDivider(DividerLine);
   WriteTextLine("");
   WriteText("{");
   for (int i = 0; i < 4; ++i) WriteText(DividerPiece);
   WriteTextLine("}");
+  if (KeepComments) Comments.EndDivider();
 }
 
 void TFormatter::DoDeclSection() {

@@ -196,6 +196,7 @@ bool TFormatter::SpaceBefore(char First) const {
 }
 
 void TFormatter::WriteText(std::string_view A, std::string_view B) {
+  if (KeepComments) [[unlikely]] return WriteKept(A, B, false);
   if ((A.empty() && B.empty()) || OutputEnded) return;
   const bool space = SpaceBefore(!A.empty() ? A[0] : B[0]);
   LastWritten = !B.empty() ? B.back() : A.back();
@@ -220,6 +221,7 @@ void TFormatter::WriteText(std::string_view A, const TText& B) {
     OutputEnded = 1;
     return;
   }
+  if (KeepComments) [[unlikely]] return WriteKept(A, B.view(), false);
   if (B.empty() || B.size() > TText::Slack) return WriteText(A, B.view());
   const std::size_t before = A.size() + 1;  // at most: the separator and A
   // Room for the token's whole fixed-size copy, not only for its bytes.
@@ -235,11 +237,17 @@ void TFormatter::WriteText(std::string_view A, const TText& B) {
 }
 
 void TFormatter::WriteTextLine(std::string_view A, const TText& B) {
+  if (KeepComments) [[unlikely]] {
+    // An open token ends the output, so no line end is held behind it.
+    if (&B == &Token && OpenToken) return WriteText(A, B);
+    return WriteKept(A, B.view(), true);
+  }
   WriteText(A, B);
   EndLine();
 }
 
 void TFormatter::WriteTextLine(std::string_view A, std::string_view B) {
+  if (KeepComments) [[unlikely]] return WriteKept(A, B, true);
   WriteText(A, B);
   EndLine();
 }

@@ -57,6 +57,7 @@ void TFormatter::Init() {
   IdentCase = 3;
   IndentWidth = 2;
   Divider = true;
+  KeepComments = false;
   ErrorCode = 0;
   Indent.Length = 0;
   InDecl = InParens = InParamList = InHeading = ProcType = InObject = 0;
@@ -75,6 +76,8 @@ void TFormatter::Init() {
   LastWritten = 0;
   ProgressQuietLow = 0;
   ProgressQuietSpan = 0;
+  Comments.Clear();
+  LookingAhead = 0;
   if (!Keywords) Keywords = NewTableBuffer();
   if (!Mnemonics) Mnemonics = NewTableBuffer();
 }
@@ -145,4 +148,5 @@ void TFormatter::FormatAll() {
     NextToken();
     Dispatch();
   }
+  if (KeepComments && !OutputEnded) Comments.Finish(Target);
 }

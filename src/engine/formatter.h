@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "store/text_store.h"
 #include "store/text_stream.h"
+#include "engine/comments.h"
 #include "engine/token_text.h"
 #include "tables/word_index.h"
 #include "tables/word_tables.h"
@@ -110,6 +111,7 @@ class TFormatter : public TTextStore {
   std::uint8_t IdentCase = 3;
   std::uint8_t IndentWidth = 2;
   bool Divider = true;
+  // Ordinary comments are written where a reader expects them instead of dropped.
   bool KeepComments = false;
   std::uint8_t ErrorCode = 0;
 
@@ -162,6 +164,8 @@ class TFormatter : public TTextStore {
   // after it would land inside it.
   std::uint8_t OpenToken = 0;
   std::uint8_t OutputEnded = 0;
+  // Kept comments (KeepComments): what the reader recorded and the writer holds.
+  TComments Comments;
 
  private:
   void LoadText();
@@ -174,7 +178,12 @@ class TFormatter : public TTextStore {
   std::int32_t FindChar(std::int32_t P, char C) const;
   std::int32_t SkipIdentChars(std::int32_t P) const;
   std::int32_t SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd);
+  // Only from SkipBlanksAndComments, which sets SkipFrom to P first.
   std::int32_t SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd);
+  // The end of the ordinary comment that opens at P, or P when none opens there
+  // (inline for the reader's skip, out of line for the comment recorder).
+  std::int32_t CommentEnd(std::int32_t P) const;
+  std::int32_t CommentEndAt(std::int32_t P) const;
   // The last skip, since a look-ahead and the read after it skip the same text.
   std::int32_t SkipFrom = -1, SkipTo = -1, SkipSize = -1;
   std::uint8_t SkipSawLineEnd = 0;
@@ -278,6 +287,13 @@ class TFormatter : public TTextStore {
   char LastWritten = 0;
   bool SpaceBefore(char First) const;
   void EndLine();
+
+  std::string KeptText;
+  // The blank skip from From once a comment shows up in it: a real read records the
+  // comments, a look-ahead leaves them (and the skip uncached) for the read after it.
+  std::int32_t SkipKeepingComments(std::int32_t From, std::uint8_t& SawLineEnd);
+  std::uint8_t LookingAhead = 0;
+  void WriteKept(std::string_view A, std::string_view B, bool LineEnd);
 };
 
 // Plain ASCII case conversion; other characters never change.

@@ -1,4 +1,4 @@
-// The token reader: cuts the text into tokens, drops comments, keeps directives, appends operator spacing.
+// The token reader: cuts the text into tokens, drops comments (or records them to be kept), keeps directives, appends operator spacing.
 #include "engine/formatter.h"
 
 #include "engine/char_classes.h"
@@ -36,6 +36,26 @@ std::int32_t TFormatter::SkipIdentChars(std::int32_t P) const {
   }
 }
 
+[[gnu::always_inline]] inline std::int32_t TFormatter::CommentEnd(std::int32_t P) const {
+  const char c = At(P);
+  if (c == '{' && At(P + 1) != '$') {
+    // A brace comment ends at the first closing brace; comments do not nest.
+    return std::min(Size, FindChar(P + 1, '}') + 1);
+  }
+  if (c == '(' && At(P + 1) == '*' && At(P + 2) != '$') {
+    P += 2;
+    for (;;) {
+      P = FindChar(P, '*');
+      if (P >= Size) return Size;
+      if (At(P + 1) == ')') return P + 2;
+      ++P;
+    }
+  }
+  return P;
+}
+
+std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(P); }
+
 std::int32_t TFormatter::SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd) {
   if (P != SkipFrom || Size != SkipSize) {
     SkipFrom = P;
@@ -47,7 +67,8 @@ std::int32_t TFormatter::SkipBlanksAndComments(std::int32_t P, std::uint8_t* Saw
   return SkipTo;
 }
 
-std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd) {
+// Kept whole and out of line: split in two, its entry test would move into every reader.
+[[gnu::noinline]] std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd) {
   if (P >= Size) return P;
   const std::uint8_t* text = Text();
   std::uint8_t seen = 0;  // the classes of the blanks passed over
@@ -55,27 +76,12 @@ std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t&
     // The 0 byte after the text is no blank.
     for (std::uint8_t cls; (cls = chars::Classes[text[P]]) & chars::Blank; ++P) seen |= cls;
     if (P >= Size) break;
-    const char c = static_cast<char>(text[P]);
     if (!(chars::Classes[text[P]] & chars::MayOpenComment)) break;
-    if (c == '{' && At(P + 1) != '$') {
-      // A brace comment ends at the first closing brace; comments do not nest.
-      P = std::min(Size, FindChar(P + 1, '}') + 1);
-      continue;
-    }
-    if (c == '(' && At(P + 1) == '*' && At(P + 2) != '$') {
-      P += 2;
-      for (;;) {
-        P = FindChar(P, '*');
-        if (P >= Size) break;
-        if (At(P + 1) == ')') {
-          P += 2;
-          break;
-        }
-        ++P;
-      }
-      continue;
-    }
-    break;
+    const std::int32_t end = CommentEnd(P);
+    if (end == P) break;
+    // SkipFrom is where this skip began.
+    if (KeepComments) [[unlikely]] return SkipKeepingComments(SkipFrom, SawLineEnd);
+    P = end;
   }
   if (seen & chars::LineEnd) SawLineEnd = 1;
   return P;
@@ -304,7 +310,10 @@ void TFormatter::ApplyCloseRule(std::int32_t After) {
 // after a ")"), so it is computed once per position and remembered; chains are
 // resolved without recursion.
 TFormatter::CloseLookAhead TFormatter::LookAheadAfterClose(std::int32_t After) {
+  const std::uint8_t outer = LookingAhead;
+  LookingAhead = 1;
   CloseLookAhead result = ReadAheadEffect(After);
+  LookingAhead = outer;
   InParens = result.InParens;
   if (result.MethodBreak) MethodBreak = 1;
   return result;
@@ -410,7 +419,9 @@ void TFormatter::PeekAhead() {
   const int savedDepth = ParenDepth;
   // A look-ahead keeps only the raw text; its re-casing would be thrown away, but
   // the progress report a read makes is not.
+  LookingAhead = 1;  // the read that later passes the same comments records them
   ReadRawToken();
+  LookingAhead = 0;
   ReportProgress();
   PeekResult.swap(RawToken);
   chars::UpperInto(NextUp, PeekResult);
@@ -428,6 +439,9 @@ char TFormatter::PeekFirstChar() {
 }
 
 char TFormatter::FirstCharAhead() {
+  const std::uint8_t outer = LookingAhead;
+  LookingAhead = 1;
   const std::int32_t q = SkipBlanksAndComments(Pos, nullptr);
+  LookingAhead = outer;
   return q < Size ? At(q) : '\0';
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "support/file_text.h"
+#include "support/memory_formatter.h"
 
 namespace fs = std::filesystem;
 
@@ -256,15 +258,34 @@ TEST_F(CompileEquivalence, EdgeProgramsCompileToTheSameCode) {
   }
 }
 
-TEST_F(CompileEquivalence, FormattedCorpusCompilesToTheSameCode) {
+// Formats one file of the work folder into another; false (with a log) on failure.
+using FormatStep = std::function<bool(const fs::path& folder, const std::string& from, const std::string& to,
+                                      std::string& log)>;
+
+// Kept comments: the engine in process, the command line's option being parsed elsewhere.
+bool FormatKeepingComments(const fs::path& folder, const std::string& from, const std::string& to,
+                           std::string& log) {
+  FormatSettings settings;
+  settings.KeepComments = true;
+  const FormatResult result = FormatWithErrors(ReadAll(folder / from), settings);
+  if (!result.Errors.empty()) {
+    log = "error " + std::to_string(result.Errors.front());
+    return false;
+  }
+  WriteFile(folder / to, result.Output);
+  return true;
+}
+
+void ExpectCorpusCompilesToTheSameCode(const fs::path& work, const FormatStep& format, const char* title) {
   const fs::path corpus = fs::path(VELMORA_CORPUS) / "fpc";
   std::error_code ec;
   if (!fs::is_directory(corpus, ec)) GTEST_SKIP() << "no corpus at " << corpus;
+  const fs::path& Work = work;  // the folder of this test
 
   // Two copies of the tree, the original and the formatted one, so that units found
   // beside a program are the formatted ones too.
-  const fs::path before = Work.Path / "before";
-  const fs::path after = Work.Path / "after";
+  const fs::path before = Work / "before";
+  const fs::path after = Work / "after";
   fs::copy(corpus, before, fs::copy_options::recursive);
   std::vector<std::string> files;  // relative to the copies
   for (const auto& entry : fs::recursive_directory_iterator(before)) {
@@ -279,7 +300,7 @@ TEST_F(CompileEquivalence, FormattedCorpusCompilesToTheSameCode) {
   std::vector<std::string> formatFailures(files.size());
   InParallel(files.size(), [&](std::size_t i) {
     std::string log;
-    if (!Format(Work.Path, "before/" + files[i], "after/" + files[i], log) ||
+    if (!format(Work, "before/" + files[i], "after/" + files[i], log) ||
         !fs::is_regular_file(after / files[i]))
       formatFailures[i] = files[i] + ": the formatter failed:\n" + log;
   });
@@ -288,9 +309,9 @@ TEST_F(CompileEquivalence, FormattedCorpusCompilesToTheSameCode) {
 
   std::vector<Compiled> original(files.size()), formatted(files.size());
   InParallel(files.size(), [&](std::size_t i) {
-    original[i] = Compile(before / files[i], Work.Path / "obj-before" / files[i]);
+    original[i] = Compile(before / files[i], Work / "obj-before" / files[i]);
     if (original[i].Ok && formatFailures[i].empty())
-      formatted[i] = Compile(after / files[i], Work.Path / "obj-after" / files[i]);
+      formatted[i] = Compile(after / files[i], Work / "obj-after" / files[i]);
   });
 
   // Guards against a comparison of unformatted copies.
@@ -316,7 +337,7 @@ TEST_F(CompileEquivalence, FormattedCorpusCompilesToTheSameCode) {
                        FirstDifference(original[i], formatted[i]));
     }
   }
-  std::printf("Compile equivalence over %s:\n", corpus.c_str());
+  std::printf("Compile equivalence over %s%s:\n", corpus.c_str(), title);
   std::printf("  files: %zu (text changed by formatting: %d); compile as they stand: %d; compile "
               "after formatting: %d; same code: %d\n",
               files.size(), rewritten, compiled, compiledAfter, identical);
@@ -325,6 +346,14 @@ TEST_F(CompileEquivalence, FormattedCorpusCompilesToTheSameCode) {
   EXPECT_GT(compiled, 0);
   EXPECT_GT(rewritten, 0);
   EXPECT_TRUE(faults.empty()) << faults.size() << " files changed meaning (listed above)";
+}
+
+TEST_F(CompileEquivalence, FormattedCorpusCompilesToTheSameCode) {
+  ExpectCorpusCompilesToTheSameCode(Work.Path, Format, "");
+}
+
+TEST_F(CompileEquivalence, FormattedCorpusWithKeptCommentsCompilesToTheSameCode) {
+  ExpectCorpusCompilesToTheSameCode(Work.Path, FormatKeepingComments, ", comments kept");
 }
 
 }  // namespace

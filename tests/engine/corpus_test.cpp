@@ -142,11 +142,7 @@ TEST_F(Corpus, FormatsEveryFileKeepingItsTokens) {
 }
 
 TEST_F(Corpus, KeepsTokensWithOtherSettings) {
-  FormatSettings other;
-  other.KeywordCase = 1;  // upper case
-  other.IdentCase = 0;    // first letter upper case
-  other.IndentWidth = 4;
-  other.Divider = false;
+  const FormatSettings other = OtherCorpusSettings();
   Figures f;
   for (const fs::path& path : Files) Check(path, other, false, f);
   Print("Corpus, -k2 -v1 -s4 -p-:", f, false);

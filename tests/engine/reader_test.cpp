@@ -6,22 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "support/hand_reader.h"
 #include "support/memory_formatter.h"
 
 namespace {
 
 using Tokens = std::vector<std::string>;
 
-// A formatter with both tables loaded and the text in its store, read by hand.
-struct Reader {
-  TMemoryFormatter F;
-
-  explicit Reader(std::string_view Text, bool Object = false) {
-    EXPECT_TRUE(F.LoadKeywords());
-    EXPECT_TRUE(F.LoadMnemonics());
-    for (char C : Text) F.Append(C);
-    F.InObject = Object ? 1 : 0;
-  }
+struct Reader : THandReader {
+  using THandReader::THandReader;
 
   Tokens ReadAll() {
     Tokens Result;

@@ -33,6 +33,7 @@ void TMemoryFormatter::Apply(const FormatSettings& Settings) {
   IdentCase = Settings.IdentCase;
   IndentWidth = Settings.IndentWidth;
   Divider = Settings.Divider;
+  KeepComments = Settings.KeepComments;
 }
 
 FormatResult FormatWithErrors(std::string_view input, const FormatSettings& settings) {

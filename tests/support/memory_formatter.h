@@ -14,7 +14,19 @@ struct FormatSettings {
   std::uint8_t IdentCase = 3;    // -v digit minus one
   std::uint8_t IndentWidth = 2;  // -s
   bool Divider = true;           // -p
+  bool KeepComments = false;     // --keep-comments
 };
+
+// The second option set of the corpus checks, "-k2 -v1 -s4 -p-": upper-case keywords,
+// identifiers with a capital first letter, four spaces, no dividers.
+inline FormatSettings OtherCorpusSettings() {
+  FormatSettings s;
+  s.KeywordCase = 1;
+  s.IdentCase = 0;
+  s.IndentWidth = 4;
+  s.Divider = false;
+  return s;
+}
 
 class TMemoryFormatter : public TFormatter {
  public:

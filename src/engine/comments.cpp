@@ -1,0 +1,300 @@
+// Kept comments: what the reader records of the comments it skips, and how the one writer places them in the output.
+#include "engine/comments.h"
+
+#include "engine/char_classes.h"
+#include "engine/formatter.h"
+
+using namespace std::string_view_literals;
+
+namespace {
+
+bool Visible(std::string_view S) { return S.find_first_not_of(' ') != std::string_view::npos; }
+
+// What may follow a comment on its line without a space between.
+bool TouchesComment(std::string_view Piece) {
+  const char c = Piece.empty() ? ' ' : Piece[0];
+  return c == ' ' || c == ',' || c == '.' || c == ';';
+}
+
+}  // namespace
+
+void TComments::Clear() { *this = TComments(); }
+
+void TComments::WriteOut(TTextStream& Out, std::string_view S) {
+  if (Closed || S.empty()) return;
+  Out.WriteStr(S);
+  const std::size_t cut = S.rfind("\r\n"sv);
+  if (cut == std::string_view::npos) {
+    LineHasText = LineHasText || Visible(S);
+  } else {
+    LineHasText = Visible(S.substr(cut + 2));
+  }
+  LastOut = S.back() == '\n' && cut == S.size() - 2 ? '\0' : S.back();
+  AfterComment = false;
+}
+
+void TComments::WriteSpaces(TTextStream& Out, int Count) {
+  if (Count > 0) WriteOut(Out, std::string(static_cast<std::size_t>(Count), ' '));
+}
+
+// Each line end inside a comment becomes CR LF; its inner lines keep their columns.
+void TComments::WriteCommentText(TTextStream& Out, std::string_view Text) {
+  std::string s;
+  s.reserve(Text.size() + 8);
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const char c = Text[i];
+    if (c == '\r' || c == '\n') {
+      s += "\r\n";
+      if (c == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') ++i;
+    } else {
+      s += c;
+    }
+  }
+  WriteOut(Out, s);
+}
+
+std::size_t TComments::HeldBreakEnd() const {
+  const std::size_t cut = Held.rfind("\r\n"sv);
+  return cut == std::string::npos ? 0 : cut + 2;
+}
+
+void TComments::FlushHeld(TTextStream& Out) {
+  WriteOut(Out, Held);
+  Held.clear();
+}
+
+// The comments at the head of the queue up to the next that begins a line, one
+// space apart; whether a line end followed the last of them.
+bool TComments::WriteLineMates(TTextStream& Out) {
+  bool lineEndAfter = false;
+  for (bool first = true; !Pending.empty() && !Pending.front().LineEndBefore && !Closed; first = false) {
+    const TComment c = std::move(Pending.front());
+    Pending.pop_front();
+    if (!first) WriteOut(Out, " ");
+    WriteCommentText(Out, c.Text);
+    if (c.Open) Closed = true;
+    lineEndAfter = c.LineEndAfter;
+  }
+  return lineEndAfter;
+}
+
+template <typename IndentOf>
+bool TComments::WriteGroups(TTextStream& Out, IndentOf Indent, LastGroup Last) {
+  while (!Pending.empty() && !Closed) {
+    WriteSpaces(Out, Indent(Pending.front()));
+    // A group: the comment that begins a line and those after it on that line.
+    Pending.front().LineEndBefore = false;
+    const bool lineEndAfter = WriteLineMates(Out);
+    if (Closed) break;
+    if (Pending.empty() && (Last == LastGroup::Join || (Last == LastGroup::JoinIfCodeFollowed && !lineEndAfter))) {
+      AfterComment = true;
+      return true;
+    }
+    WriteOut(Out, "\r\n");
+  }
+  return false;
+}
+
+char TComments::BeforeText(TTextStream& Out) {
+  if (Closed) return 0;
+  if (!Started) {
+    // The comments before the first token, each group on a line of its own.
+    Started = true;
+    WriteGroups(Out, [](const TComment&) { return 0; }, LastGroup::Ended);
+  }
+  WriteTrailing(Out);
+  return AfterComment ? LastOut : '\0';
+}
+
+// The comments that followed the previous token on its line go at the end of the
+// current line, in front of any held line end.
+void TComments::WriteTrailing(TTextStream& Out) {
+  if (Closed || Pending.empty() || Pending.front().LineEndBefore) return;
+  if (!LineHasText) {
+    Pending.front().LineEndBefore = true;  // nothing to trail: they stand on a line of their own
+    return;
+  }
+  if (LastOut != ' ') WriteOut(Out, " ");
+  const bool lineEndAfter = WriteLineMates(Out);
+  AfterComment = !Closed;
+  Continuation = lineEndAfter && HeldBreakEnd() == 0;
+}
+
+void TComments::Write(TTextStream& Out, std::string_view Text, bool LineEnd, const TCommentPlace& Place) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t cut = Text.find("\r\n"sv, start);
+    const bool last = cut == std::string_view::npos;
+    GivePiece(Out, Text.substr(start, last ? std::string_view::npos : cut - start), !last || LineEnd, Place);
+    if (last) break;
+    GiveLineEnd();
+    start = cut + 2;
+  }
+  if (LineEnd) GiveLineEnd();
+}
+
+void TComments::GiveLineEnd() {
+  if (Closed) return;
+  Held += "\r\n";
+  Continuation = false;
+  AfterComment = false;
+}
+
+void TComments::GivePiece(TTextStream& Out, std::string_view Piece, bool LineEndFollows,
+                          const TCommentPlace& Place) {
+  if (Closed || Piece.empty()) return;
+  const bool lineOpen = HeldBreakEnd() == 0 && LineHasText;
+  if (!lineOpen) {
+    // The spaces that begin a line wait for what follows them.
+    const std::size_t n = Piece.find_first_not_of(' ');
+    Held += Piece.substr(0, n);
+    if (n == std::string_view::npos) return;
+    Piece.remove_prefix(n);
+  } else if (!Visible(Piece)) {
+    if (Continuation || !Pending.empty()) return;  // the continued line starts afresh
+    WriteOut(Out, Piece);
+    return;
+  }
+  if (InDivider) {
+    FlushHeld(Out);
+    WriteOut(Out, Piece);
+    return;
+  }
+  if (lineOpen && (Continuation || !Pending.empty())) return WriteContinued(Out, Piece, LineEndFollows, Place);
+  if (!Pending.empty()) return WriteOwnLine(Out, Piece, Place);
+  FlushHeld(Out);
+  if (AfterComment && !TouchesComment(Piece)) WriteOut(Out, " ");
+  WriteOut(Out, Piece);
+}
+
+// Own-line comments go between the held line end and the held spaces, at the level
+// of the text they precede.
+void TComments::WriteOwnLine(TTextStream& Out, std::string_view Piece, const TCommentPlace& Place) {
+  const std::size_t breakEnd = HeldBreakEnd();
+  WriteOut(Out, std::string_view(Held).substr(0, breakEnd));
+  const std::string spaces = Held.substr(breakEnd);
+  Held.clear();
+  const bool joined = WriteGroups(
+      Out, [&](const TComment& c) { return Place.ClosesBlock ? c.IndentLength : Place.Indent; },
+      LastGroup::JoinIfCodeFollowed);
+  if (Closed) return;
+  WriteOut(Out, joined ? " "sv : std::string_view(spaces));
+  WriteOut(Out, Piece);
+}
+
+// A line that a comment broke: the rest goes on a continuation line one step deeper,
+// unless the piece ends its line anyway ("then", "do", a statement's ";").
+void TComments::WriteContinued(TTextStream& Out, std::string_view Piece, bool LineEndFollows,
+                               const TCommentPlace& Place) {
+  const int at = Place.Indent + Place.ContinuationStep;
+  Continuation = false;
+  const auto indent = [at](const TComment&) { return at; };
+  if (LineEndFollows) {
+    if (!Pending.empty()) {
+      WriteOut(Out, "\r\n");
+      WriteGroups(Out, indent, LastGroup::Join);
+      if (Closed) return;
+    }
+    if (!TouchesComment(Piece)) WriteOut(Out, " ");
+    WriteOut(Out, Piece);
+    return;
+  }
+  WriteOut(Out, "\r\n");
+  const bool joined = !Pending.empty() && WriteGroups(Out, indent, LastGroup::JoinIfCodeFollowed);
+  if (Closed) return;
+  if (joined) {
+    WriteOut(Out, " ");
+  } else {
+    WriteSpaces(Out, at);
+  }
+  WriteOut(Out, Piece.substr(Piece.find_first_not_of(' ')));
+}
+
+void TComments::Finish(TTextStream& Out) {
+  BeforeText(Out);
+  if (Closed) return;
+  if (!Pending.empty()) {
+    const std::size_t breakEnd = HeldBreakEnd();
+    if (breakEnd > 0) {
+      WriteOut(Out, std::string_view(Held).substr(0, breakEnd));
+      Held.erase(0, breakEnd);
+    } else if (LineHasText) {
+      WriteOut(Out, "\r\n");
+    }
+    WriteGroups(Out, [](const TComment& c) { return c.IndentLength; }, LastGroup::Ended);
+    if (Closed) return;
+  }
+  FlushHeld(Out);
+}
+
+void TComments::BeginDivider(std::string_view DividerLine) {
+  for (std::size_t i = 0; i < Pending.size();) {
+    if (Pending[i].Text != DividerLine) {
+      ++i;
+      continue;
+    }
+    // The comments beside a dropped one keep their places on their lines.
+    const bool next = i + 1 < Pending.size() && !Pending[i + 1].LineEndBefore;
+    const bool previous = i > 0 && !Pending[i].LineEndBefore;
+    if (next) Pending[i + 1].LineEndBefore = Pending[i].LineEndBefore;
+    if (previous) Pending[i - 1].LineEndAfter = Pending[i].LineEndAfter;
+    Pending.erase(Pending.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  InDivider = true;
+}
+
+// --- The formatter's side -------------------------------------------------------
+
+std::int32_t TFormatter::SkipKeepingComments(std::int32_t From, std::uint8_t& SawLineEnd) {
+  const bool record = !LookingAhead;
+  if (!record) SkipSize = -1;
+  bool lineEnd = From == 0;  // a comment that begins the text stands on its own line
+  bool recorded = false;
+  std::int32_t p = From;
+  for (;;) {
+    while (p < Size && chars::IsBlank(At(p))) {
+      if (At(p) == '\r' || At(p) == '\n') {
+        lineEnd = true;
+        SawLineEnd = 1;
+      }
+      ++p;
+    }
+    if (p >= Size) break;
+    const std::int32_t end = CommentEndAt(p);
+    if (end == p) break;
+    if (record) {
+      if (recorded) Comments.Pending.back().LineEndAfter = lineEnd;
+      TComment c;
+      c.Text.assign(TextChars() + p, static_cast<std::size_t>(end - p));
+      c.LineEndBefore = lineEnd;
+      c.IndentLength = Indent.Length;
+      c.Open = At(p) == '{' ? !(end - p >= 2 && At(end - 1) == '}')
+                            : !(end - p >= 4 && At(end - 2) == '*' && At(end - 1) == ')');
+      Comments.Pending.push_back(std::move(c));
+      recorded = true;
+    }
+    lineEnd = false;
+    p = end;
+  }
+  if (recorded) Comments.Pending.back().LineEndAfter = lineEnd || p >= Size;
+  return p;
+}
+
+void TFormatter::WriteKept(std::string_view A, std::string_view B, bool LineEnd) {
+  if (OutputEnded || (A.empty() && B.empty() && !LineEnd)) return;
+  if (const char last = Comments.BeforeText(Target)) LastWritten = last;
+  std::string& text = KeptText;
+  text.clear();
+  if (!A.empty() || !B.empty()) {
+    if (SpaceBefore(!A.empty() ? A[0] : B[0])) text += ' ';
+    text += A;
+    text += B;
+    LastWritten = text.back();
+  }
+  TCommentPlace place;
+  place.Indent = Indent.Length;
+  place.ClosesBlock = UpToken == "END"sv || UpToken == "UNTIL"sv;
+  place.ContinuationStep = IndentWidth;
+  Comments.Write(Target, text, LineEnd, place);
+  if (LineEnd) LastWritten = '\0';
+}
