@@ -79,6 +79,10 @@ inline ProgramRun RunProgram(const std::vector<std::string>& Args, const std::st
   Argv.insert(Argv.end(), Args.begin(), Args.end());
   std::vector<std::string> Env = EnvironmentWith(Changes);
   std::vector<char*> ArgvP = Pointers(Argv), EnvP = Pointers(Env);
+  // The program is opened here and started from the descriptor: an ordinary user may
+  // not be allowed through the folders above the build (a checkout in a private
+  // temporary folder), and the permissions under test are those of the scratch folder.
+  const int Program = ::open(ArgvP[0], O_RDONLY | O_CLOEXEC);
 
   pid_t Child = ::fork();
   if (Child < 0) throw std::runtime_error("fork");
@@ -89,9 +93,10 @@ inline ProgramRun RunProgram(const std::vector<std::string>& Args, const std::st
     for (int Fd : {In[0], In[1], Out[0], Out[1], Err[0], Err[1]}) ::close(Fd);
     if (AsOrdinaryUser && !BecomeOrdinaryUser()) ::_exit(125);
     if (!Folder.empty() && ::chdir(Folder.c_str()) != 0) ::_exit(126);
-    ::execve(ArgvP[0], ArgvP.data(), EnvP.data());
+    ::fexecve(Program, ArgvP.data(), EnvP.data());
     ::_exit(127);
   }
+  if (Program >= 0) ::close(Program);
   ::close(In[0]);
   ::close(Out[1]);
   ::close(Err[1]);
