@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Formats every corpus file with two builds of velmfmt under two option sets and reports every output that differs.
 #
-# Usage: tools/corpus_compare.sh OLD_VELMFMT NEW_VELMFMT [-- EXTRA_NEW_ARGS...]
+# Usage: tools/corpus_compare.sh OLD_VELMFMT NEW_VELMFMT [-- EXTRA_NEW_ARGS... | --both EXTRA_ARGS...]
 #   Each .pas file under $VELMORA_CORPUS (default ../shared/corpus) is formatted by both
 #   programs with the default settings and with "-k2 -v1 -s4 -p-" (the classic run, answer
 #   piped), and the output files and exit statuses are compared byte for byte.
 #   EXTRA_NEW_ARGS are given to the new program only (for example --keep-comments, to
-#   see what an option changes).
+#   see what an option changes); EXTRA_ARGS after --both to both programs (for example
+#   --keep-comments, to compare two builds' kept-comment outputs).
 # Exit status: 0 when every output is the same, 1 when one differs, 2 on a usage error.
 set -euo pipefail
 
-[ $# -ge 2 ] || { sed -n '4,11p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+[ $# -ge 2 ] || { sed -n '4,12p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 old=$(readlink -f "$1"); new=$(readlink -f "$2"); shift 2
 extra=()
+both=()
 if [ "${1:-}" = "--" ]; then shift; extra=("$@"); fi
+if [ "${1:-}" = "--both" ]; then shift; both=("$@"); fi
 here="$(cd "$(dirname "$0")/.." && pwd)"
 corpus="${VELMORA_CORPUS:-$here/../shared/corpus}"
 [ -x "$old" ] && [ -x "$new" ] || { echo "corpus_compare.sh: both programs must be executable" >&2; exit 2; }
@@ -42,17 +45,22 @@ compare_one() {  # source
   for set in default other; do
     local opts=()
     [ "$set" = other ] && opts=(-k2 -v1 -s4 -p-)
-    a=$(format_one "$OLD" old "$src" "${opts[@]}")
-    b=$(format_one "$NEW" new "$src" "${opts[@]}" "${EXTRA[@]}")
+    a=$(format_one "$OLD" old "$src" "${opts[@]}" "${BOTH[@]}")
+    b=$(format_one "$NEW" new "$src" "${opts[@]}" "${BOTH[@]}" "${EXTRA[@]}")
     if ! cmp -s "$a" "$b"; then echo "DIFF [$set] $src"; fi
     rm -rf "$(dirname "$a")" "$(dirname "$b")"
   done
 }
 export -f compare_one
 export OLD="$old" NEW="$new"
-EXTRA="${extra[*]:-}"; export EXTRA
+EXTRA="${extra[*]:-}"; BOTH="${both[*]:-}"; export EXTRA BOTH
 # Arrays do not cross the export; the extra arguments are words without blanks.
-compare_one_words() { local EXTRA_WORDS; read -r -a EXTRA_WORDS <<<"$EXTRA"; EXTRA=("${EXTRA_WORDS[@]}"); compare_one "$1"; }
+compare_one_words() {
+  local EXTRA_WORDS BOTH_WORDS
+  read -r -a EXTRA_WORDS <<<"$EXTRA"; EXTRA=("${EXTRA_WORDS[@]}")
+  read -r -a BOTH_WORDS <<<"$BOTH"; BOTH=("${BOTH_WORDS[@]}")
+  compare_one "$1"
+}
 export -f compare_one_words
 
 xargs -0 -n1 -P "$(nproc)" bash -c 'compare_one_words "$0"' <"$work/list" >"$work/diffs"

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/token_text.h"
 
@@ -84,6 +88,84 @@ inline void UpperInto(TText& Dest, const TText& Source) {
   for (std::size_t i = 16; i < n; i += 8) UpperEight(to + i, from + i);
   Dest.clear();
   Dest.Extend(n);
+}
+
+
+// Sixteen bytes classified at once, for the reader's runs of blanks and of word
+// characters: bit i of a mask stands for byte i. A loop of one byte a step ends at a
+// place the processor cannot foresee and is mispredicted at nearly every token.
+struct TSixteen {
+  std::uint32_t Ident;    // the bytes of class Ident
+  std::uint32_t Blank;    // the bytes of class Blank
+  std::uint32_t LineEnd;  // CR and LF
+};
+
+#if defined(__SSE2__)
+namespace detail {
+// Bytes from Low to High (unsigned), as a mask of 0xFF bytes.
+inline __m128i InRange(__m128i X, char Low, char High) {
+  const __m128i t = _mm_sub_epi8(X, _mm_set1_epi8(Low));
+  return _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(High - Low))), t);
+}
+inline std::uint32_t Bits(__m128i M) { return static_cast<std::uint32_t>(_mm_movemask_epi8(M)); }
+}  // namespace detail
+
+inline std::uint32_t IdentMask16(const std::uint8_t* P) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  const __m128i letter = detail::InRange(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z');
+  const __m128i digit = detail::InRange(x, '0', '9');
+  const __m128i hashDollar = detail::InRange(x, '#', '$');
+  const __m128i caretUnder = detail::InRange(x, '^', '_');
+  const __m128i at = _mm_cmpeq_epi8(x, _mm_set1_epi8('@'));
+  return detail::Bits(_mm_or_si128(_mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(hashDollar, caretUnder)), at));
+}
+
+inline std::uint32_t BlankMask16(const std::uint8_t* P, std::uint32_t& LineEnds) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')));
+  const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))), lineEnd);
+  LineEnds = detail::Bits(lineEnd);
+  return detail::Bits(blank);
+}
+#else
+inline std::uint32_t IdentMask16(const std::uint8_t* P) {
+  std::uint32_t m = 0;
+  for (unsigned i = 0; i < 16; ++i) m |= static_cast<std::uint32_t>(Classes[P[i]] & Ident) << i;
+  return m;
+}
+
+inline std::uint32_t BlankMask16(const std::uint8_t* P, std::uint32_t& LineEnds) {
+  std::uint32_t m = 0, e = 0;
+  for (unsigned i = 0; i < 16; ++i) {
+    m |= static_cast<std::uint32_t>((Classes[P[i]] & Blank) != 0) << i;
+    e |= static_cast<std::uint32_t>((Classes[P[i]] & LineEnd) != 0) << i;
+  }
+  LineEnds = e;
+  return m;
+}
+#endif
+
+// The number of word characters from P on; 16 readable bytes at every place up to
+// the first byte that is none (a 0 byte ends every run).
+inline std::size_t IdentRun(const std::uint8_t* P) {
+  std::size_t n = 0;
+  for (;;) {
+    const int k = std::countr_one(IdentMask16(P + n));
+    n += static_cast<std::size_t>(k);
+    if (k < 16) return n;
+  }
+}
+
+// The number of blanks from P on, and whether a CR or LF is among them; readable as IdentRun.
+inline std::size_t BlankRun(const std::uint8_t* P, bool& SawLineEnd) {
+  std::size_t n = 0;
+  for (;;) {
+    std::uint32_t lineEnds = 0;
+    const int k = std::countr_one(BlankMask16(P + n, lineEnds));
+    if (lineEnds & ((1u << k) - 1u)) SawLineEnd = true;
+    n += static_cast<std::size_t>(k);
+    if (k < 16) return n;
+  }
 }
 
 }  // namespace chars

@@ -20,20 +20,10 @@ std::int32_t TFormatter::FindChar(std::int32_t P, char C) const {
   return hit ? static_cast<std::int32_t>(static_cast<const char*>(hit) - text) : Size;
 }
 
-// P at most Size: the 0 byte after the text ends the run. Eight characters are
-// classified at a time without a branch (the text region's tail keeps the reads
-// inside it): a loop that stops at a word's end, wherever that falls, would be
-// mispredicted at nearly every word.
+// P at most Size: the 0 byte after the text ends the run (the text region's tail
+// keeps the sixteen-byte reads inside it).
 std::int32_t TFormatter::SkipIdentChars(std::int32_t P) const {
-  const std::uint8_t* text = Text();
-  for (;;) {
-    unsigned idents = 0;
-    static_assert(chars::Ident == 1);
-    for (unsigned i = 0; i < 8; ++i) idents |= static_cast<unsigned>(chars::Classes[text[P + i]] & chars::Ident) << i;
-    const int n = std::countr_one(idents);
-    P += n;
-    if (n < 8) return P;
-  }
+  return P + static_cast<std::int32_t>(chars::IdentRun(Text() + P));
 }
 
 [[gnu::always_inline]] inline std::int32_t TFormatter::CommentEnd(std::int32_t P) const {
@@ -56,7 +46,14 @@ std::int32_t TFormatter::SkipIdentChars(std::int32_t P) const {
 
 std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(P); }
 
-std::int32_t TFormatter::SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd) {
+// Most tokens follow no blank or one space: those are settled here, without the call
+// (nothing to cache: the answer is found in fewer steps than the cache is tested).
+[[gnu::always_inline]] inline std::int32_t TFormatter::SkipBlanksAndComments(std::int32_t P,
+                                                                             std::uint8_t* SawLineEnd) {
+  constexpr std::uint8_t Skippable = chars::Blank | chars::MayOpenComment;
+  const std::uint8_t* text = Text();
+  if (!(chars::Classes[text[P]] & Skippable)) return P;
+  if (text[P] == ' ' && !(chars::Classes[text[P + 1]] & Skippable)) return P + 1;
   if (P != SkipFrom || Size != SkipSize) {
     SkipFrom = P;
     SkipSize = Size;
@@ -71,10 +68,10 @@ std::int32_t TFormatter::SkipBlanksAndComments(std::int32_t P, std::uint8_t* Saw
 [[gnu::noinline]] std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd) {
   if (P >= Size) return P;
   const std::uint8_t* text = Text();
-  std::uint8_t seen = 0;  // the classes of the blanks passed over
+  bool lineEnd = false;  // a CR or LF among the blanks passed over
   for (;;) {
     // The 0 byte after the text is no blank.
-    for (std::uint8_t cls; (cls = chars::Classes[text[P]]) & chars::Blank; ++P) seen |= cls;
+    P += static_cast<std::int32_t>(chars::BlankRun(text + P, lineEnd));
     if (P >= Size) break;
     if (!(chars::Classes[text[P]] & chars::MayOpenComment)) break;
     const std::int32_t end = CommentEnd(P);
@@ -83,7 +80,7 @@ std::int32_t TFormatter::SkipBlanksAndComments(std::int32_t P, std::uint8_t* Saw
     if (KeepComments) [[unlikely]] return SkipKeepingComments(SkipFrom, SawLineEnd);
     P = end;
   }
-  if (seen & chars::LineEnd) SawLineEnd = 1;
+  if (lineEnd) SawLineEnd = 1;
   return P;
 }
 
