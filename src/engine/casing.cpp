@@ -36,11 +36,19 @@ int TFormatter::FindSlot(std::string_view W) const {
 
 // FindSlot for a word already in upper case.
 int TFormatter::FindUpperSlot(std::string_view Upper) const {
+  TWordKind kind{};
+  return FindUpperSlot(Upper, kind);
+}
+
+int TFormatter::FindUpperSlot(std::string_view Upper, TWordKind& Kind) const {
   // Nearly every call: the index of the last table asked about still holds and the
   // word has 1 to 25 characters (one unsigned test). Everything else out of line.
   if (Keywords == IndexedTable && KeywordCount == IndexedCount && ActiveIndex && Upper.size() - 1 < MaxWord) {
-    return ActiveIndex->Find(Upper);
+    const int slot = ActiveIndex->Find(Upper, Kind);
+    if (!ActiveIndex->CoversKinds) Kind = ClassifyWord(Upper);
+    return slot;
   }
+  Kind = ClassifyWord(Upper);
   return FindUpperSlotSlowly(Upper);
 }
 
@@ -134,7 +142,7 @@ void TFormatter::Recase(std::string& W) {
 // The reader has the token's upper-case form at hand already. The default modes
 // (keywords as the table spells them, identifiers as written) are settled here.
 void TFormatter::RecaseToken() {
-  const int slot = FindUpperSlot(UpToken);
+  const int slot = FindUpperSlot(UpToken, TokenKind);
   if (slot != 0 && KeywordCase == 0) {
     AssignSlotWord(Token, Keywords + (slot - 1) * SlotSize);
   } else if (slot == 0 && IdentCase == 3) {

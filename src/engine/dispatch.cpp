@@ -6,96 +6,13 @@
 
 using namespace std::string_view_literals;
 
-namespace {
-
-// The words that open a construct or change the layout, by what the dispatcher does
-// with them.
-enum class Kind {
-  Other, Begin, If, Else, For, Repeat, While, Case, With, Routine, Record, Object,
-  Visibility, Section, Modifier, UnitPart, Asm
-};
-
-struct KindWord {
-  std::string_view Word;
-  Kind WordKind;
-};
-
-constexpr KindWord KindWords[] = {
-    {"IF", Kind::If},           {"FOR", Kind::For},
-    {"VAR", Kind::Section},     {"FAR", Kind::Modifier},
-    {"ASM", Kind::Asm},         {"ELSE", Kind::Else},
-    {"CASE", Kind::Case},       {"WITH", Kind::With},
-    {"TYPE", Kind::Section},    {"USES", Kind::Section},
-    {"UNIT", Kind::Section},    {"NEAR", Kind::Modifier},
-    {"BEGIN", Kind::Begin},     {"WHILE", Kind::While},
-    {"CONST", Kind::Section},   {"LABEL", Kind::Section},
-    {"REPEAT", Kind::Repeat},   {"RECORD", Kind::Record},
-    {"OBJECT", Kind::Object},   {"PUBLIC", Kind::Visibility},
-    {"PRIVATE", Kind::Visibility}, {"PROGRAM", Kind::Section},
-    {"LIBRARY", Kind::Section}, {"VIRTUAL", Kind::Modifier},
-    {"FORWARD", Kind::Modifier}, {"FUNCTION", Kind::Routine},
-    {"EXTERNAL", Kind::Modifier}, {"PROCEDURE", Kind::Routine},
-    {"ASSEMBLER", Kind::Modifier}, {"INTERRUPT", Kind::Modifier},
-    {"INTERFACE", Kind::UnitPart}, {"DESTRUCTOR", Kind::Routine},
-    {"CONSTRUCTOR", Kind::Routine}, {"IMPLEMENTATION", Kind::UnitPart},
-};
-
-// A perfect hash of the first two characters, the last one and the length: one
-// table look-up and one comparison a token, and no jump through a table of cases,
-// which the processor mispredicts on nearly every token.
-constexpr unsigned KindBuckets = 64;
-constexpr std::uint32_t KindMultiplier = 0xB05399D9u;
-
-constexpr unsigned KindBucket(char First, char Second, char Last, std::size_t Length) {
-  const std::uint32_t key = static_cast<std::uint8_t>(First) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(Second)) << 8 |
-                            static_cast<std::uint32_t>(static_cast<std::uint8_t>(Last)) << 16 |
-                            static_cast<std::uint32_t>(Length & 0xFF) << 24;
-  return static_cast<unsigned>((key * KindMultiplier) >> 26);
-}
-
-// Each bucket holds its word in a fixed array, an empty one a length of 0, so the
-// test for the usual answer (no construct word) reads no pointer and takes one branch.
-struct KindSlot {
-  char Text[16] = {};
-  std::uint8_t Length = 0;
-  Kind WordKind = Kind::Other;
-};
-
-struct KindTable {
-  KindSlot Slots[KindBuckets] = {};
-  bool Collides = false;
-};
-
-constexpr KindTable MakeKindTable() {
-  KindTable t;
-  for (const KindWord& w : KindWords) {
-    KindSlot& slot = t.Slots[KindBucket(w.Word[0], w.Word[1], w.Word.back(), w.Word.size())];
-    if (slot.Length != 0 || w.Word.size() >= sizeof slot.Text) t.Collides = true;
-    for (std::size_t i = 0; i < w.Word.size() && i < sizeof slot.Text; ++i) slot.Text[i] = w.Word[i];
-    slot.Length = static_cast<std::uint8_t>(w.Word.size());
-    slot.WordKind = w.WordKind;
-  }
-  return t;
-}
-
-constexpr KindTable Kinds = MakeKindTable();
-static_assert(!Kinds.Collides, "two construct words share a bucket: choose another multiplier");
-
-Kind Classify(std::string_view u) {
-  if (u.empty()) return Kind::Other;
-  const KindSlot& slot = Kinds.Slots[KindBucket(u[0], u[u.size() > 1 ? 1 : 0], u.back(), u.size())];
-  if (((slot.Length ^ u.size()) | static_cast<unsigned char>(slot.Text[0] ^ u[0])) != 0) return Kind::Other;
-  return std::memcmp(slot.Text, u.data(), u.size()) == 0 ? slot.WordKind : Kind::Other;
-}
-
-}  // namespace
-
-bool IsModifierWord(std::string_view u) { return Classify(u) == Kind::Modifier; }
+bool IsModifierWord(std::string_view u) { return ClassifyWord(u) == TWordKind::Modifier; }
 
 void TFormatter::Dispatch() {
   ReportProgress();
   const std::string_view u = UpToken;
-  switch (Classify(u)) {
+  using Kind = TWordKind;
+  switch (TokenKind) {
     case Kind::Begin: return DoBegin();
     case Kind::If: return DoIf();
     case Kind::Else: return DoElse();

@@ -66,6 +66,7 @@ void TFormatter::Init() {
   RawToken.clear();
   Token.clear();
   UpToken.clear();
+  TokenKind = TWordKind::Other;
   Pos = 0;
   // What the reader remembers about a text belongs to that text.
   LineBreakBefore = InAsmBlock = AsmMayStart = AsmAfterLabel = 0;

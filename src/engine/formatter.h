@@ -13,6 +13,7 @@
 #include "engine/comments.h"
 #include "engine/token_text.h"
 #include "tables/word_index.h"
+#include "tables/word_kinds.h"
 #include "tables/word_tables.h"
 
 // The current indentation: only its length ever changes; the text is that many spaces.
@@ -130,6 +131,8 @@ class TFormatter : public TTextStore {
   TText RawToken;
   TText UpToken;
   TText NextUp;
+  // What the dispatcher does with UpToken, found by the read's dictionary look-up.
+  TWordKind TokenKind = TWordKind::Other;
 
   // Layout flags, each 0 or 1.
   std::uint8_t InDecl = 0;
@@ -199,6 +202,8 @@ class TFormatter : public TTextStore {
   char FirstCharAhead();
   int FindSlot(std::string_view W) const;
   int FindUpperSlot(std::string_view Upper) const;
+  // The same, and the word's kind.
+  int FindUpperSlot(std::string_view Upper, TWordKind& Kind) const;
   [[gnu::noinline]] int FindUpperSlotSlowly(std::string_view Upper) const;
   void RecaseToken();
   void ApplyCase(TText& W, int Slot);

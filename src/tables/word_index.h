@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tables/word_kinds.h"
 #include "tables/word_tables.h"
 
 namespace word_index {
@@ -59,7 +60,9 @@ constexpr std::uint32_t HashWord(std::string_view Word) {
 }  // namespace word_index
 
 // For every word of the table the slot at which the binary search's first equal probe
-// lands; a word equal to no slot is not found, as by the search.
+// lands; a word equal to no slot is not found, as by the search. The same probe gives
+// the word's kind; when the table holds every construct word (CoversKinds), a word
+// not found is of kind Other.
 struct TWordIndex {
   static constexpr int Buckets = 2048;
   std::int16_t Count = -1;               // -1: no index (a count the search cannot take)
@@ -68,17 +71,28 @@ struct TWordIndex {
   bool Starts[256] = {};                 // first characters (upper case) of the words
   std::uint8_t Length[TWordTable::SlotCount + 1] = {};
   char Upper[TWordTable::SlotCount + 1][word_index::MaxWord] = {};
+  TWordKind Kind[TWordTable::SlotCount + 1] = {};
+  bool CoversKinds = false;
 
   // Indexes slots 1 to Count of Table (a count outside 0 to 580 leaves no index).
   constexpr void Build(const std::uint8_t* Table, std::int16_t TableCount);
 
   // The slot for a word in upper case of 1 to 25 characters, 0 when none.
   constexpr int Find(std::string_view Word) const {
+    TWordKind kind{};
+    return Find(Word, kind);
+  }
+  // The same, and the word's kind when it is found (Other when not).
+  constexpr int Find(std::string_view Word, TWordKind& WordKind) const {
+    WordKind = TWordKind::Other;
     // Strings, numbers and operator runs end here.
     if (!Starts[static_cast<std::uint8_t>(Word[0])]) return 0;
     for (std::uint32_t b = word_index::HashWord(Word) & (Buckets - 1); Heads[b] != 0; b = (b + 1) & (Buckets - 1)) {
       const int slot = Heads[b];
-      if (Length[slot] == Word.size() && Equal(Upper[slot], Word)) return Answer[slot];
+      if (Length[slot] == Word.size() && Equal(Upper[slot], Word)) {
+        WordKind = Kind[slot];
+        return Answer[slot];
+      }
     }
     return 0;
   }
@@ -105,6 +119,7 @@ constexpr void TWordIndex::Build(const std::uint8_t* Table, std::int16_t TableCo
     const std::string_view word(upper, len);
     Answer[slot] = static_cast<std::uint16_t>(word_index::SearchSlot(Table, TableCount, word));
     Length[slot] = static_cast<std::uint8_t>(len);
+    Kind[slot] = ClassifyWord(word);
     if (len > 0) Starts[static_cast<std::uint8_t>(upper[0])] = true;
     std::uint32_t b = word_index::HashWord(word) & (Buckets - 1);
     bool present = false;
@@ -119,6 +134,10 @@ constexpr void TWordIndex::Build(const std::uint8_t* Table, std::int16_t TableCo
     if (!present) Heads[b] = static_cast<std::uint16_t>(slot);
   }
   Count = TableCount;
+  CoversKinds = true;
+  for (const word_kinds::TKindWord& w : word_kinds::Words) {
+    if (Find(w.Word) == 0) CoversKinds = false;
+  }
 }
 
 // The indexes of the two built-in tables, computed when the program is compiled.

@@ -47,6 +47,13 @@ TEST(WordIndex, AgreesWithTheSearchOnEveryWordAndItsNeighbours) {
     for (const std::string& W : Words) {
       if (W.empty()) continue;
       EXPECT_EQ(B.Index.Find(W), word_index::SearchSlot(B.Table.Items, B.Table.Count, W)) << W;
+      // The kind the look-up gives is the word's own, or Other where the index may
+      // not be asked for it.
+      TWordKind Kind{};
+      B.Index.Find(W, Kind);
+      if (B.Index.CoversKinds || Kind != TWordKind::Other) {
+        EXPECT_EQ(Kind, ClassifyWord(W)) << W;
+      }
     }
   }
 }
@@ -70,7 +77,30 @@ TEST(WordIndex, BuildingAtRunTimeGivesTheSameIndex) {
     EXPECT_EQ(std::memcmp(Built->Starts, B.Index.Starts, sizeof Built->Starts), 0);
     EXPECT_EQ(std::memcmp(Built->Length, B.Index.Length, sizeof Built->Length), 0);
     EXPECT_EQ(std::memcmp(Built->Upper, B.Index.Upper, sizeof Built->Upper), 0);
+    EXPECT_EQ(std::memcmp(Built->Kind, B.Index.Kind, sizeof Built->Kind), 0);
+    EXPECT_EQ(Built->CoversKinds, B.Index.CoversKinds);
   }
+}
+
+// The keywords hold every construct word, the mnemonics do not: a word the mnemonic
+// index does not find may still open a construct.
+TEST(WordIndex, KnowsWhetherItsTableHoldsEveryConstructWord) {
+  EXPECT_TRUE(KeywordIndex.CoversKinds);
+  EXPECT_FALSE(MnemonicIndex.CoversKinds);
+  TWordKind Kind{};
+  EXPECT_GT(KeywordIndex.Find("BEGIN", Kind), 0);
+  EXPECT_EQ(Kind, TWordKind::Begin);
+}
+
+// A table without one construct word (as a loaded table may be) covers no kinds.
+TEST(WordIndex, ATableWithoutAConstructWordCoversNoKinds) {
+  TWordTable Table = KeywordTable;
+  const int Begin = word_index::SearchSlot(Table.Items, Table.Count, "BEGIN");
+  ASSERT_GT(Begin, 0);
+  std::memcpy(Table.Items + (Begin - 1) * TWordTable::SlotSize + 1, "BEGUN", 5);
+  auto Built = std::make_unique<TWordIndex>();
+  Built->Build(Table.Items, Table.Count);
+  EXPECT_FALSE(Built->CoversKinds);
 }
 
 TEST(WordIndex, ACountTheSearchCannotTakeLeavesNoIndex) {
