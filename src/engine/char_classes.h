@@ -74,32 +74,9 @@ inline void UpperEight(char* To, const char* From) {
   std::memcpy(To, &w, 8);
 }
 
-// Dest := the upper-case form of Source, eight bytes at a time (both buffers have
-// the slack a last partial word reads and writes).
-inline void UpperInto(TText& Dest, const TText& Source) {
-  const std::size_t n = Source.size();
-  Dest.Reserve(n);
-  const char* from = Source.data();
-  char* to = Dest.data();
-  // Two words whatever the length (both buffers have the slack): most tokens fit,
-  // and a fixed count leaves no loop exit to mispredict.
-  static_assert(TText::Slack >= 16);
-  for (std::size_t i = 0; i < 16; i += 8) UpperEight(to + i, from + i);
-  for (std::size_t i = 16; i < n; i += 8) UpperEight(to + i, from + i);
-  Dest.clear();
-  Dest.Extend(n);
-}
-
-
 // Sixteen bytes classified at once, for the reader's runs of blanks and of word
 // characters: bit i of a mask stands for byte i. A loop of one byte a step ends at a
 // place the processor cannot foresee and is mispredicted at nearly every token.
-struct TSixteen {
-  std::uint32_t Ident;    // the bytes of class Ident
-  std::uint32_t Blank;    // the bytes of class Blank
-  std::uint32_t LineEnd;  // CR and LF
-};
-
 #if defined(__SSE2__)
 namespace detail {
 // Bytes from Low to High (unsigned), as a mask of 0xFF bytes.
@@ -166,6 +143,33 @@ inline std::size_t BlankRun(const std::uint8_t* P, bool& SawLineEnd) {
     n += static_cast<std::size_t>(k);
     if (k < 16) return n;
   }
+}
+
+
+// Dest := the upper-case form of Source, sixteen bytes at a time (both buffers have
+// the slack a last partial block reads and writes).
+inline void UpperInto(TText& Dest, const TText& Source) {
+  const std::size_t n = Source.size();
+  Dest.Reserve(n);
+  const char* from = Source.data();
+  char* to = Dest.data();
+  static_assert(TText::Slack >= 16);
+  // One block whatever the length: most tokens fit, and a fixed count leaves no loop
+  // exit to mispredict.
+  std::size_t i = 0;
+  do {
+#if defined(__SSE2__)
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i lower = detail::InRange(x, 'a', 'z');
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_xor_si128(x, _mm_and_si128(lower, _mm_set1_epi8(0x20))));
+#else
+    UpperEight(to + i, from + i);
+    UpperEight(to + i + 8, from + i + 8);
+#endif
+    i += 16;
+  } while (i < n);
+  Dest.clear();
+  Dest.Extend(n);
 }
 
 }  // namespace chars
