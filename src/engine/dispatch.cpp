@@ -72,24 +72,6 @@ void TFormatter::DefaultLayout() {
   }
 }
 
-bool TFormatter::TouchesPrevious() const {
-  const char c = PrevLastChar();
-  if (c == '.' || c == ' ') return true;
-  if (ContinuesString()) return true;
-  return !UpToken.empty() && chars::IsTight(UpToken[0]) && !chars::IsOperator(c);
-}
-
-// Quoted pieces and control codes form one string: 'It''s', 'a'#13#10'b', 'x'^M,
-// #7'y', and in an assembler block also "a""b" («db "a""b"» stays «DB "a""b"»: the
-// assembler rejects «"a" "b"»). A separator would change it.
-bool TFormatter::ContinuesString() const {
-  const char c = PrevLastChar();
-  const char first = Token.empty() ? '\0' : Token[0];
-  if (c == '\'' && (first == '\'' || first == '#' || first == '^')) return true;
-  if (first == '\'' && !PrevRaw.empty() && (PrevRaw[0] == '#' || PrevRaw[0] == '^')) return true;
-  return InAsmBlock && c == '"' && first == '"';
-}
-
 void TFormatter::DispatchUntil(std::string_view Word) {
   while (UpToken != Word && !AtEnd()) {
     Dispatch();
@@ -171,6 +153,12 @@ void TFormatter::WriteTextLine(std::string_view A, std::string_view B) {
 
 void TFormatter::EndLine() {
   if (OutputEnded) return;
-  Target.WriteLine("");
+  if (std::uint8_t* to = Target.Reserve(2)) {
+    to[0] = '\r';
+    to[1] = '\n';
+    Target.Commit(2);
+  } else {
+    Target.WriteLine("");
+  }
   LastWritten = '\0';
 }

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "store/text_store.h"
 #include "store/text_stream.h"
+#include "engine/char_classes.h"
 #include "engine/comments.h"
 #include "engine/token_text.h"
 #include "tables/word_index.h"
@@ -306,3 +307,23 @@ std::string UpperCase(std::string_view S);
 std::string LowerCase(std::string_view S);
 
 bool IsModifierWord(std::string_view UpperWord);
+
+// The separator rule of the default path and of assembler lines: no space between a
+// token and what it continues. Inline: asked for nearly every token.
+inline bool TFormatter::TouchesPrevious() const {
+  const char c = PrevLastChar();
+  if (c == '.' || c == ' ') return true;
+  if (ContinuesString()) return true;
+  return !UpToken.empty() && chars::IsTight(UpToken[0]) && !chars::IsOperator(c);
+}
+
+// Quoted pieces and control codes form one string: 'It''s', 'a'#13#10'b', 'x'^M,
+// #7'y', and in an assembler block also "a""b" («db "a""b"» stays «DB "a""b"»: the
+// assembler rejects «"a" "b"»). A separator would change it.
+inline bool TFormatter::ContinuesString() const {
+  const char c = PrevLastChar();
+  const char first = Token.empty() ? '\0' : Token[0];
+  if (c == '\'' && (first == '\'' || first == '#' || first == '^')) return true;
+  if (first == '\'' && !PrevRaw.empty() && (PrevRaw[0] == '#' || PrevRaw[0] == '^')) return true;
+  return InAsmBlock && c == '"' && first == '"';
+}

@@ -110,7 +110,8 @@ class TText {
   bool Equals(std::string_view W) const {
     if (W.empty()) return Size == 0;
     if (((Size ^ W.size()) | static_cast<unsigned char>(Data[0] ^ W[0])) != 0) return false;
-    return std::memcmp(Data, W.data(), Size) == 0;
+    // A one-character text («;», «:») is settled: no call for the rest.
+    return Size == 1 || std::memcmp(Data + 1, W.data() + 1, Size - 1) == 0;
   }
   friend bool operator==(const TText& A, std::string_view B) { return A.Equals(B); }
   friend bool operator==(const TText& A, const TText& B) { return A.Equals(B.view()); }
