@@ -51,8 +51,7 @@ void TFormatter::DefaultLayout() {
     PrevRaw = ";";
   }
   if (UpToken == ";"sv && !InParens) {
-    PeekAhead();
-    if (IsModifierWord(NextUp)) {
+    if (NextIsModifierWord()) {
       WriteText(Token);
     } else {
       WriteTextLine(Token);

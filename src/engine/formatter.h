@@ -267,6 +267,7 @@ class TFormatter : public TTextStore {
   TText PeekSavedPrev, PeekResult;
   // PeekToken without handing back a copy: only NextUp (and PeekResult) are set.
   void PeekAhead();
+  bool NextIsModifierWord();
 
   // Layout helpers shared by the handlers.
   void DefaultLayout();

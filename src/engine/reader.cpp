@@ -430,6 +430,32 @@ void TFormatter::PeekAhead() {
   ParenDepth = savedDepth;
 }
 
+// IsModifierWord of the token PeekAhead would give. A token that begins with a letter
+// or "_" is a plain word, whose read changes nothing but the position, so it is looked
+// at in place (with the progress report the read makes); anything else takes the
+// whole look-ahead.
+bool TFormatter::NextIsModifierWord() {
+  LookingAhead = 1;  // as in PeekAhead: the later read records any comments
+  const std::int32_t start = SkipBlanksAndComments(Pos, nullptr);
+  LookingAhead = 0;
+  const char first = At(start);
+  if (start >= Size || !(chars::IsLetter(first) || first == '_')) {
+    PeekAhead();
+    return IsModifierWord(NextUp);
+  }
+  InParamList |= InParens;
+  const std::int32_t end = SkipIdentChars(start);
+  const std::int32_t savedPos = Pos;
+  Pos = end;
+  ReportProgress();
+  Pos = savedPos;
+  constexpr std::int32_t Longest = 16;  // longer than every modifier word
+  if (end - start > Longest) return false;
+  char upper[Longest];
+  for (std::int32_t i = start; i < end; ++i) upper[i - start] = chars::ToUpper(At(i));
+  return IsModifierWord(std::string_view(upper, static_cast<std::size_t>(end - start)));
+}
+
 char TFormatter::PeekFirstChar() {
   PeekAhead();
   return PeekResult.empty() ? '\0' : PeekResult[0];

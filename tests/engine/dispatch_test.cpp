@@ -39,6 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"ModifierLookAhead", "; far; forward;", "; far; forward;\r\n"},
         LayoutCase{"ModifiersAfterWord", "x; far; forward;", " x; far; forward;\r\n"},
         LayoutCase{"IdentifierSpelledLikeModifier", "x:=1;Near:=2;", " x := 1; near := 2;\r\n"},
+        // What follows the ";" is looked at past blanks and comments, whatever it is.
+        LayoutCase{"ModifierAfterCommentAndLineEnd", "p; {c}\r\n  FAR;", " p; far;\r\n"},
+        LayoutCase{"LongerWordIsNoModifier", "p;farther;", " p;\r\nfarther;\r\n"},
+        LayoutCase{"UnderscoreWordIsNoModifier", "p;_far;", " p;\r\n_far;\r\n"},
+        LayoutCase{"OperatorAfterSemicolon", "p;(far);", " p;\r\n (  far );\r\n"},
+        LayoutCase{"NothingAfterSemicolon", "p; ", " p;\r\n"},
         // Inside parentheses.
         LayoutCase{"ParameterListSemicolons", "f(a: Integer; b: Char);",
                    " f ( a : Integer; b : Char );\r\n"},
@@ -90,6 +96,9 @@ TEST(Dispatch, SemicolonLooksAheadOnlyOutsideParentheses) {
   const Case Cases[] = {
       {"a;b;", 4 + 4 + 2},
       {"f(a;b);", 7 + 7 + 1},
+      // A word or a run after the ";": the same count either way.
+      {"a;far;", 4 + 4 + 2},
+      {"a;(b);", 6 + 6 + 2},
   };
   for (const Case& C : Cases) {
     TMemoryFormatter F;
