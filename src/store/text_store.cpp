@@ -12,6 +12,7 @@ const std::uint8_t TTextStore::EmptyText[TailSize] = {};
 void TTextStore::Init() {
   for (auto& block : Blocks) block = nullptr;
   Region = nullptr;
+  TextStart = EmptyText;
   Size = 0;
 }
 
@@ -19,6 +20,7 @@ void TTextStore::Done() {
   for (auto& block : Blocks) block = nullptr;
   std::free(Region);
   Region = nullptr;
+  TextStart = EmptyText;
   // No blocks, no characters: CharAt must not reach a freed block afterwards.
   Size = 0;
 }
@@ -42,6 +44,7 @@ void TTextStore::Append(char Ch) {
         Error(101);
         return;
       }
+      TextStart = Region;
     }
     Blocks[block] = Region + static_cast<std::ptrdiff_t>(block) * BlockSize;
   }

@@ -37,11 +37,13 @@ class TTextStore {
   // the bytes from Size to the end of the region (the capacity plus TailSize) read
   // as 0: the reader scans with a pointer and stops at the first 0 byte.
   static constexpr std::int32_t TailSize = 64;
-  const std::uint8_t* Text() const { return Region ? Region : EmptyText; }
+  const std::uint8_t* Text() const { return TextStart; }
 
  private:
   // Reserved when the first block is taken; the system backs it with memory page
   // by page as the blocks fill, so an unused block costs nothing.
   std::uint8_t* Region = nullptr;
   static const std::uint8_t EmptyText[TailSize];
+  // Region, or EmptyText while there is none: the reader asks for it at every step.
+  const std::uint8_t* TextStart = EmptyText;
 };
