@@ -195,6 +195,7 @@ class TFormatter : public TTextStore {
   void ReadRawToken();
   void ReadQuoted(char Quote);
   void ReadWord();
+  [[gnu::noinline]] void ReadExponents();
   bool PrevRawEndsOperand() const;
   void ReadDirective(bool Paren);
   void ReadOperatorRun();

@@ -175,26 +175,27 @@ bool EndsInLoneCaret(std::string_view Word) {
 void TFormatter::ReadWord() {
   const std::int32_t start = Pos;
   Pos = SkipIdentChars(Pos);
-  for (;;) {
-    // A number keeps the signed exponent: «1.5e-3» reads «5e-3» as one word.
-    const char last = At(Pos - 1);
-    const char sign = At(Pos);
-    if (IsDigit(At(start)) && (last == 'E' || last == 'e') && (sign == '+' || sign == '-') &&
-        IsDigit(At(Pos + 1))) {
-      Pos = SkipIdentChars(Pos + 1);
-      continue;
-    }
-    break;
-  }
+  const char first = At(start);
+  if (IsDigit(first)) [[unlikely]] ReadExponents();
   AppendRange(start, Pos);
   // «^[», «^\» and «^]» are control characters, not a dereference followed by a
   // bracket, also as the last of a run of codes («^M^[», «^^^[», «#13^[»).
-  if (EndsInLoneCaret(RawToken.view())) {
+  if ((first == '^' || first == '#') && EndsInLoneCaret(RawToken.view())) [[unlikely]] {
     const char next = At(Pos);
     if ((next == '[' || next == '\\' || next == ']') && !PrevRawEndsOperand()) {
       RawToken += next;
       ++Pos;
     }
+  }
+}
+
+// A number keeps the signed exponent: «1.5e-3» reads «5e-3» as one word.
+void TFormatter::ReadExponents() {
+  for (;;) {
+    const char last = At(Pos - 1);
+    const char sign = At(Pos);
+    if (!((last == 'E' || last == 'e') && (sign == '+' || sign == '-') && IsDigit(At(Pos + 1)))) return;
+    Pos = SkipIdentChars(Pos + 1);
   }
 }
 
