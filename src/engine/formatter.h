@@ -308,7 +308,8 @@ class TFormatter : public TTextStore {
 std::string UpperCase(std::string_view S);
 std::string LowerCase(std::string_view S);
 
-bool IsModifierWord(std::string_view UpperWord);
+// FAR, NEAR, VIRTUAL and the other routine modifiers, in any case.
+bool IsModifierWord(std::string_view Word);
 
 // The separator rule of the default path and of assembler lines: no space between a
 // token and what it continues. Inline: asked for nearly every token.

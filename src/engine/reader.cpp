@@ -450,11 +450,7 @@ bool TFormatter::NextIsModifierWord() {
   Pos = end;
   ReportProgress();
   Pos = savedPos;
-  constexpr std::int32_t Longest = 16;  // longer than every modifier word
-  if (end - start > Longest) return false;
-  char upper[Longest];
-  for (std::int32_t i = start; i < end; ++i) upper[i - start] = chars::ToUpper(At(i));
-  return IsModifierWord(std::string_view(upper, static_cast<std::size_t>(end - start)));
+  return IsModifierWord(std::string_view(TextChars() + start, static_cast<std::size_t>(end - start)));
 }
 
 char TFormatter::PeekFirstChar() {

@@ -82,13 +82,15 @@ static_assert(!Table.Collides, "two construct words share a bucket: choose anoth
 
 }  // namespace word_kinds
 
-// The kind of a token given in upper case.
-constexpr TWordKind ClassifyWord(std::string_view U) {
-  if (U.empty()) return TWordKind::Other;
-  const word_kinds::TKindSlot& slot = word_kinds::Table.Slots[word_kinds::Bucket(U[0], U[U.size() > 1 ? 1 : 0], U.back(), U.size())];
-  if (((slot.Length ^ U.size()) | static_cast<unsigned char>(slot.Text[0] ^ U[0])) != 0) return TWordKind::Other;
-  for (std::size_t i = 1; i < U.size(); ++i) {
-    if (slot.Text[i] != U[i]) return TWordKind::Other;
+// The kind of a token, in any case: its ASCII letters are compared as upper case.
+constexpr TWordKind ClassifyWord(std::string_view W) {
+  if (W.empty()) return TWordKind::Other;
+  const auto up = [](char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 32) : C; };
+  const word_kinds::TKindSlot& slot =
+      word_kinds::Table.Slots[word_kinds::Bucket(up(W[0]), up(W[W.size() > 1 ? 1 : 0]), up(W.back()), W.size())];
+  if (((slot.Length ^ W.size()) | static_cast<unsigned char>(slot.Text[0] ^ up(W[0]))) != 0) return TWordKind::Other;
+  for (std::size_t i = 1; i < W.size(); ++i) {
+    if (slot.Text[i] != up(W[i])) return TWordKind::Other;
   }
   return slot.Kind;
 }
