@@ -150,9 +150,9 @@ inline std::size_t BlankRun(const std::uint8_t* P, bool& SawLineEnd) {
 // the slack a last partial block reads and writes).
 inline void UpperInto(TText& Dest, const TText& Source) {
   const std::size_t n = Source.size();
-  Dest.Reserve(n);
+  Dest.clear();
+  char* to = Dest.Extend(n);  // with the slack
   const char* from = Source.data();
-  char* to = Dest.data();
   static_assert(TText::Slack >= 16);
   // One block whatever the length: most tokens fit, and a fixed count leaves no loop
   // exit to mispredict.
@@ -168,8 +168,6 @@ inline void UpperInto(TText& Dest, const TText& Source) {
 #endif
     i += 16;
   } while (i < n);
-  Dest.clear();
-  Dest.Extend(n);
 }
 
 }  // namespace chars
