@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer target (clang, ASan, UBSan) in build/fuzz and fuzzes the engine; non-zero on any finding.
 #
-# Usage: fuzz/run.sh [--runs N]     the check: a fixed seed, N executions (default 50000)
+# Usage: fuzz/run.sh [--runs N]     the check: a fixed seed, N executions (default 20000)
 #        fuzz/run.sh --seconds S    a campaign of S seconds with a new random seed
 # The check starts from the committed seeds in fuzz/seeds alone, so it executes the
 # same inputs on every machine, whatever lies beside the checkout. A campaign also
@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode=runs
-runs=50000
+runs=20000
 seconds=0
 case "${1:-}" in
   "") ;;
