@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <utility>
@@ -54,11 +55,25 @@ void Unregister(int I) {
 // Temporary names stay within NAME_MAX however long the file's own name is.
 constexpr std::size_t KeptNameChars = 200;
 
+// The names need only differ (O_EXCL settles a clash), so a small generator serves:
+// seeding a Mersenne twister costs more than the rest of a small file's run.
+std::uint64_t NextRandom() {
+  static thread_local std::uint64_t State = (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
+  // SplitMix64.
+  std::uint64_t Z = (State += 0x9E3779B97F4A7C15ull);
+  Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBull;
+  return Z ^ (Z >> 31);
+}
+
 std::string TemporaryName(const std::string& Name) {
-  static thread_local std::mt19937 Random{std::random_device{}()};
   constexpr char Digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::string T = "." + Name.substr(0, KeptNameChars) + ".velmfmt-";
-  for (int I = 0; I < 8; ++I) T += Digits[Random() % (sizeof Digits - 1)];
+  std::uint64_t Bits = NextRandom();
+  for (int I = 0; I < 8; ++I) {
+    T += Digits[Bits % (sizeof Digits - 1)];
+    Bits /= sizeof Digits - 1;
+  }
   return T;
 }
 
