@@ -250,7 +250,9 @@ TEST(KeptComments, ChangeNothingInATextWithoutComments) {
        {"program P;\nuses Crt;\nvar x: Integer;\nbegin\n  if x > 1 then x := 2 else x := 3;\nend.\n",
         "unit U;\ninterface\nprocedure P;\nimplementation\nprocedure P; assembler;\nasm\n  mov ax,1\nend;\nend.",
         "type T = object(TBase)\n  procedure Run(a: Integer); virtual;\nend;\nR = record case b: Byte of 1: (c: Char); end;",
-        "begin case c of 1: x; else y; end; repeat until a; x := 'it''s'#13; {$I+} end.", "  ", "x"}) {
+        "begin case c of 1: x; else y; end; repeat until a; x := 'it''s'#13; {$I+} end.", "  ", "x",
+        // A token open to the end of the text keeps the line ends and spaces inside it.
+        "begin\r\n  x := 'abc\r\n  def  \r\n", "begin\r\n  x := 1;\r\n  {$I abc\r\n   \r\n"}) {
     FormatSettings Keep = Keeping();
     EXPECT_EQ(Visible(FormatText(Input, Keep)), Visible(FormatText(Input))) << Input;
     FormatSettings Other = Keep;
