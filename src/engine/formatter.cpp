@@ -148,5 +148,5 @@ void TFormatter::FormatAll() {
     NextToken();
     Dispatch();
   }
-  if (KeepComments && !OutputEnded) Comments.Finish(Target);
+  if (KeepComments) Comments.Finish(Target, OutputEnded);
 }
