@@ -387,10 +387,14 @@ bool ParseQuietArgs(const std::vector<std::string>& Args, TFormatter& Formatter,
 }
 
 // The short options of the command line, whatever their values, for the language of
-// --help and of a refused long option.
-void TakeLanguage(const std::vector<std::string>& Args, TFormatter& Formatter, TFrontEnd& Front) {
-  for (const std::string& Arg : Args)
-    if (!IsLongOption(Arg) && !Arg.empty() && (Arg[0] == '-' || Arg[0] == '/')) ApplyOption(UpperCase(Arg), Formatter, Front);
+// --help and of a refused long option. What counts as an option is what Mode's parse
+// takes for one: an absolute path such as /lib/prog.pas is no -l.
+void TakeLanguage(const std::vector<std::string>& Args, TMode Mode, TFormatter& Formatter, TFrontEnd& Front) {
+  for (const std::string& Arg : Args) {
+    if (IsLongOption(Arg)) continue;
+    const bool Option = Mode == TMode::Classic ? IsClassicOption(Arg) : !Arg.empty() && Arg[0] == '-';
+    if (Option) ApplyOption(UpperCase(Arg), Formatter, Front);
+  }
 }
 
 }  // namespace
@@ -404,7 +408,7 @@ int RunLongOptions(const std::vector<std::string>& Args, TFormatter& Formatter, 
   Formatter.KeepComments = Long.KeepComments;
 
   if (Long.Help || Long.Version) {
-    TakeLanguage(Args, Formatter, Front);
+    TakeLanguage(Args, Mode, Formatter, Front);
     WriteOut(Long.Help ? LongHelp(Front.Language) : std::string_view("Velmora 1.0b\n"));
     return exit_status::Success;
   }
@@ -413,7 +417,7 @@ int RunLongOptions(const std::vector<std::string>& Args, TFormatter& Formatter, 
   }
 
   if (!Scan.Refused.empty()) {
-    TakeLanguage(Args, Formatter, Front);
+    TakeLanguage(Args, Mode, Formatter, Front);
     Complain(Scan.Refused, LongRefusal(Scan.Why, Front.Language));
     return exit_status::Refused;
   }

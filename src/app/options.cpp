@@ -32,6 +32,14 @@ bool IsAbsoluteName(const std::string& AsTyped) {
   return AsTyped.find('/', 1) != std::string::npos || file_names::Exists(AsTyped);
 }
 
+}  // namespace
+
+bool IsClassicOption(const std::string& AsTyped) {
+  return !AsTyped.empty() && (AsTyped[0] == '-' || (AsTyped[0] == '/' && !IsAbsoluteName(AsTyped)));
+}
+
+namespace {
+
 // The digit 1..4 of -k and -v as the mode 0..3; false for anything else.
 bool CaseMode(std::string_view Value, std::uint8_t& Mode) {
   if (Value.empty() || Value[0] < '1' || Value[0] > '4') return false;
@@ -96,7 +104,7 @@ TParseOutcome ParseCommandLine(const std::vector<std::string>& Args, TFormatter&
     const std::string AsTyped = Args[I];
     if (IsAcceptedLongOption(AsTyped)) continue;  // taken before the parse (app/long_options)
     const std::string Arg = UpperCase(AsTyped);
-    if (!Arg.empty() && (Arg[0] == '-' || (Arg[0] == '/' && !IsAbsoluteName(AsTyped)))) {
+    if (IsClassicOption(AsTyped)) {
       switch (ApplyOption(Arg, Formatter, Front)) {
         case TOptionEffect::Applied:
           break;

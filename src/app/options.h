@@ -23,6 +23,10 @@ enum class TParseOutcome {
 
 enum class TOptionEffect { Applied, Help, Refused };
 
+// An argument of the classic command line that is an option: it begins with "-", or with
+// "/" and is no absolute path (see IsAbsoluteName).
+bool IsClassicOption(const std::string& AsTyped);
+
 // One option argument, upper-cased ("-" or "/", a letter and its value): its effect on
 // Formatter's fields and Front.Language. Shared by the command line and the settings file.
 TOptionEffect ApplyOption(std::string_view Arg, TFormatter& Formatter, TFrontEnd& Front);

@@ -210,7 +210,8 @@ void TComments::WriteContinued(TTextStream& Out, std::string_view Piece, bool Li
   WriteOut(Out, Piece.substr(Piece.find_first_not_of(' ')));
 }
 
-void TComments::Finish(TTextStream& Out) {
+void TComments::Finish(TTextStream& Out, bool OpenTokenWritten) {
+  if (OpenTokenWritten) return FlushHeld(Out);
   BeforeText(Out);
   if (Closed) return;
   if (!Pending.empty()) {

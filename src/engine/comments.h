@@ -41,8 +41,10 @@ class TComments {
   char BeforeText(TTextStream& Out);
   // A composed text, and whether a line end follows it in the same write.
   void Write(TTextStream& Out, std::string_view Text, bool LineEnd, const TCommentPlace& Place);
-  // After the last token: trailing comments, the waiting groups, the held output.
-  void Finish(TTextStream& Out);
+  // After the last token: trailing comments, the waiting groups, the held output. After a
+  // token open to the end of the text only the rest of that token: the line ends and
+  // spaces inside it that are still held.
+  void Finish(TTextStream& Out, bool OpenTokenWritten);
 
   // The divider line: comments equal to it give way to it, and its pieces do not
   // pull own-line comments in front of them.

@@ -149,5 +149,5 @@ void TFormatter::FormatAll() {
     NextToken();
     Dispatch();
   }
-  if (KeepComments && !OutputEnded) Comments.Finish(Target);
+  if (KeepComments) Comments.Finish(Target, OutputEnded);
 }

@@ -351,6 +351,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--check", "--jobs=two", "prog.pas"},
                 "velmfmt: --jobs=two: il numero di lavori va da 1 a 1024 (--jobs=N)\n"},
         Refusal{{"--stdout", "-"}, "velmfmt: -: opzione sconosciuta\n"},
+        // An absolute path is no -l: the -le before it holds.
+        Refusal{{"--stdout", "--bogus", "-le", "/lib/prog.pas"}, "velmfmt: --bogus: unknown option\n"},
         Refusal{{"prog", "--stdout", "--in-place"},
                 "velmfmt: --in-place: una sola modalità tra --stdout, --in-place e --check\n"}));
 
@@ -390,6 +392,32 @@ TEST(LongOptions, VersionAndHelpDoNothingElse) {
   EXPECT_EQ(Italian.Err + English.Err, "");
   EXPECT_EQ(Folder.Listing(), "prog.pas\n");
 }
+
+struct HelpLanguage {
+  std::vector<std::string> Args;
+  std::string FirstLine;
+};
+
+class HelpLanguages : public testing::TestWithParam<HelpLanguage> {};
+
+// The language of --help is that of the -l options, told from names as the mode's own
+// parse tells them: in the classic run an absolute path, and in a quiet mode anything
+// that begins with "/", is a name and no -l.
+TEST_P(HelpLanguages, FollowTheOptionsThatAreOptionsInTheMode) {
+  ScratchFolder Folder;
+  std::vector<std::string> Args = GetParam().Args;
+  Args.push_back("--no-config");
+  ProgramRun Run = RunProgram(Args, "", Folder.Path());
+  EXPECT_EQ(Run.Out.substr(0, Run.Out.find('\n') + 1), GetParam().FirstLine);
+  EXPECT_EQ(Run.Err, "");
+  EXPECT_EQ(Run.Status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Help, HelpLanguages,
+                         testing::Values(HelpLanguage{{"--help", "-le", "/lib/prog.pas"}, "Usage:\n"},
+                                         HelpLanguage{{"--help", "-le", "/li"}, "Uso:\n"},
+                                         HelpLanguage{{"--check", "--help", "-le", "/lib/prog.pas"}, "Usage:\n"},
+                                         HelpLanguage{{"--stdout", "--help", "-le", "/li"}, "Usage:\n"}));
 
 }  // namespace
 

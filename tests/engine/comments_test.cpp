@@ -214,12 +214,18 @@ INSTANTIATE_TEST_SUITE_P(
         // Before UNTIL the comment keeps the loop body's level.
         Example{"OwnLineBeforeUntil", "repeat\n  x:=1;\n  { c }\nuntil a;",
                 "repeat\r\n  x := 1;\r\n  { c }\r\nuntil a;\r\n"},
+        // A group that code followed joins the closing word, at the recorded level.
+        Example{"GroupJoinsUntil", "repeat x:=1\n  {c} until a;", "repeat\r\n  x := 1\r\n  {c} until a;\r\n"},
         Example{"OwnLineBeforeCaseElse", "case c of\n 1: x; { one }\n { two }\nelse y;\nend;",
                 "case c of\r\n  1:\r\n    x; { one }\r\n  { two }\r\n  else\r\n    y;\r\nend;\r\n"},
         // The rest of a broken line one step deeper, its leading spaces dropped.
         Example{"ContinuedAfterTrailing", "begin\n  x := a + {c}\n  b;\nend.",
                 "\r\nbegin\r\n  x := a + {c}\r\n    b;\r\nend."},
         Example{"OwnLineBeforeThen", "if a\n{ why }\nthen x:=1;", "if a\r\n    { why } then\r\n  x := 1;\r\n"},
+        // A piece that ends its line follows the waiting groups on the continuation line.
+        Example{"OwnLineBeforeACaseLabelsColon", "case c of 1\n{c}\n: x;\nend;",
+                "case c of\r\n  1\r\n    {c} :\r\n    x;\r\nend;\r\n"},
+        Example{"TrailingThenOwnLineBeforeASemicolon", "x:=1 {c}\n{d}\n;", " x := 1 {c}\r\n  {d};\r\n"},
         // No space before a comma, a full stop or a semicolon.
         Example{"TightAfterComment", "begin\n  Foo(a {x}, b);\n  r {y}.f := 1 {z};\nend.",
                 "\r\nbegin\r\n  Foo ( a {x}, b );\r\n  r {y}.f := 1 {z};\r\nend."},
@@ -233,6 +239,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Only a comment equal to the divider line gives way.
         Example{"OtherCommentsBesideTheDivider", "procedure P;\nbegin end; {====}\n",
                 "\r\n" DIV "\r\n\r\nprocedure P;\r\nbegin\r\nend; {====}\r\n"},
+        // A comment beside a dropped former divider keeps its own line.
+        Example{"CommentBesideAFormerDivider", "procedure P; begin end;\n" DIV " {x}\nprocedure Q; begin end;",
+                "\r\n" DIV "\r\n\r\nprocedure P;\r\nbegin\r\nend;\r\n\r\n" DIV "\r\n\r\n{x}\r\nprocedure Q;\r\nbegin\r\nend;\r\n"},
         Example{"TrailingDividerDropped", "procedure P; begin end; " DIV "\nprocedure Q; begin end;",
                 "\r\n" DIV "\r\n\r\nprocedure P;\r\nbegin\r\nend;\r\n\r\n" DIV "\r\n\r\nprocedure Q;\r\nbegin\r\nend;\r\n"}),
     [](const testing::TestParamInfo<Example>& Info) { return std::string(Info.param.Name); });
@@ -250,7 +259,9 @@ TEST(KeptComments, ChangeNothingInATextWithoutComments) {
        {"program P;\nuses Crt;\nvar x: Integer;\nbegin\n  if x > 1 then x := 2 else x := 3;\nend.\n",
         "unit U;\ninterface\nprocedure P;\nimplementation\nprocedure P; assembler;\nasm\n  mov ax,1\nend;\nend.",
         "type T = object(TBase)\n  procedure Run(a: Integer); virtual;\nend;\nR = record case b: Byte of 1: (c: Char); end;",
-        "begin case c of 1: x; else y; end; repeat until a; x := 'it''s'#13; {$I+} end.", "  ", "x"}) {
+        "begin case c of 1: x; else y; end; repeat until a; x := 'it''s'#13; {$I+} end.", "  ", "x",
+        // A token open to the end of the text keeps the line ends and spaces inside it.
+        "begin\r\n  x := 'abc\r\n  def  \r\n", "begin\r\n  x := 1;\r\n  {$I abc\r\n   \r\n"}) {
     FormatSettings Keep = Keeping();
     EXPECT_EQ(Visible(FormatText(Input, Keep)), Visible(FormatText(Input))) << Input;
     FormatSettings Other = Keep;
