@@ -92,7 +92,7 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
 
 // The part of a read that a look-ahead repeats: RawToken, Pos and the flags.
 [[gnu::always_inline]] inline void TFormatter::ReadRawToken() {
-  PrevRaw.swap(RawToken);
+  PrevRaw = RawToken;
   RawToken.clear();
   InParamList |= InParens;
   LineBreakBefore = 0;
@@ -101,7 +101,7 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
   if (AtEnd()) return;
   const char c = At(Pos);
   if (c == ';') {
-    RawToken += ';';
+    TakeRange(Pos, Pos + 1);
     ++Pos;
   } else if (c == '\'' || (InAsmBlock && c == '"')) {
     ReadQuoted(c);
@@ -118,22 +118,17 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
 
 void TFormatter::NextToken() {
   ReadRawToken();
-  Token.assign(RawToken);
   chars::UpperInto(UpToken, RawToken);
+  Token = RawToken;
   RecaseToken();
 }
 
 static_assert(TText::Slack <= TTextStore::TailSize, "a short token's copy must stay inside the text region");
 
-[[gnu::always_inline]] inline void TFormatter::AppendRange(std::int32_t From, std::int32_t To) {
-  if (From >= To) return;
-  const auto n = static_cast<std::size_t>(To - From);
-  if (n <= TText::Slack && RawToken.empty()) {
-    // The usual token: one fixed-size move (the text region's tail keeps it inside).
-    RawToken.AssignShort(TextChars() + From, n);
-  } else {
-    RawToken.append(TextChars() + From, n);
-  }
+// RawToken := the bytes from From to To where they stand (the text region's tail
+// keeps a fixed-size copy of a short token inside it).
+[[gnu::always_inline]] inline void TFormatter::TakeRange(std::int32_t From, std::int32_t To) {
+  RawToken = TTokenView(TextChars() + From, static_cast<std::size_t>(To - From));
 }
 
 void TFormatter::ReadQuoted(char Quote) {
@@ -143,7 +138,7 @@ void TFormatter::ReadQuoted(char Quote) {
   const std::int32_t close = FindChar(Pos + 1, Quote);
   if (close >= Size) OpenToken = 1;
   Pos = std::min(Size, close + 1);
-  AppendRange(start, Pos);
+  TakeRange(start, Pos);
 }
 
 namespace {
@@ -177,14 +172,14 @@ void TFormatter::ReadWord() {
   Pos = SkipIdentChars(Pos);
   const char first = At(start);
   if (IsDigit(first)) [[unlikely]] ReadExponents();
-  AppendRange(start, Pos);
+  TakeRange(start, Pos);
   // «^[», «^\» and «^]» are control characters, not a dereference followed by a
   // bracket, also as the last of a run of codes («^M^[», «^^^[», «#13^[»).
   if ((first == '^' || first == '#') && EndsInLoneCaret(RawToken.view())) [[unlikely]] {
     const char next = At(Pos);
     if ((next == '[' || next == '\\' || next == ']') && !PrevRawEndsOperand()) {
-      RawToken += next;
       ++Pos;
+      TakeRange(start, Pos);
     }
   }
 }
@@ -242,7 +237,7 @@ void TFormatter::ReadDirective(bool Paren) {
     closed = Paren ? (Pos - start >= 2 && At(Pos - 2) == '*' && At(Pos - 1) == ')') : At(Pos - 1) == '}';
   } while (Pos < Size && !closed);
   if (!closed) OpenToken = 1;
-  AppendRange(start, Pos);
+  TakeRange(start, Pos);
 }
 
 namespace {
@@ -272,11 +267,13 @@ bool GetsSpace(char C, char Next) {
 // The run ends behind a character that was given a space or a line end: the next
 // run reads the written text the same way («) :» is «) » and «:»).
 void TFormatter::ReadOperatorRun() {
+  TText& run = FreeRunText();
+  run.clear();
   while (!StopsOperatorRun(Pos)) {
     const char c = At(Pos);
-    const std::size_t length = RawToken.size();
-    RawToken += c;
-    if (GetsSpace(c, At(Pos + 1))) RawToken += ' ';
+    const std::size_t length = run.size();
+    run += c;
+    if (GetsSpace(c, At(Pos + 1))) run += ' ';
     if (c == '(') {
       InParens = 1;
       ++ParenDepth;
@@ -284,19 +281,27 @@ void TFormatter::ReadOperatorRun() {
       InParens = 0;
       InParamList = 0;
       if (ParenDepth > 0) --ParenDepth;
-      if (InObject) ApplyCloseRule(Pos + 1);
+      if (InObject) ApplyCloseRule(run, Pos + 1);
     }
     ++Pos;
-    if (RawToken.size() > length + 1) break;
+    if (run.size() > length + 1) break;
   }
+  RawToken = TTokenView(run);
 }
 
-void TFormatter::ApplyCloseRule(std::int32_t After) {
+TText& TFormatter::FreeRunText() {
+  for (TText& run : RunTexts) {
+    if (run.data() != PrevRaw.data() && run.data() != PeekSavedPrev.data() && run.data() != Token.data()) return run;
+  }
+  return RunTexts[0];  // not reached: four texts, at most three in use
+}
+
+void TFormatter::ApplyCloseRule(TText& Run, std::int32_t After) {
   const CloseLookAhead ahead = LookAheadAfterClose(After);
   if (ahead.FirstChar != ':' && ahead.FirstChar != ';') {
     // Always ") " before the line end, so the layout knows the line ended here.
-    if (RawToken.back() != ' ') RawToken += ' ';
-    RawToken += "\r\n";
+    if (Run.back() != ' ') Run += ' ';
+    Run += "\r\n";
     MethodBreak = 1;
   }
 }
@@ -408,9 +413,9 @@ std::string TFormatter::PeekToken() {
 }
 
 void TFormatter::PeekAhead() {
-  // No copies: the nested read moves RawToken into PrevRaw, from where it comes back.
-  // Token and UpToken stay as they are: the nested read does not set them.
-  PeekSavedPrev.swap(PrevRaw);
+  // The nested read moves RawToken into PrevRaw, from where it comes back. Token and
+  // UpToken stay as they are: the nested read does not set them.
+  PeekSavedPrev = PrevRaw;
   const std::int32_t savedPos = Pos;
   const std::uint8_t savedBreak = LineBreakBefore;
   const std::uint8_t savedOpen = OpenToken;
@@ -421,10 +426,11 @@ void TFormatter::PeekAhead() {
   ReadRawToken();
   LookingAhead = 0;
   ReportProgress();
-  PeekResult.swap(RawToken);
+  PeekResult.assign(RawToken.view());
   chars::UpperInto(NextUp, PeekResult);
-  RawToken.swap(PrevRaw);
-  PrevRaw.swap(PeekSavedPrev);
+  RawToken = PrevRaw;
+  PrevRaw = PeekSavedPrev;
+  PeekSavedPrev.clear();
   Pos = savedPos;
   LineBreakBefore = savedBreak;
   OpenToken = savedOpen;
