@@ -205,7 +205,9 @@ class TFormatter : public TTextStore {
   void ReadDirective(bool Paren);
   void ReadOperatorRun();
   void TakeRange(std::int32_t From, std::int32_t To);
-  void ApplyCloseRule(TText& Run, std::int32_t After);
+  // Whether the ")" before After ends the line (inside an object type).
+  bool BreaksAfterClose(std::int32_t After);
+  void EndRun(bool LineEnd);
   char FirstCharAhead();
   int FindSlot(std::string_view W) const;
   int FindUpperSlot(std::string_view Upper) const;

@@ -264,16 +264,40 @@ bool GetsSpace(char C, char Next) {
 
 }  // namespace
 
-// The run ends behind a character that was given a space or a line end: the next
-// run reads the written text the same way («) :» is «) » and «:»).
-void TFormatter::ReadOperatorRun() {
+[[gnu::always_inline]] inline TText& TFormatter::FreeRunText() {
+  for (TText& run : RunTexts) {
+    if (run.data() != PrevRaw.data() && run.data() != PeekSavedPrev.data() && run.data() != Token.data()) return run;
+  }
+  return RunTexts[0];  // not reached: four texts, at most three in use
+}
+
+// RawToken and the ending behind it, in a run text: always ") " before a line end,
+// so the layout knows the line ended here.
+[[gnu::always_inline]] inline void TFormatter::EndRun(bool LineEnd) {
   TText& run = FreeRunText();
-  run.clear();
+  const std::size_t n = RawToken.size();
+  if (n < TText::Slack && !LineEnd) [[likely]] {
+    // One fixed-size move (the text region's tail has the slack), then the space.
+    run.AssignShort(RawToken.data(), n + 1);
+    run[n] = ' ';
+  } else {
+    run.assign(RawToken.view());
+    run += ' ';
+    if (LineEnd) run += "\r\n";
+  }
+  RawToken = TTokenView(run);
+}
+
+// The run ends behind a character that was given a space or a line end: the next
+// run reads the written text the same way («) :» is «) » and «:»). So the run is the
+// bytes passed, as they stand, with at most that ending behind them.
+void TFormatter::ReadOperatorRun() {
+  const std::int32_t start = Pos;
+  bool spaced = false;
+  bool lineEnd = false;
   while (!StopsOperatorRun(Pos)) {
     const char c = At(Pos);
-    const std::size_t length = run.size();
-    run += c;
-    if (GetsSpace(c, At(Pos + 1))) run += ' ';
+    spaced = GetsSpace(c, At(Pos + 1));
     if (c == '(') {
       InParens = 1;
       ++ParenDepth;
@@ -281,29 +305,20 @@ void TFormatter::ReadOperatorRun() {
       InParens = 0;
       InParamList = 0;
       if (ParenDepth > 0) --ParenDepth;
-      if (InObject) ApplyCloseRule(run, Pos + 1);
+      if (InObject) lineEnd = BreaksAfterClose(Pos + 1);
     }
     ++Pos;
-    if (run.size() > length + 1) break;
+    if (spaced || lineEnd) break;
   }
-  RawToken = TTokenView(run);
+  TakeRange(start, Pos);
+  if (spaced || lineEnd) EndRun(lineEnd);
 }
 
-TText& TFormatter::FreeRunText() {
-  for (TText& run : RunTexts) {
-    if (run.data() != PrevRaw.data() && run.data() != PeekSavedPrev.data() && run.data() != Token.data()) return run;
-  }
-  return RunTexts[0];  // not reached: four texts, at most three in use
-}
-
-void TFormatter::ApplyCloseRule(TText& Run, std::int32_t After) {
+bool TFormatter::BreaksAfterClose(std::int32_t After) {
   const CloseLookAhead ahead = LookAheadAfterClose(After);
-  if (ahead.FirstChar != ':' && ahead.FirstChar != ';') {
-    // Always ") " before the line end, so the layout knows the line ended here.
-    if (Run.back() != ' ') Run += ' ';
-    Run += "\r\n";
-    MethodBreak = 1;
-  }
+  if (ahead.FirstChar == ':' || ahead.FirstChar == ';') return false;
+  MethodBreak = 1;
+  return true;
 }
 
 // Inside an object type every ")" ends its run (behind it come a space, a line end
