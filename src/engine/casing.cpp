@@ -144,13 +144,21 @@ void TFormatter::Recase(std::string& W) {
 void TFormatter::RecaseToken() {
   const int slot = FindUpperSlot(UpToken, TokenKind);
   if (slot != 0 && KeywordCase == 0) {
-    AssignSlotWord(Token, Keywords + (slot - 1) * SlotSize);
+    AssignSlotWord(TokenCopy, Keywords + (slot - 1) * SlotSize);
+    Token = TTokenView(TokenCopy);
   } else if (slot == 0 && IdentCase == 3) {
     // Identifiers as written: nothing to change.
   } else {
-    return ApplyCase(Token, slot);
+    return RecaseTokenCopy(slot);
   }
   ReportProgress();
+}
+
+// The other modes change the letters of a copy, not the text.
+void TFormatter::RecaseTokenCopy(int Slot) {
+  TokenCopy.assign(Token.view());
+  Token = TTokenView(TokenCopy);  // these modes keep the length
+  ApplyCase(TokenCopy, Slot);
 }
 
 void TFormatter::ApplyCase(TText& W, int slot) {

@@ -148,7 +148,8 @@ inline std::size_t BlankRun(const std::uint8_t* P, bool& SawLineEnd) {
 
 // Dest := the upper-case form of Source, sixteen bytes at a time (both buffers have
 // the slack a last partial block reads and writes).
-inline void UpperInto(TText& Dest, const TText& Source) {
+template <class TSource>
+inline void UpperInto(TText& Dest, const TSource& Source) {
   const std::size_t n = Source.size();
   Dest.clear();
   char* to = Dest.Extend(n);  // with the slack

@@ -112,7 +112,7 @@ void TFormatter::WriteText(std::string_view A, std::string_view B) {
   if (!B.empty()) Target.WriteStr(B);
 }
 
-void TFormatter::WriteText(std::string_view A, const TText& B) {
+void TFormatter::WriteText(std::string_view A, const TTokenView& B) {
   // A token open to the end of the text is the last thing written.
   if (&B == &Token && OpenToken && !OutputEnded) {
     WriteText(A, B.view());
@@ -134,7 +134,7 @@ void TFormatter::WriteText(std::string_view A, const TText& B) {
   Target.Commit((space ? 1 : 0) + A.size() + B.size());
 }
 
-void TFormatter::WriteTextLine(std::string_view A, const TText& B) {
+void TFormatter::WriteTextLine(std::string_view A, const TTokenView& B) {
   if (KeepComments) [[unlikely]] {
     // An open token ends the output, so no line end is held behind it.
     if (&B == &Token && OpenToken) return WriteText(A, B);

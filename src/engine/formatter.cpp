@@ -84,6 +84,10 @@ void TFormatter::Init() {
 }
 
 void TFormatter::Done() {
+  // The token views may point into the text.
+  Token.clear();
+  RawToken.clear();
+  PrevRaw.clear();
   TTextStore::Done();
   delete[] Mnemonics;
   Mnemonics = nullptr;

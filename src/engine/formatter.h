@@ -101,10 +101,10 @@ class TFormatter : public TTextStore {
   void WriteText(std::string_view A, std::string_view B = {});
   void WriteTextLine(std::string_view A, std::string_view B = {});
   // The same for a token (and what goes before it), copied in one fixed-size move.
-  void WriteText(const TText& T) { WriteText(std::string_view{}, T); }
-  void WriteText(std::string_view A, const TText& B);
-  void WriteTextLine(const TText& T) { WriteTextLine(std::string_view{}, T); }
-  void WriteTextLine(std::string_view A, const TText& B);
+  void WriteText(const TTokenView& T) { WriteText(std::string_view{}, T); }
+  void WriteText(std::string_view A, const TTokenView& B);
+  void WriteTextLine(const TTokenView& T) { WriteTextLine(std::string_view{}, T); }
+  void WriteTextLine(std::string_view A, const TTokenView& B);
 
   // Settings.
   std::string InName;
@@ -127,9 +127,14 @@ class TFormatter : public TTextStore {
   TTextStream Target;
 
   TIndent Indent;
-  TText Token;
-  TText PrevRaw;
-  TText RawToken;
+  // The token as written: in the text when re-casing left it as read, else in
+  // TokenCopy.
+  TTokenView Token;
+  TText TokenCopy;
+  // The token as read, and the one before: in the text, or in one of RunTexts when
+  // the read inserted spaces or line ends.
+  TTokenView PrevRaw;
+  TTokenView RawToken;
   TText UpToken;
   TText NextUp;
   // What the dispatcher does with UpToken, found by the read's dictionary look-up.
@@ -199,8 +204,10 @@ class TFormatter : public TTextStore {
   bool PrevRawEndsOperand() const;
   void ReadDirective(bool Paren);
   void ReadOperatorRun();
-  void AppendRange(std::int32_t From, std::int32_t To);
-  void ApplyCloseRule(std::int32_t After);
+  void TakeRange(std::int32_t From, std::int32_t To);
+  // Whether the ")" before After ends the line (inside an object type).
+  bool BreaksAfterClose(std::int32_t After);
+  void EndRun(bool LineEnd);
   char FirstCharAhead();
   int FindSlot(std::string_view W) const;
   int FindUpperSlot(std::string_view Upper) const;
@@ -208,6 +215,7 @@ class TFormatter : public TTextStore {
   int FindUpperSlot(std::string_view Upper, TWordKind& Kind) const;
   [[gnu::noinline]] int FindUpperSlotSlowly(std::string_view Upper) const;
   void RecaseToken();
+  [[gnu::noinline]] void RecaseTokenCopy(int Slot);
   void ApplyCase(TText& W, int Slot);
   int SearchSlot(std::string_view Upper) const;
 
@@ -264,8 +272,13 @@ class TFormatter : public TTextStore {
   };
   std::vector<PendingClose> CloseChain;
 
-  // Scratch strings of PeekToken, kept to reuse their storage.
-  TText PeekSavedPrev, PeekResult;
+  // PeekToken's result, kept to reuse its storage, and the PrevRaw it restores.
+  TText PeekResult;
+  TTokenView PeekSavedPrev;
+  // Operator runs are built in one of these: one that none of the views still in use
+  // (PrevRaw, a look-ahead's saved PrevRaw, Token) shows.
+  TText RunTexts[4];
+  TText& FreeRunText();
   // PeekToken without handing back a copy: only NextUp (and PeekResult) are set.
   void PeekAhead();
   bool NextIsModifierWord();

@@ -92,7 +92,7 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
 
 // The part of a read that a look-ahead repeats: RawToken, Pos and the flags.
 [[gnu::always_inline]] inline void TFormatter::ReadRawToken() {
-  PrevRaw.swap(RawToken);
+  PrevRaw = RawToken;
   RawToken.clear();
   InParamList |= InParens;
   LineBreakBefore = 0;
@@ -101,7 +101,7 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
   if (AtEnd()) return;
   const char c = At(Pos);
   if (c == ';') {
-    RawToken += ';';
+    TakeRange(Pos, Pos + 1);
     ++Pos;
   } else if (c == '\'' || (InAsmBlock && c == '"')) {
     ReadQuoted(c);
@@ -118,22 +118,17 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
 
 void TFormatter::NextToken() {
   ReadRawToken();
-  Token.assign(RawToken);
   chars::UpperInto(UpToken, RawToken);
+  Token = RawToken;
   RecaseToken();
 }
 
 static_assert(TText::Slack <= TTextStore::TailSize, "a short token's copy must stay inside the text region");
 
-[[gnu::always_inline]] inline void TFormatter::AppendRange(std::int32_t From, std::int32_t To) {
-  if (From >= To) return;
-  const auto n = static_cast<std::size_t>(To - From);
-  if (n <= TText::Slack && RawToken.empty()) {
-    // The usual token: one fixed-size move (the text region's tail keeps it inside).
-    RawToken.AssignShort(TextChars() + From, n);
-  } else {
-    RawToken.append(TextChars() + From, n);
-  }
+// RawToken := the bytes from From to To where they stand (the text region's tail
+// keeps a fixed-size copy of a short token inside it).
+[[gnu::always_inline]] inline void TFormatter::TakeRange(std::int32_t From, std::int32_t To) {
+  RawToken = TTokenView(TextChars() + From, static_cast<std::size_t>(To - From));
 }
 
 void TFormatter::ReadQuoted(char Quote) {
@@ -143,7 +138,7 @@ void TFormatter::ReadQuoted(char Quote) {
   const std::int32_t close = FindChar(Pos + 1, Quote);
   if (close >= Size) OpenToken = 1;
   Pos = std::min(Size, close + 1);
-  AppendRange(start, Pos);
+  TakeRange(start, Pos);
 }
 
 namespace {
@@ -177,14 +172,14 @@ void TFormatter::ReadWord() {
   Pos = SkipIdentChars(Pos);
   const char first = At(start);
   if (IsDigit(first)) [[unlikely]] ReadExponents();
-  AppendRange(start, Pos);
+  TakeRange(start, Pos);
   // «^[», «^\» and «^]» are control characters, not a dereference followed by a
   // bracket, also as the last of a run of codes («^M^[», «^^^[», «#13^[»).
   if ((first == '^' || first == '#') && EndsInLoneCaret(RawToken.view())) [[unlikely]] {
     const char next = At(Pos);
     if ((next == '[' || next == '\\' || next == ']') && !PrevRawEndsOperand()) {
-      RawToken += next;
       ++Pos;
+      TakeRange(start, Pos);
     }
   }
 }
@@ -242,7 +237,7 @@ void TFormatter::ReadDirective(bool Paren) {
     closed = Paren ? (Pos - start >= 2 && At(Pos - 2) == '*' && At(Pos - 1) == ')') : At(Pos - 1) == '}';
   } while (Pos < Size && !closed);
   if (!closed) OpenToken = 1;
-  AppendRange(start, Pos);
+  TakeRange(start, Pos);
 }
 
 namespace {
@@ -269,14 +264,40 @@ bool GetsSpace(char C, char Next) {
 
 }  // namespace
 
+[[gnu::always_inline]] inline TText& TFormatter::FreeRunText() {
+  for (TText& run : RunTexts) {
+    if (run.data() != PrevRaw.data() && run.data() != PeekSavedPrev.data() && run.data() != Token.data()) return run;
+  }
+  return RunTexts[0];  // not reached: four texts, at most three in use
+}
+
+// RawToken and the ending behind it, in a run text: always ") " before a line end,
+// so the layout knows the line ended here.
+[[gnu::always_inline]] inline void TFormatter::EndRun(bool LineEnd) {
+  TText& run = FreeRunText();
+  const std::size_t n = RawToken.size();
+  if (n < TText::Slack && !LineEnd) [[likely]] {
+    // One fixed-size move (the text region's tail has the slack), then the space.
+    run.AssignShort(RawToken.data(), n + 1);
+    run[n] = ' ';
+  } else {
+    run.assign(RawToken.view());
+    run += ' ';
+    if (LineEnd) run += "\r\n";
+  }
+  RawToken = TTokenView(run);
+}
+
 // The run ends behind a character that was given a space or a line end: the next
-// run reads the written text the same way («) :» is «) » and «:»).
+// run reads the written text the same way («) :» is «) » and «:»). So the run is the
+// bytes passed, as they stand, with at most that ending behind them.
 void TFormatter::ReadOperatorRun() {
+  const std::int32_t start = Pos;
+  bool spaced = false;
+  bool lineEnd = false;
   while (!StopsOperatorRun(Pos)) {
     const char c = At(Pos);
-    const std::size_t length = RawToken.size();
-    RawToken += c;
-    if (GetsSpace(c, At(Pos + 1))) RawToken += ' ';
+    spaced = GetsSpace(c, At(Pos + 1));
     if (c == '(') {
       InParens = 1;
       ++ParenDepth;
@@ -284,21 +305,20 @@ void TFormatter::ReadOperatorRun() {
       InParens = 0;
       InParamList = 0;
       if (ParenDepth > 0) --ParenDepth;
-      if (InObject) ApplyCloseRule(Pos + 1);
+      if (InObject) lineEnd = BreaksAfterClose(Pos + 1);
     }
     ++Pos;
-    if (RawToken.size() > length + 1) break;
+    if (spaced || lineEnd) break;
   }
+  TakeRange(start, Pos);
+  if (spaced || lineEnd) EndRun(lineEnd);
 }
 
-void TFormatter::ApplyCloseRule(std::int32_t After) {
+bool TFormatter::BreaksAfterClose(std::int32_t After) {
   const CloseLookAhead ahead = LookAheadAfterClose(After);
-  if (ahead.FirstChar != ':' && ahead.FirstChar != ';') {
-    // Always ") " before the line end, so the layout knows the line ended here.
-    if (RawToken.back() != ' ') RawToken += ' ';
-    RawToken += "\r\n";
-    MethodBreak = 1;
-  }
+  if (ahead.FirstChar == ':' || ahead.FirstChar == ';') return false;
+  MethodBreak = 1;
+  return true;
 }
 
 // Inside an object type every ")" ends its run (behind it come a space, a line end
@@ -408,9 +428,9 @@ std::string TFormatter::PeekToken() {
 }
 
 void TFormatter::PeekAhead() {
-  // No copies: the nested read moves RawToken into PrevRaw, from where it comes back.
-  // Token and UpToken stay as they are: the nested read does not set them.
-  PeekSavedPrev.swap(PrevRaw);
+  // The nested read moves RawToken into PrevRaw, from where it comes back. Token and
+  // UpToken stay as they are: the nested read does not set them.
+  PeekSavedPrev = PrevRaw;
   const std::int32_t savedPos = Pos;
   const std::uint8_t savedBreak = LineBreakBefore;
   const std::uint8_t savedOpen = OpenToken;
@@ -421,10 +441,11 @@ void TFormatter::PeekAhead() {
   ReadRawToken();
   LookingAhead = 0;
   ReportProgress();
-  PeekResult.swap(RawToken);
+  PeekResult.assign(RawToken.view());
   chars::UpperInto(NextUp, PeekResult);
-  RawToken.swap(PrevRaw);
-  PrevRaw.swap(PeekSavedPrev);
+  RawToken = PrevRaw;
+  PrevRaw = PeekSavedPrev;
+  PeekSavedPrev.clear();
   Pos = savedPos;
   LineBreakBefore = savedBreak;
   OpenToken = savedOpen;

@@ -1,4 +1,4 @@
-// TText: the reader's token strings; storage only grows, so a token copy is a few stores and a swap exchanges pointers.
+// TText: the reader's token strings; storage only grows, so a token copy is a few stores and a swap exchanges pointers. TTokenView: a token's text where it already stands.
 #pragma once
 
 #include <algorithm>
@@ -133,4 +133,55 @@ class TText {
   char* Data;
   std::size_t Size = 0;
   std::size_t Cap;
+};
+
+// A token's text where it already stands: in the loaded text when the token is
+// written as read, else in a TText. Either way TText::Slack bytes are readable at
+// data(), so the writer copies a short token as one fixed-size block. The text it
+// points at must stay unchanged while the view is in use.
+class TTokenView {
+ public:
+  TTokenView() = default;
+  TTokenView(const char* D, std::size_t N) : Data(D), Size(N) {}
+  explicit TTokenView(const TText& T) : Data(T.data()), Size(T.size()) {}
+
+  std::size_t size() const { return Size; }
+  bool empty() const { return Size == 0; }
+  const char* data() const { return Data; }
+  const char* begin() const { return Data; }
+  const char* end() const { return Data + Size; }
+  char operator[](std::size_t I) const { return Data[I]; }
+  char front() const { return Data[0]; }
+  char back() const { return Data[Size - 1]; }
+  std::string_view view() const { return {Data, Size}; }
+  operator std::string_view() const { return view(); }
+  std::string str() const { return std::string(Data, Size); }
+  void clear() { *this = TTokenView(); }
+  // A literal lives as long as the program; it has fewer than Slack readable bytes,
+  // so it is only for texts no fixed-size copy reads (RawToken, PrevRaw).
+  template <std::size_t N>
+  TTokenView& operator=(const char (&S)[N]) {
+    Data = S;
+    Size = N - 1;
+    return *this;
+  }
+  // Drops the last byte from the view, not from the text it points at.
+  void pop_back() { --Size; }
+
+  // As TText::Equals: the first byte is always readable.
+  bool Equals(std::string_view W) const {
+    if (W.empty()) return Size == 0;
+    if (((Size ^ W.size()) | static_cast<unsigned char>(Data[0] ^ W[0])) != 0) return false;
+    return Size == 1 || std::memcmp(Data + 1, W.data() + 1, Size - 1) == 0;
+  }
+  friend bool operator==(const TTokenView& A, std::string_view B) { return A.Equals(B); }
+  friend bool operator==(const TTokenView& A, const char* B) { return A.Equals(std::string_view(B)); }
+  friend bool operator==(const TTokenView& A, const std::string& B) { return A.Equals(B); }
+  friend std::ostream& operator<<(std::ostream& Out, const TTokenView& T) { return Out << T.view(); }
+
+ private:
+  // The empty view's bytes: zeros, as many as a fixed-size copy reads.
+  static constexpr char None[TText::Slack] = {};
+  const char* Data = None;
+  std::size_t Size = 0;
 };

@@ -176,6 +176,34 @@ TEST(Reader, PrevRawIsWhateverRawTokenHeld) {
   EXPECT_EQ(R.F.PrevLastChar(), ';');
 }
 
+// Operator runs with inserted spaces are built in scratch texts that the views of the
+// token, the previous token and a look-ahead's saved token must never share: runs back
+// to back, peeks of further runs and a marked statement end leave every text intact.
+TEST(Reader, BackToBackRunsKeepEveryTokenText) {
+  Reader R("a:=(-(b)*(c)/(d)");
+  R.F.NextToken();
+  R.F.NextToken();
+  ASSERT_EQ(R.F.Token, ":= ");
+  R.F.NextToken();
+  ASSERT_EQ(R.F.RawToken, "( ");
+  EXPECT_EQ(R.F.PrevRaw, ":= ");
+  R.F.MarkStatementEnd();
+  EXPECT_EQ(R.F.PeekToken(), "- ");
+  EXPECT_EQ(R.F.Token, "( ");
+  EXPECT_EQ(R.F.RawToken, ";");
+  EXPECT_EQ(R.F.PrevRaw, ":= ");
+  R.F.NextToken();
+  EXPECT_EQ(R.F.Token, "- ");
+  EXPECT_EQ(R.F.PrevRaw, ";");
+  EXPECT_EQ(R.F.PeekToken(), "( ");
+  EXPECT_EQ(R.F.Token, "- ");
+  EXPECT_EQ(R.F.RawToken, "- ");
+  EXPECT_EQ(R.F.PrevRaw, ";");
+  const Tokens Rest = R.ReadAll();
+  const Tokens Expected = {"( ", "b", ") ", "* ", "( ", "c", ") ", "/ ", "( ", "d", ") "};
+  EXPECT_EQ(Rest, Expected);
+}
+
 TEST(Reader, PrevLastCharSeesThroughComments) {
   Reader R("ab {c} (* d *) e");
   R.F.NextToken();
