@@ -28,8 +28,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t InputLimit = TTextStore::Capacity;
-// The stack the engine asks for a text at the limit (64 MiB and 1 KiB a byte), and a
-// little more: a worker on it formats every file without a thread of its own.
+// The most stack the engine asks for a text at the limit (64 MiB and 1 KiB a byte, in
+// the builds with large frames; optimised builds ask far less), and a little more: a
+// worker on it formats every file without a thread of its own. Only touched pages count.
 constexpr std::size_t WorkerStack = (std::size_t{65} << 20) + InputLimit * 1024;
 constexpr std::string_view StandardInput = "standard input";
 constexpr std::string_view StandardOutput = "standard output";
