@@ -4,7 +4,8 @@
 # Usage: tools/corpus_compare.sh OLD_VELMFMT NEW_VELMFMT [-- EXTRA_NEW_ARGS... | --both EXTRA_ARGS...]
 #   Each .pas file under $VELMORA_CORPUS (default ../shared/corpus) is formatted by both
 #   programs with the default settings and with "-k2 -v1 -s4 -p-" (the classic run, answer
-#   piped), and the output files and exit statuses are compared byte for byte.
+#   piped), and the output files, exit statuses and console texts (standard output,
+#   progress redraws included, and standard error) are compared byte for byte.
 #   EXTRA_NEW_ARGS are given to the new program only (for example --keep-comments, to
 #   see what an option changes); EXTRA_ARGS after --both to both programs (for example
 #   --keep-comments, to compare two builds' kept-comment outputs).
@@ -32,8 +33,8 @@ format_one() {  # program tag source options...
   local dir; dir=$(mktemp -d "$work/run.XXXXXX")
   cp "$src" "$dir/in.pas"
   local status=0
-  (cd "$dir" && printf y | "$program" in.pas out.vmf "$@" >/dev/null 2>"$dir/err") || status=$?
-  { cat "$dir/out.vmf" 2>/dev/null; printf '\n[status %s]\n' "$status"; } >"$dir/$tag"
+  (cd "$dir" && printf y | "$program" in.pas out.vmf "$@" >"$dir/console" 2>"$dir/err") || status=$?
+  { cat "$dir/out.vmf" 2>/dev/null; printf '\n[status %s]\n[console]\n' "$status"; cat "$dir/console" "$dir/err"; } >"$dir/$tag"
   echo "$dir/$tag"
 }
 export -f format_one
