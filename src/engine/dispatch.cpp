@@ -2,6 +2,7 @@
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 
+#include <array>
 #include <cstring>
 
 using namespace std::string_view_literals;
@@ -112,36 +113,74 @@ void TFormatter::WriteText(std::string_view A, std::string_view B) {
   if (!B.empty()) Target.WriteStr(B);
 }
 
-void TFormatter::WriteText(std::string_view A, const TTokenView& B) {
+// The whole rule for a token: one open to the end of the text, kept comments, a
+// long token, a full buffer.
+void TFormatter::WriteTokenSlowly(std::string_view A, const TTokenView& B, bool LineEnd) {
+  if (LineEnd && KeepComments) [[unlikely]] {
+    // An open token ends the output, so no line end is held behind it.
+    if (&B == &Token && OpenToken) return WriteTokenSlowly(A, B, false);
+    return WriteKept(A, B.view(), true);
+  }
   // A token open to the end of the text is the last thing written.
   if (&B == &Token && OpenToken && !OutputEnded) {
     WriteText(A, B.view());
     OutputEnded = 1;
-    return;
+  } else if (KeepComments) [[unlikely]] {
+    return WriteKept(A, B.view(), false);
+  } else if (B.empty() || B.size() > TText::Slack) {
+    WriteText(A, B.view());
+  } else if (std::uint8_t* to = Target.Reserve(A.size() + 1 + TText::Slack)) {
+    // Room for the token's whole fixed-size copy, not only for its bytes.
+    const bool space = SpaceBefore(!A.empty() ? A[0] : B[0]);
+    LastWritten = B.back();
+    char* at = reinterpret_cast<char*>(to);
+    if (space) *at++ = ' ';
+    for (char c : A) *at++ = c;
+    std::memcpy(at, B.data(), TText::Slack);
+    Target.Commit((space ? 1 : 0) + A.size() + B.size());
+  } else {
+    WriteText(A, B.view());
   }
-  if (KeepComments) [[unlikely]] return WriteKept(A, B.view(), false);
-  if (B.empty() || B.size() > TText::Slack) return WriteText(A, B.view());
-  const std::size_t before = A.size() + 1;  // at most: the separator and A
-  // Room for the token's whole fixed-size copy, not only for its bytes.
-  std::uint8_t* to = Target.Reserve(before + TText::Slack);
-  if (!to) return WriteText(A, B.view());
-  const bool space = SpaceBefore(!A.empty() ? A[0] : B[0]);
-  LastWritten = B.back();
-  char* at = reinterpret_cast<char*>(to);
-  if (space) *at++ = ' ';
-  for (char c : A) *at++ = c;
-  std::memcpy(at, B.data(), TText::Slack);
-  Target.Commit((space ? 1 : 0) + A.size() + B.size());
+  if (LineEnd) EndLine();
 }
 
-void TFormatter::WriteTextLine(std::string_view A, const TTokenView& B) {
-  if (KeepComments) [[unlikely]] {
-    // An open token ends the output, so no line end is held behind it.
-    if (&B == &Token && OpenToken) return WriteText(A, B);
-    return WriteKept(A, B.view(), true);
+namespace {
+
+// The writer's rule against tokens running together: word after word, "." after ".".
+enum : std::uint8_t { JoinsWord = 1, JoinsDot = 2 };
+constexpr std::array<std::uint8_t, 256> MakeJoins() {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = chars::Classes[c] & chars::Ident ? JoinsWord : 0;
+  t['.'] = JoinsDot;
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> Joins = MakeJoins();
+
+}  // namespace
+
+// The usual token: no kept comments, nothing ended, a short token and room in the
+// open buffer. A token written right behind a word or "." gets the writer's space,
+// which is a gap of one.
+void TFormatter::WriteAfterGap(std::size_t Gap, const TTokenView& B, bool LineEnd) {
+  if (KeepComments) [[unlikely]] return WriteTokenSlowly({TIndent::Spaces, Gap}, B, LineEnd);
+  const std::size_t n = B.size();
+  std::uint8_t* to = Target.Reserve(Gap + TText::Slack + 2);
+  if ((OpenToken | OutputEnded) != 0 || n - 1 >= TText::Slack || !to) [[unlikely]] {
+    return WriteTokenSlowly({TIndent::Spaces, Gap}, B, LineEnd);
   }
-  WriteText(A, B);
-  EndLine();
+  if (Gap == 0 && (Joins[static_cast<std::uint8_t>(LastWritten)] & Joins[static_cast<std::uint8_t>(B[0])])) Gap = 1;
+  char* at = reinterpret_cast<char*>(to);
+  for (std::size_t i = 0; i < Gap; i += TIndent::Block) std::memcpy(at + i, TIndent::Spaces, TIndent::Block);
+  std::memcpy(at + Gap, B.data(), TText::Slack);
+  if (LineEnd) {
+    at[Gap + n] = '\r';
+    at[Gap + n + 1] = '\n';
+    LastWritten = '\0';
+    Target.Commit(Gap + n + 2);
+  } else {
+    LastWritten = B[n - 1];
+    Target.Commit(Gap + n);
+  }
 }
 
 void TFormatter::WriteTextLine(std::string_view A, std::string_view B) {

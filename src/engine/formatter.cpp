@@ -5,13 +5,6 @@
 
 namespace {
 
-constexpr char Spaces[TIndent::MaxLength + 1] =
-    "                                                                                "
-    "                                                                                "
-    "                                                                                "
-    "               ";
-static_assert(sizeof(Spaces) == TIndent::MaxLength + 1);
-
 // Every nesting level of the source is one level of handler calls, and a level takes
 // at least three bytes of text («if if if ...»): a full 524,288-byte input can nest
 // 175,000 deep, far beyond a default stack. Measured in an optimised build, the
@@ -46,8 +39,6 @@ std::size_t FormatStackBytes(std::int32_t TextSize) {
 std::uint8_t* NewTableBuffer() { return new std::uint8_t[TFormatter::TableBufferSize]; }
 
 }  // namespace
-
-std::string_view TIndent::Text() const { return {Spaces, static_cast<std::size_t>(Length)}; }
 
 void TFormatter::Init() {
   TTextStore::Init();

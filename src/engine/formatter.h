@@ -20,8 +20,16 @@
 // The current indentation: only its length ever changes; the text is that many spaces.
 struct TIndent {
   static constexpr int MaxLength = 255;
+  // Every indentation's text; the writer puts spaces down in blocks of Block.
+  static constexpr std::size_t Block = 32;
+  static constexpr char Spaces[MaxLength + 1] =
+      "                                                                                "
+      "                                                                                "
+      "                                                                                "
+      "               ";
+  static_assert(sizeof(Spaces) == MaxLength + 1 && Block <= MaxLength);
   int Length = 0;
-  std::string_view Text() const;
+  std::string_view Text() const { return {Spaces, static_cast<std::size_t>(Length)}; }
   bool Empty() const { return Length == 0; }
 };
 
@@ -100,11 +108,19 @@ class TFormatter : public TTextStore {
   // The one writer of the engine: every output text goes through these two.
   void WriteText(std::string_view A, std::string_view B = {});
   void WriteTextLine(std::string_view A, std::string_view B = {});
-  // The same for a token (and what goes before it), copied in one fixed-size move.
+  // The same for a token and what goes before it. Before a token the engine writes
+  // nothing, one space or the indentation: those are put down as blocks of spaces and
+  // the token as one fixed-size move.
   void WriteText(const TTokenView& T) { WriteText(std::string_view{}, T); }
-  void WriteText(std::string_view A, const TTokenView& B);
+  void WriteText(std::string_view A, const TTokenView& B) {
+    if (IsGap(A)) return WriteAfterGap(A.size(), B, false);
+    WriteTokenSlowly(A, B, false);
+  }
   void WriteTextLine(const TTokenView& T) { WriteTextLine(std::string_view{}, T); }
-  void WriteTextLine(std::string_view A, const TTokenView& B);
+  void WriteTextLine(std::string_view A, const TTokenView& B) {
+    if (IsGap(A)) return WriteAfterGap(A.size(), B, true);
+    WriteTokenSlowly(A, B, true);
+  }
 
   // Settings.
   std::string InName;
@@ -308,6 +324,15 @@ class TFormatter : public TTextStore {
   char LastWritten = 0;
   bool SpaceBefore(char First) const;
   void EndLine();
+  // Spaces alone: nothing, one space, an indentation (known at compile time where
+  // the caller names them).
+  static bool IsGap(std::string_view A) {
+    return A.empty() || A.data() == TIndent::Spaces || (A.size() == 1 && A[0] == ' ');
+  }
+  // Gap spaces, then B (and a line end); everything but a short token into the open
+  // buffer is left to WriteTokenSlowly.
+  void WriteAfterGap(std::size_t Gap, const TTokenView& B, bool LineEnd);
+  [[gnu::noinline]] void WriteTokenSlowly(std::string_view A, const TTokenView& B, bool LineEnd);
 
   std::string KeptText;
   // The blank skip from From once a comment shows up in it: a real read records the

@@ -30,10 +30,12 @@ void TTextStream::Init() {
   FileName.clear();
   FileLen = 0;
   ReadCount = 0;
+  CloseWindow();
 }
 
 bool TTextStream::Open(const std::string& Name, std::uint8_t OpenMode) {
   Done();  // opened at most once; a second Open must not leak the first
+  CloseWindow();
   FileName = Name;
   Mode = OpenMode == 1 ? 1 : 2;
   if (Name.empty()) {
@@ -96,6 +98,7 @@ void TTextStream::WriteChar(char Ch) {
     Fresh = false;
   }
   Buffer[Before(BufPos++)] = static_cast<std::uint8_t>(Ch);
+  PlaceWindow();
 }
 
 void TTextStream::WriteStrSlow(std::string_view S) {
@@ -114,6 +117,7 @@ void TTextStream::WriteStrSlow(std::string_view S) {
     BufPos = static_cast<std::uint16_t>(used + span + 1);
     S.remove_prefix(span);
   }
+  if (!Fresh) PlaceWindow();
 }
 
 void TTextStream::WriteLine(std::string_view S) {
@@ -129,6 +133,7 @@ void TTextStream::Done() {
   if (Mode == 0) return;
   if (Mode == 2) Flush();
   Mode = 0;
+  CloseWindow();
   Handle->Close();
   Handle.reset();
   delete[] Buffer;

@@ -33,10 +33,9 @@ class TTextStream {
   void WriteChar(char Ch);
   void WriteStr(std::string_view S) {
     // Most texts fit in the open buffer: one copy, no block transfer.
-    const std::size_t used = static_cast<std::uint16_t>(BufPos - 1);
-    if (Mode == 2 && !Fresh && used + S.size() <= BufSize && !S.empty()) {
-      std::memcpy(Buffer + used, S.data(), S.size());
-      BufPos = static_cast<std::uint16_t>(BufPos + S.size());
+    if (!S.empty() && S.size() <= Room()) {
+      std::memcpy(WriteNext, S.data(), S.size());
+      Commit(S.size());
       return;
     }
     WriteStrSlow(S);
@@ -44,11 +43,13 @@ class TTextStream {
   void WriteLine(std::string_view S);
   // Where the next Count bytes go when they fit in the open buffer without a block
   // transfer, else nullptr; Commit(Count) then counts them as written.
-  std::uint8_t* Reserve(std::size_t Count) {
-    const std::size_t used = static_cast<std::uint16_t>(BufPos - 1);
-    return (Mode == 2 && !Fresh && used + Count <= BufSize) ? Buffer + used : nullptr;
+  std::uint8_t* Reserve(std::size_t Count) const { return Count <= Room() ? WriteNext : nullptr; }
+  void Commit(std::size_t Count) {
+    BufPos = static_cast<std::uint16_t>(BufPos + Count);
+    WriteNext += Count;
   }
-  void Commit(std::size_t Count) { BufPos = static_cast<std::uint16_t>(BufPos + Count); }
+  // The bytes Reserve can hand out at once.
+  std::size_t Room() const { return static_cast<std::size_t>(WriteLimit - WriteNext); }
   void Flush();
   // Writes out, closes and frees; does nothing on a closed stream.
   void Done();
@@ -65,6 +66,17 @@ class TTextStream {
   std::int32_t ReadCount = 0;
 
   void WriteStrSlow(std::string_view S);
+
+  // The free part of the open buffer, [WriteNext, WriteLimit), kept beside BufPos so
+  // that a short write is one comparison: both null while nothing may be placed
+  // directly (not writing, or before the first byte, which goes the usual way).
+  std::uint8_t* WriteNext = nullptr;
+  std::uint8_t* WriteLimit = nullptr;
+  void PlaceWindow() {
+    WriteNext = Buffer + static_cast<std::uint16_t>(BufPos - 1);
+    WriteLimit = Buffer + BufSize;
+  }
+  void CloseWindow() { WriteNext = WriteLimit = nullptr; }
 
   // Where Open looks the name up; the disk unless a test or benchmark says otherwise.
   platform::Volume* Files = &platform::DiskVolume();
