@@ -9,9 +9,59 @@ using namespace std::string_view_literals;
 
 bool IsModifierWord(std::string_view u) { return ClassifyWord(u) == TWordKind::Modifier; }
 
+namespace {
+
+// The first characters of the other tokens a handler takes: a case label's ":", a
+// directive's "{" or "(*". One look-up rules out nearly every token, predictably.
+constexpr std::array<bool, 256> MakeHandledFirsts() {
+  std::array<bool, 256> t{};
+  t[':'] = t['{'] = t['('] = true;
+  return t;
+}
+constexpr std::array<bool, 256> HandledFirsts = MakeHandledFirsts();
+
+}  // namespace
+
+namespace {
+
+// The writer's rule against tokens running together: word after word, "." after ".".
+enum : std::uint8_t { JoinsWord = 1, JoinsDot = 2 };
+constexpr std::array<std::uint8_t, 256> MakeJoins() {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = chars::Classes[c] & chars::Ident ? JoinsWord : 0;
+  t['.'] = JoinsDot;
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> Joins = MakeJoins();
+
+}  // namespace
+
+// The usual token: no kept comments, nothing ended, a short token and room in the
+// open buffer. A token written right behind a word or "." gets the writer's space,
+// which is a gap of one. Inline here for the default layout, out of line for the rest.
+[[gnu::always_inline]] inline void TFormatter::PlaceAfterGap(std::size_t Gap, const TTokenView& B, bool LineEnd) {
+  if (KeepComments) [[unlikely]] return WriteTokenSlowly({TIndent::Spaces, Gap}, B, LineEnd);
+  const std::size_t n = B.size();
+  if ((OpenToken | OutputEnded) != 0 || n - 1 >= TText::Slack || Target.Room() < Gap + TText::Slack + 2) [[unlikely]] {
+    return WriteTokenSlowly({TIndent::Spaces, Gap}, B, LineEnd);
+  }
+  if (Gap == 0 && (Joins[static_cast<std::uint8_t>(LastWritten)] & Joins[static_cast<std::uint8_t>(B[0])])) Gap = 1;
+  char* at = reinterpret_cast<char*>(Target.WriteNext);
+  for (std::size_t i = 0; i < Gap; i += TIndent::Block) std::memcpy(at + i, TIndent::Spaces, TIndent::Block);
+  std::memcpy(at + Gap, B.data(), TText::Slack);
+  if (LineEnd) {
+    at[Gap + n] = '\r';
+    at[Gap + n + 1] = '\n';
+    LastWritten = '\0';
+    Target.Commit(Gap + n + 2);
+  } else {
+    LastWritten = B[n - 1];
+    Target.Commit(Gap + n);
+  }
+}
+
 void TFormatter::Dispatch() {
   ReportProgress();
-  const std::string_view u = UpToken;
   using Kind = TWordKind;
   switch (TokenKind) {
     case Kind::Begin: return DoBegin();
@@ -33,10 +83,12 @@ void TFormatter::Dispatch() {
     case Kind::UnitPart: return DoUnitPart();
     case Kind::Asm: return DoAsm();
     case Kind::Other:
-      if (InCase && u == ":"sv && !InParens && ParenDepth == 0) return DoCaseLabel();
-      // The first character alone rules out nearly every token, predictably.
-      if (!u.empty() && (u[0] == '{' || u[0] == '(') && (u[0] == '{' || (u.size() >= 2 && u[1] == '*'))) {
-        return DoDirective();
+      // The first byte of UpToken is always readable (a stale one when it is empty,
+      // which the tests below then rule out).
+      if (HandledFirsts[static_cast<std::uint8_t>(UpToken[0])]) [[unlikely]] {
+        const std::string_view u = UpToken;
+        if (InCase && u == ":"sv && !InParens && ParenDepth == 0) return DoCaseLabel();
+        if (!u.empty() && (u[0] == '{' || (u.size() >= 2 && u[0] == '(' && u[1] == '*'))) return DoDirective();
       }
       break;
   }
@@ -44,14 +96,16 @@ void TFormatter::Dispatch() {
 }
 
 void TFormatter::DefaultLayout() {
+  char last = PrevLastChar();
   // A ")" inside an object type whose token already ended the line. Only the
   // closing-parenthesis rule writes this ending, and the flag cannot tell: after two
   // such tokens in a row it was cleared for the first while the second set it again.
-  if (PrevRaw.view().ends_with(") \r\n"sv)) {
+  if (last == '\n' && PrevRaw.view().ends_with(") \r\n"sv)) [[unlikely]] {
     MethodBreak = 0;
     PrevRaw = ";";
+    last = ';';
   }
-  if (UpToken == ";"sv && !InParens) {
+  if (UpToken.size() == 1 && UpToken[0] == ';' && !InParens) {
     if (NextIsModifierWord()) {
       WriteText(Token);
     } else {
@@ -59,16 +113,10 @@ void TFormatter::DefaultLayout() {
     }
     return;
   }
-  if (PrevLastChar() == ';') {
-    if (InParamList) {
-      WriteText(" ", Token);
-    } else {
-      WriteText(Indent.Text(), Token);
-    }
-  } else if (TouchesPrevious()) {
-    WriteText(Token);
+  if (last == ';') {
+    PlaceAfterGap(InParamList ? 1 : static_cast<std::size_t>(Indent.Length), Token, false);
   } else {
-    WriteText(" ", Token);
+    PlaceAfterGap(TouchesPrevious() ? 0 : 1, Token, false);
   }
 }
 
@@ -144,44 +192,7 @@ void TFormatter::WriteTokenSlowly(std::string_view A, const TTokenView& B, bool 
   if (LineEnd) EndLine();
 }
 
-namespace {
-
-// The writer's rule against tokens running together: word after word, "." after ".".
-enum : std::uint8_t { JoinsWord = 1, JoinsDot = 2 };
-constexpr std::array<std::uint8_t, 256> MakeJoins() {
-  std::array<std::uint8_t, 256> t{};
-  for (int c = 0; c < 256; ++c) t[c] = chars::Classes[c] & chars::Ident ? JoinsWord : 0;
-  t['.'] = JoinsDot;
-  return t;
-}
-constexpr std::array<std::uint8_t, 256> Joins = MakeJoins();
-
-}  // namespace
-
-// The usual token: no kept comments, nothing ended, a short token and room in the
-// open buffer. A token written right behind a word or "." gets the writer's space,
-// which is a gap of one.
-void TFormatter::WriteAfterGap(std::size_t Gap, const TTokenView& B, bool LineEnd) {
-  if (KeepComments) [[unlikely]] return WriteTokenSlowly({TIndent::Spaces, Gap}, B, LineEnd);
-  const std::size_t n = B.size();
-  std::uint8_t* to = Target.Reserve(Gap + TText::Slack + 2);
-  if ((OpenToken | OutputEnded) != 0 || n - 1 >= TText::Slack || !to) [[unlikely]] {
-    return WriteTokenSlowly({TIndent::Spaces, Gap}, B, LineEnd);
-  }
-  if (Gap == 0 && (Joins[static_cast<std::uint8_t>(LastWritten)] & Joins[static_cast<std::uint8_t>(B[0])])) Gap = 1;
-  char* at = reinterpret_cast<char*>(to);
-  for (std::size_t i = 0; i < Gap; i += TIndent::Block) std::memcpy(at + i, TIndent::Spaces, TIndent::Block);
-  std::memcpy(at + Gap, B.data(), TText::Slack);
-  if (LineEnd) {
-    at[Gap + n] = '\r';
-    at[Gap + n + 1] = '\n';
-    LastWritten = '\0';
-    Target.Commit(Gap + n + 2);
-  } else {
-    LastWritten = B[n - 1];
-    Target.Commit(Gap + n);
-  }
-}
+void TFormatter::WriteAfterGap(std::size_t Gap, const TTokenView& B, bool LineEnd) { PlaceAfterGap(Gap, B, LineEnd); }
 
 void TFormatter::WriteTextLine(std::string_view A, std::string_view B) {
   if (KeepComments) [[unlikely]] return WriteKept(A, B, true);

@@ -332,6 +332,7 @@ class TFormatter : public TTextStore {
   // Gap spaces, then B (and a line end); everything but a short token into the open
   // buffer is left to WriteTokenSlowly.
   void WriteAfterGap(std::size_t Gap, const TTokenView& B, bool LineEnd);
+  void PlaceAfterGap(std::size_t Gap, const TTokenView& B, bool LineEnd);
   [[gnu::noinline]] void WriteTokenSlowly(std::string_view A, const TTokenView& B, bool LineEnd);
 
   std::string KeptText;
@@ -350,17 +351,65 @@ std::string LowerCase(std::string_view S);
 bool IsModifierWord(std::string_view Word);
 
 // The separator rule of the default path and of assembler lines: no space between a
-// token and what it continues. Inline: asked for nearly every token.
+// token and what it continues. Decided from the class of the last character before
+// the token and that of its first character: a table gives the answer, or names the
+// one further fact that settles it. Inline: asked for nearly every token.
+namespace separators {
+
+enum : std::uint8_t { AfterOther, AfterTouching, AfterQuote, AfterDoubleQuote, AfterOperator, AfterKinds };
+enum : std::uint8_t { FirstOther, FirstTight, FirstQuote, FirstCode, FirstDoubleQuote, FirstKinds };
+enum TJoin : std::uint8_t { Space, Touch, IfCodeBefore, IfAssembler };
+
+struct TClasses {
+  std::uint8_t After[256] = {};
+  std::uint8_t First[256] = {};
+};
+
+constexpr TClasses MakeClasses() {
+  TClasses t;
+  for (int c = 0; c < 256; ++c) {
+    if (chars::Classes[c] & chars::Operator) t.After[c] = AfterOperator;
+    if (chars::Classes[c] & chars::Tight) t.First[c] = FirstTight;
+  }
+  t.After['.'] = t.After[' '] = AfterTouching;
+  t.After['\''] = AfterQuote;
+  t.After['"'] = AfterDoubleQuote;
+  t.First['\''] = FirstQuote;
+  t.First['#'] = t.First['^'] = FirstCode;
+  t.First['"'] = FirstDoubleQuote;
+  return t;
+}
+inline constexpr TClasses Classes = MakeClasses();
+
+// A "." or " " before: always touching. A tight token (",", ".", ";") touches all but
+// an operator. Quoted pieces and control codes form one string: 'It''s',
+// 'a'#13#10'b', 'x'^M, #7'y' (a quote after a code), and in an assembler block also
+// "a""b" («db "a""b"» stays «DB "a""b"»: the assembler rejects «"a" "b"»).
+inline constexpr TJoin Joins[AfterKinds][FirstKinds] = {
+    // other, tight, quote, code, double quote
+    {Space, Touch, IfCodeBefore, Space, Space},         // after anything else
+    {Touch, Touch, Touch, Touch, Touch},                // after "." or " "
+    {Space, Touch, Touch, Touch, Space},                // after a quote
+    {Space, Touch, IfCodeBefore, Space, IfAssembler},   // after a double quote
+    {Space, Space, IfCodeBefore, Space, Space},         // after an operator
+};
+
+}  // namespace separators
+
 inline bool TFormatter::TouchesPrevious() const {
-  const char c = PrevLastChar();
-  if (c == '.' || c == ' ') return true;
-  if (ContinuesString()) return true;
-  return !UpToken.empty() && chars::IsTight(UpToken[0]) && !chars::IsOperator(c);
+  using namespace separators;
+  const char first = Token.empty() ? '\0' : Token[0];
+  switch (Joins[Classes.After[static_cast<std::uint8_t>(PrevLastChar())]][Classes.First[static_cast<std::uint8_t>(first)]]) {
+    case Space: return false;
+    case Touch: return true;
+    case IfCodeBefore: return !PrevRaw.empty() && (PrevRaw[0] == '#' || PrevRaw[0] == '^');
+    case IfAssembler: return InAsmBlock;
+  }
+  return false;
 }
 
-// Quoted pieces and control codes form one string: 'It''s', 'a'#13#10'b', 'x'^M,
-// #7'y', and in an assembler block also "a""b" («db "a""b"» stays «DB "a""b"»: the
-// assembler rejects «"a" "b"»). A separator would change it.
+// Quoted pieces and control codes form one string (see separators::Joins): a
+// separator would change it.
 inline bool TFormatter::ContinuesString() const {
   const char c = PrevLastChar();
   const char first = Token.empty() ? '\0' : Token[0];
