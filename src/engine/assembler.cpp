@@ -32,7 +32,7 @@ void TFormatter::DoAsm() {
   AsmAfterLabel = 0;
   for (;;) {
     NextToken();
-    if (UpToken == "END"sv || AtEnd()) break;
+    if (TokenKind == TWordKind::End || AtEnd()) break;
     DoAsmToken();
   }
   InAsmBlock = 0;

@@ -6,9 +6,9 @@ using namespace std::string_view_literals;
 void TFormatter::DoCase() {
   // A parenthesis left open before (or in a broken selector) cannot hide the labels.
   ParenDepth = 0;
-  WriteHeader("OF");
+  WriteHeader(TWordKind::Of);
   NextToken();
-  while (UpToken != "END"sv && !AtEnd()) {
+  while (TokenKind != TWordKind::End && !AtEnd()) {
     InCase = 1;
     Dispatch();
     NextToken();
@@ -30,7 +30,7 @@ void TFormatter::DoCaseLabel() {
 
 void TFormatter::DoVariantPart() {
   ParenDepth = 0;
-  WriteHeader("OF");
+  WriteHeader(TWordKind::Of);
   NextToken();
   // The variant part has no END of its own: stop before the record's END.
   for (;;) {

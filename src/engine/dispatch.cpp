@@ -91,6 +91,12 @@ void TFormatter::Dispatch() {
         if (!u.empty() && (u[0] == '{' || (u.size() >= 2 && u[0] == '(' && u[1] == '*'))) return DoDirective();
       }
       break;
+    case Kind::End:
+    case Kind::Until:
+    case Kind::Then:
+    case Kind::Do:
+    case Kind::Of:
+      break;  // a closing word its construct's handler did not take
   }
   DefaultLayout();
 }
@@ -120,8 +126,8 @@ void TFormatter::DefaultLayout() {
   }
 }
 
-void TFormatter::DispatchUntil(std::string_view Word) {
-  while (UpToken != Word && !AtEnd()) {
+void TFormatter::DispatchUntil(TWordKind Closing) {
+  while (TokenKind != Closing && !AtEnd()) {
     Dispatch();
     NextToken();
   }

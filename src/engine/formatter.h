@@ -79,7 +79,8 @@ class TFormatter : public TTextStore {
 
   // Dispatcher and layout primitives.
   void Dispatch();
-  void DispatchUntil(std::string_view Word);
+  // Up to the closing word of that kind (TokenKind is the kind of UpToken).
+  void DispatchUntil(TWordKind Closing);
   void Deeper();
   void Shallower();
   void MarkStatementEnd() { RawToken = ";"; }
@@ -304,9 +305,9 @@ class TFormatter : public TTextStore {
   bool TouchesPrevious() const;
   bool ContinuesString() const;
   void DoLoopHeader();
-  void WriteHeader(std::string_view ClosingWord);
+  void WriteHeader(TWordKind Closing);
   void StartBody();
-  void LayOutBlock(std::string_view ClosingWord);
+  void LayOutBlock(TWordKind Closing);
   void WriteVariantPartEnd();
   void WriteDividerLine();
   void OpenTypeBody();

@@ -4,7 +4,7 @@
 using namespace std::string_view_literals;
 
 void TFormatter::DoIf() {
-  WriteHeader("THEN");
+  WriteHeader(TWordKind::Then);
   NextToken();
   Dispatch();
   PeekAhead();

@@ -5,20 +5,17 @@ using namespace std::string_view_literals;
 
 void TFormatter::DoBegin() {
   StartBody();
-  LayOutBlock("END"sv);
+  LayOutBlock(TWordKind::End);
 }
 
 // The opening keyword alone on its line, the statements one level deeper, and the
 // closing word back at the keyword's level with its line left open.
-void TFormatter::LayOutBlock(std::string_view ClosingWord) {
+void TFormatter::LayOutBlock(TWordKind Closing) {
   WriteTextLine(Indent.Text(), Token);
   MarkStatementEnd();
   Deeper();
   NextToken();
-  while (UpToken != ClosingWord && !AtEnd()) {
-    Dispatch();
-    NextToken();
-  }
+  DispatchUntil(Closing);
   Shallower();
   // The last statement had no ";" (or was a nested END): its line is still open.
   if (PrevLastChar() != ';') WriteTextLine("");
@@ -37,7 +34,7 @@ void TFormatter::StartBody() {
   ProcType = 0;
 }
 
-void TFormatter::DoRepeat() { LayOutBlock("UNTIL"sv); }
+void TFormatter::DoRepeat() { LayOutBlock(TWordKind::Until); }
 
 void TFormatter::DoFor() { DoLoopHeader(); }
 
@@ -48,7 +45,7 @@ void TFormatter::DoWith() { DoWhile(); }
 // FOR, WHILE and WITH: the header on one line ending in "do", then the first token
 // of the body one level deeper.
 void TFormatter::DoLoopHeader() {
-  WriteHeader("DO");
+  WriteHeader(TWordKind::Do);
   NextToken();
   Dispatch();
   Shallower();
@@ -57,11 +54,11 @@ void TFormatter::DoLoopHeader() {
 // The keyword of a header (IF, FOR, WHILE, WITH, CASE) and what follows it on one
 // line, one level deeper, up to the closing word ("then", "do", "of"), which ends
 // the line. The level stays deeper for the caller to take back.
-void TFormatter::WriteHeader(std::string_view ClosingWord) {
+void TFormatter::WriteHeader(TWordKind Closing) {
   WriteText(Indent.Text(), Token);
   Deeper();
   NextToken();
-  DispatchUntil(ClosingWord);
+  DispatchUntil(Closing);
   WriteTextLine(PrevLastChar() != ' ' ? " " : "", Token);
   MarkStatementEnd();
 }

@@ -7,7 +7,7 @@ void TFormatter::DoRecord() {
   InRecord = 1;
   OpenTypeBody();
   NextToken();
-  DispatchUntil("END");
+  DispatchUntil(TWordKind::End);
   CloseTypeBody();
   InRecord = 0;
 }
@@ -16,10 +16,7 @@ void TFormatter::DoObject() {
   InObject = 1;
   OpenTypeBody();
   NextToken();
-  while (UpToken != "END"sv && !AtEnd()) {
-    Dispatch();
-    NextToken();
-  }
+  DispatchUntil(TWordKind::End);
   CloseTypeBody();
   InObject = 0;
   InHeading = 0;

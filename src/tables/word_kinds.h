@@ -9,7 +9,9 @@
 // with them; every other token is Other.
 enum class TWordKind : std::uint8_t {
   Other, Begin, If, Else, For, Repeat, While, Case, With, Routine, Record, Object,
-  Visibility, Section, Modifier, UnitPart, Asm
+  Visibility, Section, Modifier, UnitPart, Asm,
+  // The words that close a construct, which its handler looks for.
+  End, Until, Then, Do, Of
 };
 
 namespace word_kinds {
@@ -37,12 +39,15 @@ inline constexpr TKindWord Words[] = {
     {"ASSEMBLER", TWordKind::Modifier}, {"INTERRUPT", TWordKind::Modifier},
     {"INTERFACE", TWordKind::UnitPart}, {"DESTRUCTOR", TWordKind::Routine},
     {"CONSTRUCTOR", TWordKind::Routine}, {"IMPLEMENTATION", TWordKind::UnitPart},
+    {"END", TWordKind::End},         {"UNTIL", TWordKind::Until},
+    {"THEN", TWordKind::Then},       {"DO", TWordKind::Do},
+    {"OF", TWordKind::Of},
 };
 
 // A perfect hash of the first two characters, the last one and the length: one
 // table look-up and one comparison a token.
 constexpr unsigned Buckets = 64;
-constexpr std::uint32_t Multiplier = 0xB05399D9u;
+constexpr std::uint32_t Multiplier = 0x5878F589u;
 
 constexpr unsigned Bucket(char First, char Second, char Last, std::size_t Length) {
   const std::uint32_t key = static_cast<std::uint8_t>(First) |

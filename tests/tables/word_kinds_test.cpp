@@ -31,7 +31,7 @@ TEST(WordKinds, EveryWordInAnyCaseAndItsNearMisses) {
 }
 
 TEST(WordKinds, OtherTokens) {
-  for (std::string_view W : {"", ";", ":=", "X", "END", "'begin'", "{$R+}", "_IF", "IF_"}) {
+  for (std::string_view W : {"", ";", ":=", "X", "DOWNTO", "ELSEIF", "'begin'", "{$R+}", "_IF", "IF_"}) {
     EXPECT_EQ(ClassifyWord(W), TWordKind::Other) << W;
   }
 }
