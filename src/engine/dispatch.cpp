@@ -2,12 +2,43 @@
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 using namespace std::string_view_literals;
 
-bool IsModifierWord(std::string_view u) { return ClassifyWord(u) == TWordKind::Modifier; }
+namespace {
+
+// The lengths and first letters (in either case) the routine modifiers have: most
+// words after a ";" are ruled out by these alone, without the word's hash.
+struct TModifierShapes {
+  std::size_t Shortest = 255, Longest = 0;
+  std::array<bool, 256> Firsts{};
+};
+
+constexpr TModifierShapes MakeModifierShapes() {
+  TModifierShapes t;
+  for (const word_kinds::TKindWord& w : word_kinds::Words) {
+    if (w.Kind != TWordKind::Modifier) continue;
+    t.Shortest = std::min(t.Shortest, w.Word.size());
+    t.Longest = std::max(t.Longest, w.Word.size());
+    t.Firsts[static_cast<std::uint8_t>(w.Word[0])] = true;
+    t.Firsts[static_cast<std::uint8_t>(w.Word[0] | 0x20)] = true;  // the words are upper-case letters
+  }
+  return t;
+}
+constexpr TModifierShapes ModifierShapes = MakeModifierShapes();
+
+}  // namespace
+
+bool IsModifierWord(std::string_view u) {
+  if (u.size() - ModifierShapes.Shortest > ModifierShapes.Longest - ModifierShapes.Shortest ||
+      !ModifierShapes.Firsts[static_cast<std::uint8_t>(u[0])]) {
+    return false;
+  }
+  return ClassifyWord(u) == TWordKind::Modifier;
+}
 
 namespace {
 

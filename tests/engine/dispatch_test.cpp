@@ -43,6 +43,13 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"ModifierAfterCommentAndLineEnd", "p; {c}\r\n  FAR;", " p; far;\r\n"},
         LayoutCase{"LongerWordIsNoModifier", "p;farther;", " p;\r\nfarther;\r\n"},
         LayoutCase{"UnderscoreWordIsNoModifier", "p;_far;", " p;\r\n_far;\r\n"},
+        LayoutCase{"EveryModifierInAnyCase", "p;NEAR;Virtual;assembler;INTERRUPT;External;Forward;",
+                   " p; near; virtual; Assembler; interrupt; external; forward;\r\n"},
+        // The same first letters, other lengths; the same lengths, other first letters.
+        LayoutCase{"ShorterOrLongerWordsAreNoModifiers", "p;fa;interrupts;virtua;",
+                   " p;\r\nfa;\r\ninterrupts;\r\nvirtua;\r\n"},
+        LayoutCase{"OtherWordsOfModifierLengthsAreNoModifiers", "p;bar;gear;",
+                   " p;\r\nBar;\r\ngear;\r\n"},
         LayoutCase{"OperatorAfterSemicolon", "p;(far);", " p;\r\n (  far );\r\n"},
         LayoutCase{"NothingAfterSemicolon", "p; ", " p;\r\n"},
         // Inside parentheses.
