@@ -2,7 +2,6 @@
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 
-#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -10,31 +9,26 @@ using namespace std::string_view_literals;
 
 namespace {
 
-// The lengths and first letters (in either case) the routine modifiers have: most
-// words after a ";" are ruled out by these alone, without the word's hash.
-struct TModifierShapes {
-  std::size_t Shortest = 255, Longest = 0;
-  std::array<bool, 256> Firsts{};
-};
-
-constexpr TModifierShapes MakeModifierShapes() {
-  TModifierShapes t;
+// For each first letter (in either case), the lengths of the routine modifiers that
+// begin with it, one bit each: most words after a ";" («end», «if», «x») are ruled
+// out by these alone, without the word's hash.
+constexpr std::array<std::uint16_t, 256> MakeModifierLengths() {
+  std::array<std::uint16_t, 256> t{};
   for (const word_kinds::TKindWord& w : word_kinds::Words) {
     if (w.Kind != TWordKind::Modifier) continue;
-    t.Shortest = std::min(t.Shortest, w.Word.size());
-    t.Longest = std::max(t.Longest, w.Word.size());
-    t.Firsts[static_cast<std::uint8_t>(w.Word[0])] = true;
-    t.Firsts[static_cast<std::uint8_t>(w.Word[0] | 0x20)] = true;  // the words are upper-case letters
+    const auto bit = static_cast<std::uint16_t>(1u << w.Word.size());
+    t[static_cast<std::uint8_t>(w.Word[0])] |= bit;
+    t[static_cast<std::uint8_t>(w.Word[0] | 0x20)] |= bit;  // the words are upper-case letters
   }
   return t;
 }
-constexpr TModifierShapes ModifierShapes = MakeModifierShapes();
+constexpr std::array<std::uint16_t, 256> ModifierLengths = MakeModifierLengths();
+static_assert(ModifierLengths['I'] != 0 && ModifierLengths['i'] == ModifierLengths['I']);
 
 }  // namespace
 
 bool IsModifierWord(std::string_view u) {
-  if (u.size() - ModifierShapes.Shortest > ModifierShapes.Longest - ModifierShapes.Shortest ||
-      !ModifierShapes.Firsts[static_cast<std::uint8_t>(u[0])]) {
+  if (u.empty() || u.size() >= 16 || !((ModifierLengths[static_cast<std::uint8_t>(u[0])] >> u.size()) & 1)) {
     return false;
   }
   return ClassifyWord(u) == TWordKind::Modifier;
