@@ -88,6 +88,17 @@ constexpr std::array<std::uint8_t, 256> Joins = MakeJoins();
 void TFormatter::Dispatch() {
   ReportProgress();
   using Kind = TWordKind;
+  // Most tokens are no construct word: those are settled before the jump table.
+  if (TokenKind == Kind::Other) [[likely]] {
+    // The first byte of UpToken is always readable (a stale one when it is empty,
+    // which the tests below then rule out).
+    if (HandledFirsts[static_cast<std::uint8_t>(UpToken[0])]) [[unlikely]] {
+      const std::string_view u = UpToken;
+      if (InCase && u == ":"sv && !InParens && ParenDepth == 0) return DoCaseLabel();
+      if (!u.empty() && (u[0] == '{' || (u.size() >= 2 && u[0] == '(' && u[1] == '*'))) return DoDirective();
+    }
+    return DefaultLayout();
+  }
   switch (TokenKind) {
     case Kind::Begin: return DoBegin();
     case Kind::If: return DoIf();
@@ -107,15 +118,7 @@ void TFormatter::Dispatch() {
     case Kind::Modifier: return WriteText(" ", Token);
     case Kind::UnitPart: return DoUnitPart();
     case Kind::Asm: return DoAsm();
-    case Kind::Other:
-      // The first byte of UpToken is always readable (a stale one when it is empty,
-      // which the tests below then rule out).
-      if (HandledFirsts[static_cast<std::uint8_t>(UpToken[0])]) [[unlikely]] {
-        const std::string_view u = UpToken;
-        if (InCase && u == ":"sv && !InParens && ParenDepth == 0) return DoCaseLabel();
-        if (!u.empty() && (u[0] == '{' || (u.size() >= 2 && u[0] == '(' && u[1] == '*'))) return DoDirective();
-      }
-      break;
+    case Kind::Other:  // settled above
     case Kind::End:
     case Kind::Until:
     case Kind::Then:
