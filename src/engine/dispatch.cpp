@@ -70,17 +70,20 @@ constexpr std::array<std::uint8_t, 256> Joins = MakeJoins();
   if ((OpenToken | OutputEnded) != 0 || n - 1 >= TText::Slack || Target.Room() < Gap + TText::Slack + 2) [[unlikely]] {
     return WriteTokenSlowly({TIndent::Spaces, Gap}, B, LineEnd);
   }
-  if (Gap == 0 && (Joins[static_cast<std::uint8_t>(LastWritten)] & Joins[static_cast<std::uint8_t>(B[0])])) Gap = 1;
+  // Read before the stores below, which the compiler must assume may change it.
+  const char* from = B.data();
+  const char last = from[n - 1];
+  if (Gap == 0 && (Joins[static_cast<std::uint8_t>(LastWritten)] & Joins[static_cast<std::uint8_t>(from[0])])) Gap = 1;
   char* at = reinterpret_cast<char*>(Target.WriteNext);
   for (std::size_t i = 0; i < Gap; i += TIndent::Block) std::memcpy(at + i, TIndent::Spaces, TIndent::Block);
-  std::memcpy(at + Gap, B.data(), TText::Slack);
+  std::memcpy(at + Gap, from, TText::Slack);
   if (LineEnd) {
     at[Gap + n] = '\r';
     at[Gap + n + 1] = '\n';
     LastWritten = '\0';
     Target.Commit(Gap + n + 2);
   } else {
-    LastWritten = B[n - 1];
+    LastWritten = last;
     Target.Commit(Gap + n);
   }
 }
