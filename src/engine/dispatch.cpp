@@ -188,8 +188,8 @@ void TFormatter::WriteText(std::string_view A, std::string_view B) {
   if (std::uint8_t* to = Target.Reserve(total)) {
     // The usual case: a short text into the open buffer.
     if (space) *to++ = ' ';
-    for (char c : A) *to++ = static_cast<std::uint8_t>(c);
-    for (char c : B) *to++ = static_cast<std::uint8_t>(c);
+    if (!A.empty()) std::memcpy(to, A.data(), A.size());
+    if (!B.empty()) std::memcpy(to + A.size(), B.data(), B.size());
     Target.Commit(total);
     return;
   }
