@@ -400,13 +400,11 @@ inline constexpr TJoin Joins[AfterKinds][FirstKinds] = {
 inline bool TFormatter::TouchesPrevious() const {
   using namespace separators;
   const char first = Token.empty() ? '\0' : Token[0];
-  switch (Joins[Classes.After[static_cast<std::uint8_t>(PrevLastChar())]][Classes.First[static_cast<std::uint8_t>(first)]]) {
-    case Space: return false;
-    case Touch: return true;
-    case IfCodeBefore: return !PrevRaw.empty() && (PrevRaw[0] == '#' || PrevRaw[0] == '^');
-    case IfAssembler: return InAsmBlock;
-  }
-  return false;
+  const TJoin join = Joins[Classes.After[static_cast<std::uint8_t>(PrevLastChar())]][Classes.First[static_cast<std::uint8_t>(first)]];
+  // Space and Touch, nearly every token, with one comparison.
+  if (join <= Touch) [[likely]] return join == Touch;
+  if (join == IfAssembler) return InAsmBlock;
+  return !PrevRaw.empty() && (PrevRaw[0] == '#' || PrevRaw[0] == '^');
 }
 
 // Quoted pieces and control codes form one string (see separators::Joins): a
