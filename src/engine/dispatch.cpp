@@ -143,12 +143,9 @@ void TFormatter::DefaultLayout() {
     last = ';';
   }
   if (UpToken.size() == 1 && UpToken[0] == ';' && !InParens) {
-    if (NextIsModifierWord()) {
-      WriteText(Token);
-    } else {
-      WriteTextLine(Token);
-    }
-    return;
+    // The line stays open for a routine modifier: «procedure p; far;».
+    const bool lineEnd = !NextIsModifierWord();
+    return PlaceAfterGap(0, Token, lineEnd);
   }
   if (last == ';') {
     PlaceAfterGap(InParamList ? 1 : static_cast<std::size_t>(Indent.Length), Token, false);
