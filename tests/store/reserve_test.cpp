@@ -67,4 +67,42 @@ TEST(TextStreamReserve, NothingBeforeTheFirstByteNorOnAClosedStream) {
   EXPECT_EQ(volume.Files["OUT.VMF"], "x");
 }
 
+// The free span Reserve hands out follows every kind of write, and so does BufPos:
+// after each step the span is the part of the buffer past BufPos.
+TEST(TextStreamReserve, TheFreeSpanFollowsEveryWrite) {
+  std::mt19937 rng(11);
+  for (const std::uint16_t bufSize : {std::uint16_t{1}, std::uint16_t{5}, std::uint16_t{64}}) {
+    platform::MemoryVolume volume;
+    TTextStream s;
+    s.Files = &volume;
+    s.SetBufSize(bufSize);
+    ASSERT_TRUE(s.Open("OUT.VMF", 2));
+    std::string expected;
+    for (int step = 0; step < 2000; ++step) {
+      const std::string piece(1 + rng() % 9, static_cast<char>('a' + step % 26));
+      switch (rng() % 4) {
+        case 0: s.WriteChar(piece[0]); expected += piece[0]; break;
+        case 1: s.WriteStr(piece); expected += piece; break;
+        case 2: s.WriteLine(piece); expected += piece + "\r\n"; break;
+        default:
+          if (std::uint8_t* to = s.Reserve(piece.size())) {
+            std::memcpy(to, piece.data(), piece.size());
+            s.Commit(piece.size());
+            expected += piece;
+          }
+      }
+      if (expected.empty()) {
+        ASSERT_EQ(s.Reserve(1), nullptr) << "step " << step;  // the first byte goes the usual way
+        continue;
+      }
+      const std::size_t used = static_cast<std::uint16_t>(s.BufPos - 1);
+      ASSERT_EQ(s.Room(), bufSize - used) << "step " << step;
+      ASSERT_EQ(s.Reserve(0), s.Buffer + used) << "step " << step;
+    }
+    s.Done();
+    EXPECT_EQ(s.Room(), 0u);
+    EXPECT_EQ(volume.Files["OUT.VMF"], expected);
+  }
+}
+
 }  // namespace
