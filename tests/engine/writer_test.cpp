@@ -1,6 +1,7 @@
 // The engine's one writer: every byte of a token reaches the output, NUL and high codes included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "support/memory_formatter.h"
@@ -42,5 +43,19 @@ INSTANTIATE_TEST_SUITE_P(
         WriterCase{"DoubledDoubleQuotesInAssembler", "asm db \"a\"\"b\", 'c''d' end"s,
                    "\r\nasm\r\n    DB \"a\"\"b\", 'c''d'\r\nend"s}),
     [](const testing::TestParamInfo<WriterCase>& param_info) { return std::string(param_info.param.name); });
+
+// The indentation is put down in blocks of spaces: every depth around and past a
+// block's size gets exactly its own number of spaces, up to the deepest level.
+TEST(Writer, IndentationOfEveryDepthIsExact) {
+  for (int depth : {1, 3, 4, 6, 7, 13, 25, 26, 30}) {
+    std::string input;
+    for (int i = 0; i < depth; ++i) input += "begin ";
+    input += "x; y";
+    for (int i = 0; i < depth; ++i) input += " end";
+    const std::string output = FormatText(input, FormatSettings{0, 3, 10, true});
+    const std::string spaces(static_cast<std::size_t>(std::min(depth * 10, 250)), ' ');
+    EXPECT_NE(output.find("\r\n" + spaces + "x;\r\n" + spaces + "y\r\n"), std::string::npos) << depth;
+  }
+}
 
 }  // namespace
