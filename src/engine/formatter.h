@@ -1,6 +1,7 @@
 // TFormatter: the formatting engine as one object: settings, tables, streams, reader state, layout flags.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -362,8 +363,8 @@ enum : std::uint8_t { FirstOther, FirstTight, FirstQuote, FirstCode, FirstDouble
 enum TJoin : std::uint8_t { Space, Touch, IfCodeBefore, IfAssembler };
 
 struct TClasses {
-  std::uint8_t After[256] = {};
-  std::uint8_t First[256] = {};
+  std::array<std::uint8_t, 256> After{};
+  std::array<std::uint8_t, 256> First{};
 };
 
 constexpr TClasses MakeClasses() {
