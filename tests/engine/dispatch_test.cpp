@@ -87,6 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Two texts never run together.
         LayoutCase{"DotsKeptApart", "end. ...", " end. ..."},
         LayoutCase{"DotThenRangeKeptApart", "a. ..b", " a. ..b"},
+        // Each construct closes at its word in any case, the assembler block too.
+        LayoutCase{"ClosingWordsInAnyCase",
+                   "begin repeat x UnTiL y; while a Do b; if c ThEn d; case e Of 1: f EnD; asm mov ax, 1 EnD End.",
+                   "\r\nbegin\r\n  repeat\r\n    x\r\n  until y;\r\n  while a do\r\n    b;\r\n  if c then\r\n"
+                   "    d;\r\n  case e of\r\n    1:\r\n      f\r\n  end;\r\n  asm\r\n      MOV ax, 1\r\n  end\r\nend."},
         // The re-casing rules on the way out.
         LayoutCase{"KeywordSpelling", "x:=nil;", " x := NIL;\r\n"},
         LayoutCase{"UpperKeywordsFirstCapitalIdentifiers", "myVar:=writeln;", " Myvar := WRITELN;\r\n",
