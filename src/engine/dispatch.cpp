@@ -45,21 +45,23 @@ constexpr std::array<bool, 256> MakeHandledFirsts() {
 }
 constexpr std::array<bool, 256> HandledFirsts = MakeHandledFirsts();
 
-}  // namespace
-
-namespace {
-
-// The writer's rule against tokens running together: word after word, "." after ".".
-enum : std::uint8_t { JoinsWord = 1, JoinsDot = 2 };
-constexpr std::array<std::uint8_t, 256> MakeJoins() {
+// Two tokens never run together: a word written right behind a word (or a "."
+// behind a ".") on an open line gets one space first. Both characters' bits meet
+// exactly then; a fresh line's 0 has none.
+enum : std::uint8_t { RunsAsWord = 1, RunsAsDot = 2 };
+constexpr std::array<std::uint8_t, 256> MakeRunsTogether() {
   std::array<std::uint8_t, 256> t{};
-  for (int c = 0; c < 256; ++c) t[c] = chars::Classes[c] & chars::Ident ? JoinsWord : 0;
-  t['.'] = JoinsDot;
+  for (int c = 0; c < 256; ++c) t[c] = chars::Classes[c] & chars::Ident ? RunsAsWord : 0;
+  t['.'] = RunsAsDot;
   return t;
 }
-constexpr std::array<std::uint8_t, 256> Joins = MakeJoins();
+constexpr std::array<std::uint8_t, 256> RunsTogether = MakeRunsTogether();
 
 }  // namespace
+
+bool TFormatter::SpaceBefore(char First) const {
+  return (RunsTogether[static_cast<std::uint8_t>(LastWritten)] & RunsTogether[static_cast<std::uint8_t>(First)]) != 0;
+}
 
 // The usual token: no kept comments, nothing ended, a short token and room in the
 // open buffer. A token written right behind a word or "." gets the writer's space,
@@ -73,7 +75,7 @@ constexpr std::array<std::uint8_t, 256> Joins = MakeJoins();
   // Read before the stores below, which the compiler must assume may change it.
   const char* from = B.data();
   const char last = from[n - 1];
-  if (Gap == 0 && (Joins[static_cast<std::uint8_t>(LastWritten)] & Joins[static_cast<std::uint8_t>(from[0])])) Gap = 1;
+  if (Gap == 0 && SpaceBefore(from[0])) Gap = 1;
   char* at = reinterpret_cast<char*>(Target.WriteNext);
   for (std::size_t i = 0; i < Gap; i += TIndent::Block) std::memcpy(at + i, TIndent::Spaces, TIndent::Block);
   std::memcpy(at + Gap, from, TText::Slack);
@@ -167,13 +169,6 @@ void TFormatter::Deeper() {
 
 void TFormatter::Shallower() {
   if (Indent.Length >= IndentWidth) Indent.Length -= IndentWidth;
-}
-
-// Two tokens never run together: a word written right behind a word (or a "."
-// behind a ".") on an open line gets one space first.
-bool TFormatter::SpaceBefore(char First) const {
-  return LastWritten != '\0' &&
-         ((chars::IsIdent(LastWritten) && chars::IsIdent(First)) || (LastWritten == '.' && First == '.'));
 }
 
 void TFormatter::WriteText(std::string_view A, std::string_view B) {
