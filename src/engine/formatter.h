@@ -200,10 +200,11 @@ class TFormatter : public TTextStore {
   void ReadRawToken();
   void ReadQuoted(char Quote);
   void ReadWord();
-  [[gnu::noinline]] void ReadExponents();
+  [[gnu::noinline]] void ReadWordOn(std::int32_t Start);
   bool PrevRawEndsOperand() const;
   void ReadDirective(bool Paren);
   void ReadOperatorRun();
+  bool TakesRunByte(std::uint8_t C, std::int32_t P, bool& LineEnd);
   void TakeRange(std::int32_t From, std::int32_t To);
   // Whether the ")" before After ends the line (inside an object type).
   bool BreaksAfterClose(std::int32_t After);

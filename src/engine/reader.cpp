@@ -4,6 +4,7 @@
 #include "engine/char_classes.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -22,7 +23,7 @@ std::int32_t TFormatter::FindChar(std::int32_t P, char C) const {
 
 // P at most Size: the 0 byte after the text ends the run (the text region's tail
 // keeps the sixteen-byte reads inside it).
-std::int32_t TFormatter::SkipIdentChars(std::int32_t P) const {
+[[gnu::always_inline]] inline std::int32_t TFormatter::SkipIdentChars(std::int32_t P) const {
   return P + static_cast<std::int32_t>(chars::IdentRun(Text() + P));
 }
 
@@ -84,6 +85,17 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
   return P;
 }
 
+namespace {
+
+// Whether the byte C (of class K) is given a space when Next follows it.
+bool GetsSpace(std::uint8_t K, char Next) {
+  if (K & chars::Spaced) return !IsTight(Next);
+  if (K & chars::SpacedBeforeAnyButEquals) return Next != '=';
+  return false;
+}
+
+}  // namespace
+
 bool TFormatter::StopsOperatorRun(std::int32_t P) {
   if (P >= Size) return true;
   const char c = At(P);
@@ -93,27 +105,39 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
 // The part of a read that a look-ahead repeats: RawToken, Pos and the flags.
 [[gnu::always_inline]] inline void TFormatter::ReadRawToken() {
   PrevRaw = RawToken;
-  RawToken.clear();
   InParamList |= InParens;
-  LineBreakBefore = 0;
   OpenToken = 0;
-  Pos = SkipBlanksAndComments(Pos, &LineBreakBefore);
-  if (AtEnd()) return;
-  const char c = At(Pos);
-  if (c == ';') {
-    TakeRange(Pos, Pos + 1);
-    ++Pos;
-  } else if (c == '\'' || (InAsmBlock && c == '"')) {
-    ReadQuoted(c);
-  } else if (IsIdent(c)) {
-    ReadWord();
-  } else if (c == '{') {
-    ReadDirective(false);
-  } else if (c == '(' && At(Pos + 1) == '*') {
-    ReadDirective(true);
-  } else {
-    ReadOperatorRun();
+  std::uint8_t lineEnd = 0;
+  Pos = SkipBlanksAndComments(Pos, &lineEnd);
+  LineBreakBefore = lineEnd;
+  if (AtEnd()) [[unlikely]] {
+    RawToken.clear();
+    return;
   }
+  const char c = At(Pos);
+  using chars::TStart;
+  switch (chars::Starts[static_cast<std::uint8_t>(c)]) {
+    case TStart::Word:
+      return ReadWord();
+    case TStart::Semicolon:
+      TakeRange(Pos, Pos + 1);
+      ++Pos;
+      return;
+    case TStart::Quote:
+      return ReadQuoted(c);
+    case TStart::DoubleQuote:
+      if (InAsmBlock) return ReadQuoted(c);
+      break;
+    case TStart::Brace:
+      // Only a directive: the skip passed every other brace comment.
+      return ReadDirective(false);
+    case TStart::Paren:
+      if (At(Pos + 1) == '*') return ReadDirective(true);
+      break;
+    case TStart::Operator:
+      break;
+  }
+  ReadOperatorRun();
 }
 
 void TFormatter::NextToken() {
@@ -167,30 +191,36 @@ bool EndsInLoneCaret(std::string_view Word) {
 
 }  // namespace
 
-void TFormatter::ReadWord() {
+// Inline in the read: a word costs the scan and the view. Digits, "^" and "#" begin
+// the words that may read on.
+[[gnu::always_inline]] inline void TFormatter::ReadWord() {
   const std::int32_t start = Pos;
   Pos = SkipIdentChars(Pos);
-  const char first = At(start);
-  if (IsDigit(first)) [[unlikely]] ReadExponents();
   TakeRange(start, Pos);
-  // «^[», «^\» and «^]» are control characters, not a dereference followed by a
-  // bracket, also as the last of a run of codes («^M^[», «^^^[», «#13^[»).
-  if ((first == '^' || first == '#') && EndsInLoneCaret(RawToken.view())) [[unlikely]] {
+  if (chars::Classes[Text()[start]] & chars::MayReadOn) [[unlikely]] ReadWordOn(start);
+}
+
+// A number keeps the signed exponent: «1.5e-3» reads «5e-3» as one word. «^[», «^\»
+// and «^]» are control characters, not a dereference followed by a bracket, also as
+// the last of a run of codes («^M^[», «^^^[», «#13^[»).
+void TFormatter::ReadWordOn(std::int32_t Start) {
+  const char first = At(Start);
+  if (IsDigit(first)) {
+    for (;;) {
+      const char last = At(Pos - 1);
+      const char sign = At(Pos);
+      if (!((last == 'E' || last == 'e') && (sign == '+' || sign == '-') && IsDigit(At(Pos + 1)))) break;
+      Pos = SkipIdentChars(Pos + 1);
+    }
+    TakeRange(Start, Pos);
+    return;
+  }
+  if (EndsInLoneCaret(RawToken.view())) {
     const char next = At(Pos);
     if ((next == '[' || next == '\\' || next == ']') && !PrevRawEndsOperand()) {
       ++Pos;
-      TakeRange(start, Pos);
+      TakeRange(Start, Pos);
     }
-  }
-}
-
-// A number keeps the signed exponent: «1.5e-3» reads «5e-3» as one word.
-void TFormatter::ReadExponents() {
-  for (;;) {
-    const char last = At(Pos - 1);
-    const char sign = At(Pos);
-    if (!((last == 'E' || last == 'e') && (sign == '+' || sign == '-') && IsDigit(At(Pos + 1)))) return;
-    Pos = SkipIdentChars(Pos + 1);
   }
 }
 
@@ -240,30 +270,6 @@ void TFormatter::ReadDirective(bool Paren) {
   TakeRange(start, Pos);
 }
 
-namespace {
-
-// The operator characters the reader gives a space behind.
-bool GetsSpace(char C, char Next) {
-  switch (C) {
-    case '>':
-      return Next != '=';
-    case '(':
-    case ')':
-    case ',':
-    case '[':
-    case '+':
-    case '-':
-    case '/':
-    case '*':
-    case '=':
-      return !IsTight(Next);
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 [[gnu::always_inline]] inline TText& TFormatter::FreeRunText() {
   for (TText& run : RunTexts) {
     if (run.data() != PrevRaw.data() && run.data() != PeekSavedPrev.data() && run.data() != Token.data()) return run;
@@ -291,27 +297,47 @@ bool GetsSpace(char C, char Next) {
 // The run ends behind a character that was given a space or a line end: the next
 // run reads the written text the same way («) :» is «) » and «:»). So the run is the
 // bytes passed, as they stand, with at most that ending behind them.
-void TFormatter::ReadOperatorRun() {
+[[gnu::always_inline]] inline void TFormatter::ReadOperatorRun() {
+  const std::uint8_t* text = Text();
   const std::int32_t start = Pos;
+  std::int32_t p = Pos;
   bool spaced = false;
   bool lineEnd = false;
-  while (!StopsOperatorRun(Pos)) {
-    const char c = At(Pos);
-    spaced = GetsSpace(c, At(Pos + 1));
-    if (c == '(') {
+  for (;;) {
+    const std::uint8_t c = text[p];
+    const std::uint8_t k = chars::RunBytes[c];
+    if (k & (chars::RunStop | chars::RunLook)) {
+      if ((k & chars::RunStop) || !TakesRunByte(c, p, lineEnd)) break;
+    }
+    ++p;
+    spaced = GetsSpace(k, static_cast<char>(text[p]));
+    if (spaced || lineEnd) break;
+  }
+  Pos = p;
+  TakeRange(start, p);
+  if (spaced || lineEnd) EndRun(lineEnd);
+}
+
+// "(", ")", '"' and the 0 byte in an operator run: whether the run takes the byte at
+// P, and what taking it changes.
+[[gnu::always_inline]] inline bool TFormatter::TakesRunByte(std::uint8_t C, std::int32_t P, bool& LineEnd) {
+  switch (C) {
+    case '(':
+      if (At(P + 1) == '*') return false;
       InParens = 1;
       ++ParenDepth;
-    } else if (c == ')') {
+      return true;
+    case ')':
       InParens = 0;
       InParamList = 0;
       if (ParenDepth > 0) --ParenDepth;
-      if (InObject) lineEnd = BreaksAfterClose(Pos + 1);
-    }
-    ++Pos;
-    if (spaced || lineEnd) break;
+      if (InObject) LineEnd = BreaksAfterClose(P + 1);
+      return true;
+    case '"':
+      return !InAsmBlock;
+    default:
+      return P < Size;  // a 0 byte of the text, not the one after it
   }
-  TakeRange(start, Pos);
-  if (spaced || lineEnd) EndRun(lineEnd);
 }
 
 bool TFormatter::BreaksAfterClose(std::int32_t After) {
@@ -375,7 +401,7 @@ TFormatter::CloseLookAhead TFormatter::ReadAheadEffect(std::int32_t At0) {
         break;
       }
       if (c == '(') parens = 1;
-      if (GetsSpace(c, At(r))) break;
+      if (GetsSpace(chars::RunBytes[static_cast<std::uint8_t>(c)], At(r))) break;
     }
     if (!endsInClose) {
       result = {first, parens, 0};
@@ -452,6 +478,28 @@ void TFormatter::PeekAhead() {
   ParenDepth = savedDepth;
 }
 
+namespace {
+
+// For each first letter (its low five bits, either case), the lengths of the
+// modifier words that begin with it as bits: most words are ruled out by these two
+// alone, before any look-up.
+constexpr std::array<std::uint32_t, 32> MakeModifierLengths() {
+  std::array<std::uint32_t, 32> t{};
+  for (const word_kinds::TKindWord& w : word_kinds::Words) {
+    if (w.Kind == TWordKind::Modifier && w.Word.size() < 32) t[w.Word[0] & 31] |= 1u << w.Word.size();
+  }
+  return t;
+}
+
+constexpr std::array<std::uint32_t, 32> ModifierLengths = MakeModifierLengths();
+
+// A word (it begins with a letter or "_") that may be a modifier word.
+bool MayBeModifierWord(char First, std::size_t Length) {
+  return Length < 32 && ((ModifierLengths[static_cast<std::uint8_t>(First) & 31] >> Length) & 1);
+}
+
+}  // namespace
+
 // IsModifierWord of the token PeekAhead would give. A token that begins with a letter
 // or "_" is a plain word, whose read changes nothing but the position, so it is looked
 // at in place (with the progress report the read makes); anything else takes the
@@ -471,7 +519,8 @@ bool TFormatter::NextIsModifierWord() {
   Pos = end;
   ReportProgress();
   Pos = savedPos;
-  return IsModifierWord(std::string_view(TextChars() + start, static_cast<std::size_t>(end - start)));
+  const auto length = static_cast<std::size_t>(end - start);
+  return MayBeModifierWord(first, length) && IsModifierWord(std::string_view(TextChars() + start, length));
 }
 
 char TFormatter::PeekFirstChar() {
