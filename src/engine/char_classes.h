@@ -145,12 +145,13 @@ inline std::uint32_t NonIdentMask16(const std::uint8_t* P) {
   return detail::Bits(word) ^ 0xFFFFu;
 }
 
-inline std::uint32_t BlankMask16(const std::uint8_t* P, std::uint32_t& LineEnds) {
+// Bit i set where byte i is no blank; LineEnds: where it is a CR or LF.
+inline std::uint32_t NonBlankMask16(const std::uint8_t* P, std::uint32_t& LineEnds) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
   const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')));
   const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))), lineEnd);
   LineEnds = detail::Bits(lineEnd);
-  return detail::Bits(blank);
+  return detail::Bits(blank) ^ 0xFFFFu;
 }
 #else
 inline std::uint32_t NonIdentMask16(const std::uint8_t* P) {
@@ -159,10 +160,10 @@ inline std::uint32_t NonIdentMask16(const std::uint8_t* P) {
   return m;
 }
 
-inline std::uint32_t BlankMask16(const std::uint8_t* P, std::uint32_t& LineEnds) {
+inline std::uint32_t NonBlankMask16(const std::uint8_t* P, std::uint32_t& LineEnds) {
   std::uint32_t m = 0, e = 0;
   for (unsigned i = 0; i < 16; ++i) {
-    m |= static_cast<std::uint32_t>((Classes[P[i]] & Blank) != 0) << i;
+    m |= static_cast<std::uint32_t>(!(Classes[P[i]] & Blank)) << i;
     e |= static_cast<std::uint32_t>((Classes[P[i]] & LineEnd) != 0) << i;
   }
   LineEnds = e;
@@ -193,13 +194,13 @@ inline std::size_t BlankRun(const std::uint8_t* P, bool& SawLineEnd) {
   std::size_t n = 0;
   for (;;) {
     std::uint32_t lineEnds = 0;
-    const int k = std::countr_one(BlankMask16(P + n, lineEnds));
-    if (lineEnds & ((1u << k) - 1u)) SawLineEnd = true;
-    n += static_cast<std::size_t>(k);
-    if (k < 16) return n;
+    const std::uint32_t ends = NonBlankMask16(P + n, lineEnds);
+    // The line ends below the first non-blank: the bits up to it (it is none).
+    if (lineEnds & (ends ^ (ends - 1))) SawLineEnd = true;
+    if (ends != 0) return n + static_cast<std::size_t>(std::countr_zero(ends));
+    n += 16;
   }
 }
-
 
 // Dest := the upper-case form of Source, sixteen bytes at a time (both buffers have
 // the slack a last partial block reads and writes).

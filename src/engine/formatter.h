@@ -189,6 +189,8 @@ class TFormatter : public TTextStore {
   std::int32_t SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd);
   // Only from SkipBlanksAndComments, which sets SkipFrom to P first.
   std::int32_t SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd);
+  std::int32_t SkipBlanksAndCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd);
+  bool OpensComment(std::int32_t P) const;
   // The end of the ordinary comment that opens at P, or P when none opens there
   // (inline for the reader's skip, out of line for the comment recorder).
   std::int32_t CommentEnd(std::int32_t P) const;

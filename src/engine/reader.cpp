@@ -65,13 +65,31 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
   return SkipTo;
 }
 
-// Kept whole and out of line: split in two, its entry test would move into every reader.
+// Whether an ordinary comment opens at P (where CommentEnd passes it).
+[[gnu::always_inline]] inline bool TFormatter::OpensComment(std::int32_t P) const {
+  const char c = At(P);
+  if (!(chars::Classes[static_cast<std::uint8_t>(c)] & chars::MayOpenComment)) return false;
+  return c == '{' ? At(P + 1) != '$' : At(P + 1) == '*' && At(P + 2) != '$';
+}
+
+// Out of line: inline, its entry test would move into every reader. Its usual case,
+// fewer than sixteen blanks and no comment behind them, calls nothing.
 [[gnu::noinline]] std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd) {
   if (P >= Size) return P;
+  std::uint32_t lineEnds = 0;
+  const std::uint32_t ends = chars::NonBlankMask16(Text() + P, lineEnds);
+  // The 0 byte after the text is no blank and opens no comment.
+  const std::int32_t end = P + std::countr_zero(ends);
+  if (ends == 0 || OpensComment(end)) [[unlikely]] return SkipBlanksAndCommentsSlowly(P, SawLineEnd);
+  // The line ends below the first non-blank: the bits up to it (it is none).
+  if (lineEnds & (ends ^ (ends - 1))) SawLineEnd = 1;
+  return end;
+}
+
+[[gnu::noinline]] std::int32_t TFormatter::SkipBlanksAndCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd) {
   const std::uint8_t* text = Text();
   bool lineEnd = false;  // a CR or LF among the blanks passed over
   for (;;) {
-    // The 0 byte after the text is no blank.
     P += static_cast<std::int32_t>(chars::BlankRun(text + P, lineEnd));
     if (P >= Size) break;
     if (!(chars::Classes[text[P]] & chars::MayOpenComment)) break;
