@@ -41,13 +41,13 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
 
 inline constexpr std::array<std::uint8_t, 256> Classes = MakeClasses();
 
-// What the first byte of a token (past the blanks and comments before it) makes of
-// it: one table look-up and one switch instead of a chain of tests every read.
-enum class TStart : std::uint8_t { Operator, Word, Semicolon, Quote, DoubleQuote, Brace, Paren };
+// What the first byte of a token that is no word (words are told apart first, by
+// the Ident class) makes of it: one table look-up and one switch instead of a chain
+// of tests every read.
+enum class TStart : std::uint8_t { Operator, Semicolon, Quote, DoubleQuote, Brace, Paren };
 
 constexpr std::array<TStart, 256> MakeStarts() {
   std::array<TStart, 256> t{};
-  for (int c = 0; c < 256; ++c) t[c] = (Classes[c] & Ident) ? TStart::Word : TStart::Operator;
   t[';'] = TStart::Semicolon;
   t['\''] = TStart::Quote;
   t['"'] = TStart::DoubleQuote;

@@ -133,10 +133,12 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
     return;
   }
   const char c = At(Pos);
+  // Words first: the most frequent tokens, told by one test.
+  if (IsIdent(c)) [[likely]] return ReadWord();
   using chars::TStart;
   switch (chars::Starts[static_cast<std::uint8_t>(c)]) {
-    case TStart::Word:
-      return ReadWord();
+    case TStart::Operator:
+      break;
     case TStart::Semicolon:
       TakeRange(Pos, Pos + 1);
       ++Pos;
@@ -151,8 +153,6 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
       return ReadDirective(false);
     case TStart::Paren:
       if (At(Pos + 1) == '*') return ReadDirective(true);
-      break;
-    case TStart::Operator:
       break;
   }
   ReadOperatorRun();
@@ -332,8 +332,11 @@ void TFormatter::ReadDirective(bool Paren) {
     if (spaced || lineEnd) break;
   }
   Pos = p;
-  TakeRange(start, p);
-  if (spaced || lineEnd) EndRun(lineEnd);
+  // Where the text already has the space behind the run, the view takes it along:
+  // the written text is the same, with no copy.
+  const bool spaceStands = spaced && !lineEnd && text[p] == ' ';
+  TakeRange(start, p + spaceStands);
+  if ((spaced || lineEnd) && !spaceStands) EndRun(lineEnd);
 }
 
 // "(", ")", '"' and the 0 byte in an operator run: whether the run takes the byte at
