@@ -48,13 +48,14 @@ std::int32_t TFormatter::FindChar(std::int32_t P, char C) const {
 std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(P); }
 
 // Most tokens follow no blank or one space: those are settled here, without the call
-// (nothing to cache: the answer is found in fewer steps than the cache is tested).
+// (nothing to cache: the answer is found in fewer steps than the cache is tested), by
+// one test either way: which of the two it is, the processor cannot foresee.
 [[gnu::always_inline]] inline std::int32_t TFormatter::SkipBlanksAndComments(std::int32_t P,
                                                                              std::uint8_t* SawLineEnd) {
   constexpr std::uint8_t Skippable = chars::Blank | chars::MayOpenComment;
   const std::uint8_t* text = Text();
-  if (!(chars::Classes[text[P]] & Skippable)) return P;
-  if (text[P] == ' ' && !(chars::Classes[text[P + 1]] & Skippable)) return P + 1;
+  const std::int32_t afterSpace = P + (text[P] == ' ');
+  if (!(chars::Classes[text[afterSpace]] & Skippable)) return afterSpace;
   if (P != SkipFrom || Size != SkipSize) {
     SkipFrom = P;
     SkipSize = Size;
@@ -135,25 +136,20 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
   const char c = At(Pos);
   // Words first: the most frequent tokens, told by one test.
   if (IsIdent(c)) [[likely]] return ReadWord();
+  // Then the operator runs; the other starts by the most frequent first (tests the
+  // processor foresees better than one jump to any of six places).
   using chars::TStart;
-  switch (chars::Starts[static_cast<std::uint8_t>(c)]) {
-    case TStart::Operator:
-      break;
-    case TStart::Semicolon:
+  const TStart start = chars::Starts[static_cast<std::uint8_t>(c)];
+  if (start != TStart::Operator) {
+    if (start == TStart::Semicolon) {
       TakeRange(Pos, Pos + 1);
       ++Pos;
       return;
-    case TStart::Quote:
-      return ReadQuoted(c);
-    case TStart::DoubleQuote:
-      if (InAsmBlock) return ReadQuoted(c);
-      break;
-    case TStart::Brace:
-      // Only a directive: the skip passed every other brace comment.
-      return ReadDirective(false);
-    case TStart::Paren:
-      if (At(Pos + 1) == '*') return ReadDirective(true);
-      break;
+    }
+    if (start == TStart::Quote || (start == TStart::DoubleQuote && InAsmBlock)) return ReadQuoted(c);
+    // Only a directive: the skip passed every other brace comment.
+    if (start == TStart::Brace) return ReadDirective(false);
+    if (start == TStart::Paren && At(Pos + 1) == '*') return ReadDirective(true);
   }
   ReadOperatorRun();
 }
