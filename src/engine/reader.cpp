@@ -510,6 +510,14 @@ constexpr std::array<std::uint32_t, 32> MakeModifierLengths() {
 
 constexpr std::array<std::uint32_t, 32> ModifierLengths = MakeModifierLengths();
 
+constexpr bool ModifierWordsFit() {
+  for (const word_kinds::TKindWord& w : word_kinds::Words) {
+    if (w.Kind == TWordKind::Modifier && (w.Word.size() >= 32 || w.Word[0] < 'A' || w.Word[0] > 'Z')) return false;
+  }
+  return true;
+}
+static_assert(ModifierWordsFit(), "every modifier word begins with a capital letter and is shorter than 32");
+
 // A word (it begins with a letter or "_") that may be a modifier word.
 bool MayBeModifierWord(char First, std::size_t Length) {
   return Length < 32 && ((ModifierLengths[static_cast<std::uint8_t>(First) & 31] >> Length) & 1);
