@@ -42,8 +42,8 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
 inline constexpr std::array<std::uint8_t, 256> Classes = MakeClasses();
 
 // What the first byte of a token that is no word (words are told apart first, by
-// the Ident class) makes of it: one table look-up and one switch instead of a chain
-// of tests every read.
+// the Ident class) makes of it: one table look-up settles an operator run, the most
+// frequent of them, instead of a chain of tests every read.
 enum class TStart : std::uint8_t { Operator, Semicolon, Quote, DoubleQuote, Brace, Paren };
 
 constexpr std::array<TStart, 256> MakeStarts() {

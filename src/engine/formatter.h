@@ -187,7 +187,8 @@ class TFormatter : public TTextStore {
   std::int32_t FindChar(std::int32_t P, char C) const;
   std::int32_t SkipIdentChars(std::int32_t P) const;
   std::int32_t SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd);
-  // Only from SkipBlanksAndComments, which sets SkipFrom to P first.
+  // Only from SkipBlanksAndComments, which sets SkipFrom to P first; Once settles a
+  // few blanks with no comment behind them and leaves the rest to Slowly.
   std::int32_t SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd);
   std::int32_t SkipBlanksAndCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd);
   bool OpensComment(std::int32_t P) const;
