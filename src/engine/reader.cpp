@@ -211,7 +211,10 @@ bool EndsInLoneCaret(std::string_view Word) {
   const std::int32_t start = Pos;
   Pos = SkipIdentChars(Pos);
   TakeRange(start, Pos);
-  if (chars::Classes[Text()[start]] & chars::MayReadOn) [[unlikely]] ReadWordOn(start);
+  if (chars::Classes[Text()[start]] & chars::MayReadOn) [[unlikely]] {
+    // A number reads on only where a sign follows an "E".
+    if (!IsDigit(At(start)) || ((At(Pos - 1) | 0x20) == 'e' && (At(Pos) == '+' || At(Pos) == '-'))) ReadWordOn(start);
+  }
 }
 
 // A number keeps the signed exponent: «1.5e-3» reads «5e-3» as one word. «^[», «^\»
