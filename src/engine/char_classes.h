@@ -1,4 +1,4 @@
-// The four character classes the reader and the layout rules test (codes 128 to 255 belong to none).
+// The character class tables the reader and the layout rules test, and the sixteen-byte scans (codes 128 to 255 belong to no class).
 #pragma once
 
 #include <array>
@@ -13,7 +13,7 @@
 
 namespace chars {
 
-enum : std::uint8_t { Ident = 1, Blank = 2, Tight = 4, Operator = 8, RunEnd = 16, LineEnd = 32, MayOpenComment = 64 };
+enum : std::uint8_t { Ident = 1, Blank = 2, Tight = 4, Operator = 8, RunEnd = 16, LineEnd = 32, MayOpenComment = 64, MayReadOn = 128 };
 
 constexpr std::array<std::uint8_t, 256> MakeClasses() {
   std::array<std::uint8_t, 256> t{};
@@ -25,6 +25,10 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
   for (char c : {'\n', '\r'}) t[static_cast<std::uint8_t>(c)] |= LineEnd;
   for (char c : {'{', '('}) t[static_cast<std::uint8_t>(c)] |= MayOpenComment;
   for (char c : {',', '.', ';'}) t[static_cast<std::uint8_t>(c)] |= Tight;
+  // Words that may read on past their word characters: numbers with a signed
+  // exponent, control characters written with "^" or "#".
+  for (int c = '0'; c <= '9'; ++c) t[c] |= MayReadOn;
+  for (char c : {'#', '^'}) t[static_cast<std::uint8_t>(c)] |= MayReadOn;
   for (char c : {'*', '+', ',', '-', '/', '=', '['}) t[static_cast<std::uint8_t>(c)] |= Operator;
   // What ends an operator run by itself (a "(" does only before "*", a '"' only in
   // an assembler block).
@@ -36,6 +40,42 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
 }
 
 inline constexpr std::array<std::uint8_t, 256> Classes = MakeClasses();
+
+// What the first byte of a token that is no word (words are told apart first, by
+// the Ident class) makes of it: one table look-up settles an operator run, the most
+// frequent of them, instead of a chain of tests every read.
+enum class TStart : std::uint8_t { Operator, Semicolon, Quote, DoubleQuote, Brace, Paren };
+
+constexpr std::array<TStart, 256> MakeStarts() {
+  std::array<TStart, 256> t{};
+  t[';'] = TStart::Semicolon;
+  t['\''] = TStart::Quote;
+  t['"'] = TStart::DoubleQuote;
+  t['{'] = TStart::Brace;
+  t['('] = TStart::Paren;
+  return t;
+}
+
+inline constexpr std::array<TStart, 256> Starts = MakeStarts();
+
+// An operator run byte by byte: what ends the run by itself (RunStop), what needs a
+// closer look (RunLook: "(" before "*" and as an opening, ")", '"' in an assembler
+// block, the 0 byte that follows the text), and what is given a space unless a tight
+// character (Spaced) or "=" (SpacedBeforeAnyButEquals) follows it.
+enum : std::uint8_t { RunStop = 1, RunLook = 2, Spaced = 4, SpacedBeforeAnyButEquals = 8 };
+
+constexpr std::array<std::uint8_t, 256> MakeRunBytes() {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    if (Classes[c] & RunEnd) t[c] |= RunStop;
+  }
+  for (char c : {'(', ')', '"', '\0'}) t[static_cast<std::uint8_t>(c)] |= RunLook;
+  for (char c : {'(', ')', ',', '[', '+', '-', '/', '*', '='}) t[static_cast<std::uint8_t>(c)] |= Spaced;
+  t['>'] |= SpacedBeforeAnyButEquals;
+  return t;
+}
+
+inline constexpr std::array<std::uint8_t, 256> RunBytes = MakeRunBytes();
 
 inline bool IsIdent(char c) { return Classes[static_cast<std::uint8_t>(c)] & Ident; }
 inline bool IsBlank(char c) { return Classes[static_cast<std::uint8_t>(c)] & Blank; }
@@ -84,37 +124,46 @@ inline __m128i InRange(__m128i X, char Low, char High) {
   const __m128i t = _mm_sub_epi8(X, _mm_set1_epi8(Low));
   return _mm_cmpeq_epi8(_mm_min_epu8(t, _mm_set1_epi8(static_cast<char>(High - Low))), t);
 }
+// The same in one step fewer: the bytes are moved so that Low becomes -128, and one
+// signed comparison tells.
+inline __m128i InRangeSigned(__m128i X, unsigned char Low, unsigned char High) {
+  const __m128i t = _mm_add_epi8(X, _mm_set1_epi8(static_cast<char>(0x80 - Low)));
+  return _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(0x80 + (High - Low) + 1)), t);
+}
 inline std::uint32_t Bits(__m128i M) { return static_cast<std::uint32_t>(_mm_movemask_epi8(M)); }
 }  // namespace detail
 
-inline std::uint32_t IdentMask16(const std::uint8_t* P) {
+// Bit i set where byte i is no word character.
+inline std::uint32_t NonIdentMask16(const std::uint8_t* P) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-  const __m128i letter = detail::InRange(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z');
-  const __m128i digit = detail::InRange(x, '0', '9');
-  const __m128i hashDollar = detail::InRange(x, '#', '$');
-  const __m128i caretUnder = detail::InRange(x, '^', '_');
+  const __m128i letter = detail::InRangeSigned(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z');
+  const __m128i digit = detail::InRangeSigned(x, '0', '9');
+  const __m128i hashDollar = detail::InRangeSigned(x, '#', '$');
+  const __m128i caretUnder = detail::InRangeSigned(x, '^', '_');
   const __m128i at = _mm_cmpeq_epi8(x, _mm_set1_epi8('@'));
-  return detail::Bits(_mm_or_si128(_mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(hashDollar, caretUnder)), at));
+  const __m128i word = _mm_or_si128(_mm_or_si128(_mm_or_si128(letter, digit), _mm_or_si128(hashDollar, caretUnder)), at);
+  return detail::Bits(word) ^ 0xFFFFu;
 }
 
-inline std::uint32_t BlankMask16(const std::uint8_t* P, std::uint32_t& LineEnds) {
+// Bit i set where byte i is no blank; LineEnds: where it is a CR or LF.
+inline std::uint32_t NonBlankMask16(const std::uint8_t* P, std::uint32_t& LineEnds) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
   const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n')));
   const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\t'))), lineEnd);
   LineEnds = detail::Bits(lineEnd);
-  return detail::Bits(blank);
+  return detail::Bits(blank) ^ 0xFFFFu;
 }
 #else
-inline std::uint32_t IdentMask16(const std::uint8_t* P) {
+inline std::uint32_t NonIdentMask16(const std::uint8_t* P) {
   std::uint32_t m = 0;
-  for (unsigned i = 0; i < 16; ++i) m |= static_cast<std::uint32_t>(Classes[P[i]] & Ident) << i;
+  for (unsigned i = 0; i < 16; ++i) m |= static_cast<std::uint32_t>(!(Classes[P[i]] & Ident)) << i;
   return m;
 }
 
-inline std::uint32_t BlankMask16(const std::uint8_t* P, std::uint32_t& LineEnds) {
+inline std::uint32_t NonBlankMask16(const std::uint8_t* P, std::uint32_t& LineEnds) {
   std::uint32_t m = 0, e = 0;
   for (unsigned i = 0; i < 16; ++i) {
-    m |= static_cast<std::uint32_t>((Classes[P[i]] & Blank) != 0) << i;
+    m |= static_cast<std::uint32_t>(!(Classes[P[i]] & Blank)) << i;
     e |= static_cast<std::uint32_t>((Classes[P[i]] & LineEnd) != 0) << i;
   }
   LineEnds = e;
@@ -123,14 +172,21 @@ inline std::uint32_t BlankMask16(const std::uint8_t* P, std::uint32_t& LineEnds)
 #endif
 
 // The number of word characters from P on; 16 readable bytes at every place up to
-// the first byte that is none (a 0 byte ends every run).
-inline std::size_t IdentRun(const std::uint8_t* P) {
-  std::size_t n = 0;
+// the first byte that is none (a 0 byte ends every run). Most words end in the first
+// sixteen bytes: that block is tested apart, so its constants need no registers.
+[[gnu::noinline]] inline std::size_t LongIdentRun(const std::uint8_t* P) {
+  std::size_t n = 16;
   for (;;) {
-    const int k = std::countr_one(IdentMask16(P + n));
-    n += static_cast<std::size_t>(k);
-    if (k < 16) return n;
+    const std::uint32_t ends = NonIdentMask16(P + n);
+    if (ends != 0) return n + static_cast<std::size_t>(std::countr_zero(ends));
+    n += 16;
   }
+}
+
+inline std::size_t IdentRun(const std::uint8_t* P) {
+  const std::uint32_t ends = NonIdentMask16(P);
+  if (ends != 0) [[likely]] return static_cast<std::size_t>(std::countr_zero(ends));
+  return LongIdentRun(P);
 }
 
 // The number of blanks from P on, and whether a CR or LF is among them; readable as IdentRun.
@@ -138,13 +194,13 @@ inline std::size_t BlankRun(const std::uint8_t* P, bool& SawLineEnd) {
   std::size_t n = 0;
   for (;;) {
     std::uint32_t lineEnds = 0;
-    const int k = std::countr_one(BlankMask16(P + n, lineEnds));
-    if (lineEnds & ((1u << k) - 1u)) SawLineEnd = true;
-    n += static_cast<std::size_t>(k);
-    if (k < 16) return n;
+    const std::uint32_t ends = NonBlankMask16(P + n, lineEnds);
+    // The line ends below the first non-blank: the bits up to it (it is none).
+    if (lineEnds & (ends ^ (ends - 1))) SawLineEnd = true;
+    if (ends != 0) return n + static_cast<std::size_t>(std::countr_zero(ends));
+    n += 16;
   }
 }
-
 
 // Dest := the upper-case form of Source, sixteen bytes at a time (both buffers have
 // the slack a last partial block reads and writes).

@@ -205,8 +205,11 @@ class TFormatter : public TTextStore {
   std::int32_t FindChar(std::int32_t P, char C) const;
   std::int32_t SkipIdentChars(std::int32_t P) const;
   std::int32_t SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd);
-  // Only from SkipBlanksAndComments, which sets SkipFrom to P first.
+  // Only from SkipBlanksAndComments, which sets SkipFrom to P first; Once settles a
+  // few blanks with no comment behind them and leaves the rest to Slowly.
   std::int32_t SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd);
+  std::int32_t SkipBlanksAndCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd);
+  bool OpensComment(std::int32_t P) const;
   // The end of the ordinary comment that opens at P, or P when none opens there
   // (inline for the reader's skip, out of line for the comment recorder).
   std::int32_t CommentEnd(std::int32_t P) const;
@@ -218,10 +221,11 @@ class TFormatter : public TTextStore {
   void ReadRawToken();
   void ReadQuoted(char Quote);
   void ReadWord();
-  [[gnu::noinline]] void ReadExponents();
+  [[gnu::noinline]] void ReadWordOn(std::int32_t Start);
   bool PrevRawEndsOperand() const;
   void ReadDirective(bool Paren);
   void ReadOperatorRun();
+  bool TakesRunByte(std::uint8_t C, std::int32_t P, bool& LineEnd);
   void TakeRange(std::int32_t From, std::int32_t To);
   // Whether the ")" before After ends the line (inside an object type).
   bool BreaksAfterClose(std::int32_t After);

@@ -4,6 +4,7 @@
 #include "engine/char_classes.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -22,7 +23,7 @@ std::int32_t TFormatter::FindChar(std::int32_t P, char C) const {
 
 // P at most Size: the 0 byte after the text ends the run (the text region's tail
 // keeps the sixteen-byte reads inside it).
-std::int32_t TFormatter::SkipIdentChars(std::int32_t P) const {
+[[gnu::always_inline]] inline std::int32_t TFormatter::SkipIdentChars(std::int32_t P) const {
   return P + static_cast<std::int32_t>(chars::IdentRun(Text() + P));
 }
 
@@ -47,13 +48,14 @@ std::int32_t TFormatter::SkipIdentChars(std::int32_t P) const {
 std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(P); }
 
 // Most tokens follow no blank or one space: those are settled here, without the call
-// (nothing to cache: the answer is found in fewer steps than the cache is tested).
+// (nothing to cache: the answer is found in fewer steps than the cache is tested), by
+// one test either way: which of the two it is, the processor cannot foresee.
 [[gnu::always_inline]] inline std::int32_t TFormatter::SkipBlanksAndComments(std::int32_t P,
                                                                              std::uint8_t* SawLineEnd) {
   constexpr std::uint8_t Skippable = chars::Blank | chars::MayOpenComment;
   const std::uint8_t* text = Text();
-  if (!(chars::Classes[text[P]] & Skippable)) return P;
-  if (text[P] == ' ' && !(chars::Classes[text[P + 1]] & Skippable)) return P + 1;
+  const std::int32_t afterSpace = P + (text[P] == ' ');
+  if (!(chars::Classes[text[afterSpace]] & Skippable)) return afterSpace;
   if (P != SkipFrom || Size != SkipSize) {
     SkipFrom = P;
     SkipSize = Size;
@@ -64,13 +66,31 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
   return SkipTo;
 }
 
-// Kept whole and out of line: split in two, its entry test would move into every reader.
+// Whether an ordinary comment opens at P (where CommentEnd passes it).
+[[gnu::always_inline]] inline bool TFormatter::OpensComment(std::int32_t P) const {
+  const char c = At(P);
+  if (!(chars::Classes[static_cast<std::uint8_t>(c)] & chars::MayOpenComment)) return false;
+  return c == '{' ? At(P + 1) != '$' : At(P + 1) == '*' && At(P + 2) != '$';
+}
+
+// Out of line: inline, its entry test would move into every reader. Its usual case,
+// fewer than sixteen blanks and no comment behind them, calls nothing.
 [[gnu::noinline]] std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd) {
   if (P >= Size) return P;
+  std::uint32_t lineEnds = 0;
+  const std::uint32_t ends = chars::NonBlankMask16(Text() + P, lineEnds);
+  // The 0 byte after the text is no blank and opens no comment.
+  const std::int32_t end = P + std::countr_zero(ends);
+  if (ends == 0 || OpensComment(end)) [[unlikely]] return SkipBlanksAndCommentsSlowly(P, SawLineEnd);
+  // The line ends below the first non-blank: the bits up to it (it is none).
+  if (lineEnds & (ends ^ (ends - 1))) SawLineEnd = 1;
+  return end;
+}
+
+[[gnu::noinline]] std::int32_t TFormatter::SkipBlanksAndCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd) {
   const std::uint8_t* text = Text();
   bool lineEnd = false;  // a CR or LF among the blanks passed over
   for (;;) {
-    // The 0 byte after the text is no blank.
     P += static_cast<std::int32_t>(chars::BlankRun(text + P, lineEnd));
     if (P >= Size) break;
     if (!(chars::Classes[text[P]] & chars::MayOpenComment)) break;
@@ -84,6 +104,17 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
   return P;
 }
 
+namespace {
+
+// Whether the byte C (of class K) is given a space when Next follows it.
+bool GetsSpace(std::uint8_t K, char Next) {
+  if (K & chars::Spaced) return !IsTight(Next);
+  if (K & chars::SpacedBeforeAnyButEquals) return Next != '=';
+  return false;
+}
+
+}  // namespace
+
 bool TFormatter::StopsOperatorRun(std::int32_t P) {
   if (P >= Size) return true;
   const char c = At(P);
@@ -93,27 +124,34 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
 // The part of a read that a look-ahead repeats: RawToken, Pos and the flags.
 [[gnu::always_inline]] inline void TFormatter::ReadRawToken() {
   PrevRaw = RawToken;
-  RawToken.clear();
   InParamList |= InParens;
-  LineBreakBefore = 0;
   OpenToken = 0;
-  Pos = SkipBlanksAndComments(Pos, &LineBreakBefore);
-  if (AtEnd()) return;
-  const char c = At(Pos);
-  if (c == ';') {
-    TakeRange(Pos, Pos + 1);
-    ++Pos;
-  } else if (c == '\'' || (InAsmBlock && c == '"')) {
-    ReadQuoted(c);
-  } else if (IsIdent(c)) {
-    ReadWord();
-  } else if (c == '{') {
-    ReadDirective(false);
-  } else if (c == '(' && At(Pos + 1) == '*') {
-    ReadDirective(true);
-  } else {
-    ReadOperatorRun();
+  std::uint8_t lineEnd = 0;
+  Pos = SkipBlanksAndComments(Pos, &lineEnd);
+  LineBreakBefore = lineEnd;
+  if (AtEnd()) [[unlikely]] {
+    RawToken.clear();
+    return;
   }
+  const char c = At(Pos);
+  // Words first: the most frequent tokens, told by one test.
+  if (IsIdent(c)) [[likely]] return ReadWord();
+  // Then the operator runs; the other starts by the most frequent first (tests the
+  // processor foresees better than one jump to any of six places).
+  using chars::TStart;
+  const TStart start = chars::Starts[static_cast<std::uint8_t>(c)];
+  if (start != TStart::Operator) {
+    if (start == TStart::Semicolon) {
+      TakeRange(Pos, Pos + 1);
+      ++Pos;
+      return;
+    }
+    if (start == TStart::Quote || (start == TStart::DoubleQuote && InAsmBlock)) return ReadQuoted(c);
+    // Only a directive: the skip passed every other brace comment.
+    if (start == TStart::Brace) return ReadDirective(false);
+    if (start == TStart::Paren && At(Pos + 1) == '*') return ReadDirective(true);
+  }
+  ReadOperatorRun();
 }
 
 void TFormatter::NextToken() {
@@ -167,30 +205,39 @@ bool EndsInLoneCaret(std::string_view Word) {
 
 }  // namespace
 
-void TFormatter::ReadWord() {
+// Inline in the read: a word costs the scan and the view. Digits, "^" and "#" begin
+// the words that may read on.
+[[gnu::always_inline]] inline void TFormatter::ReadWord() {
   const std::int32_t start = Pos;
   Pos = SkipIdentChars(Pos);
-  const char first = At(start);
-  if (IsDigit(first)) [[unlikely]] ReadExponents();
   TakeRange(start, Pos);
-  // «^[», «^\» and «^]» are control characters, not a dereference followed by a
-  // bracket, also as the last of a run of codes («^M^[», «^^^[», «#13^[»).
-  if ((first == '^' || first == '#') && EndsInLoneCaret(RawToken.view())) [[unlikely]] {
-    const char next = At(Pos);
-    if ((next == '[' || next == '\\' || next == ']') && !PrevRawEndsOperand()) {
-      ++Pos;
-      TakeRange(start, Pos);
-    }
+  if (chars::Classes[Text()[start]] & chars::MayReadOn) [[unlikely]] {
+    // A number reads on only where a sign follows an "E".
+    if (!IsDigit(At(start)) || ((At(Pos - 1) | 0x20) == 'e' && (At(Pos) == '+' || At(Pos) == '-'))) ReadWordOn(start);
   }
 }
 
-// A number keeps the signed exponent: «1.5e-3» reads «5e-3» as one word.
-void TFormatter::ReadExponents() {
-  for (;;) {
-    const char last = At(Pos - 1);
-    const char sign = At(Pos);
-    if (!((last == 'E' || last == 'e') && (sign == '+' || sign == '-') && IsDigit(At(Pos + 1)))) return;
-    Pos = SkipIdentChars(Pos + 1);
+// A number keeps the signed exponent: «1.5e-3» reads «5e-3» as one word. «^[», «^\»
+// and «^]» are control characters, not a dereference followed by a bracket, also as
+// the last of a run of codes («^M^[», «^^^[», «#13^[»).
+void TFormatter::ReadWordOn(std::int32_t Start) {
+  const char first = At(Start);
+  if (IsDigit(first)) {
+    for (;;) {
+      const char last = At(Pos - 1);
+      const char sign = At(Pos);
+      if (!((last == 'E' || last == 'e') && (sign == '+' || sign == '-') && IsDigit(At(Pos + 1)))) break;
+      Pos = SkipIdentChars(Pos + 1);
+    }
+    TakeRange(Start, Pos);
+    return;
+  }
+  if (EndsInLoneCaret(RawToken.view())) {
+    const char next = At(Pos);
+    if ((next == '[' || next == '\\' || next == ']') && !PrevRawEndsOperand()) {
+      ++Pos;
+      TakeRange(Start, Pos);
+    }
   }
 }
 
@@ -240,30 +287,6 @@ void TFormatter::ReadDirective(bool Paren) {
   TakeRange(start, Pos);
 }
 
-namespace {
-
-// The operator characters the reader gives a space behind.
-bool GetsSpace(char C, char Next) {
-  switch (C) {
-    case '>':
-      return Next != '=';
-    case '(':
-    case ')':
-    case ',':
-    case '[':
-    case '+':
-    case '-':
-    case '/':
-    case '*':
-    case '=':
-      return !IsTight(Next);
-    default:
-      return false;
-  }
-}
-
-}  // namespace
-
 [[gnu::always_inline]] inline TText& TFormatter::FreeRunText() {
   for (TText& run : RunTexts) {
     if (run.data() != PrevRaw.data() && run.data() != PeekSavedPrev.data() && run.data() != Token.data()) return run;
@@ -291,27 +314,50 @@ bool GetsSpace(char C, char Next) {
 // The run ends behind a character that was given a space or a line end: the next
 // run reads the written text the same way («) :» is «) » and «:»). So the run is the
 // bytes passed, as they stand, with at most that ending behind them.
-void TFormatter::ReadOperatorRun() {
+[[gnu::always_inline]] inline void TFormatter::ReadOperatorRun() {
+  const std::uint8_t* text = Text();
   const std::int32_t start = Pos;
+  std::int32_t p = Pos;
   bool spaced = false;
   bool lineEnd = false;
-  while (!StopsOperatorRun(Pos)) {
-    const char c = At(Pos);
-    spaced = GetsSpace(c, At(Pos + 1));
-    if (c == '(') {
+  for (;;) {
+    const std::uint8_t c = text[p];
+    const std::uint8_t k = chars::RunBytes[c];
+    if (k & (chars::RunStop | chars::RunLook)) {
+      if ((k & chars::RunStop) || !TakesRunByte(c, p, lineEnd)) break;
+    }
+    ++p;
+    spaced = GetsSpace(k, static_cast<char>(text[p]));
+    if (spaced || lineEnd) break;
+  }
+  Pos = p;
+  // Where the text already has the space behind the run, the view takes it along:
+  // the written text is the same, with no copy.
+  const bool spaceStands = spaced && !lineEnd && text[p] == ' ';
+  TakeRange(start, p + spaceStands);
+  if ((spaced || lineEnd) && !spaceStands) EndRun(lineEnd);
+}
+
+// "(", ")", '"' and the 0 byte in an operator run: whether the run takes the byte at
+// P, and what taking it changes.
+[[gnu::always_inline]] inline bool TFormatter::TakesRunByte(std::uint8_t C, std::int32_t P, bool& LineEnd) {
+  switch (C) {
+    case '(':
+      if (At(P + 1) == '*') return false;
       InParens = 1;
       ++ParenDepth;
-    } else if (c == ')') {
+      return true;
+    case ')':
       InParens = 0;
       InParamList = 0;
       if (ParenDepth > 0) --ParenDepth;
-      if (InObject) lineEnd = BreaksAfterClose(Pos + 1);
-    }
-    ++Pos;
-    if (spaced || lineEnd) break;
+      if (InObject) LineEnd = BreaksAfterClose(P + 1);
+      return true;
+    case '"':
+      return !InAsmBlock;
+    default:
+      return P < Size;  // a 0 byte of the text, not the one after it
   }
-  TakeRange(start, Pos);
-  if (spaced || lineEnd) EndRun(lineEnd);
 }
 
 bool TFormatter::BreaksAfterClose(std::int32_t After) {
@@ -375,7 +421,7 @@ TFormatter::CloseLookAhead TFormatter::ReadAheadEffect(std::int32_t At0) {
         break;
       }
       if (c == '(') parens = 1;
-      if (GetsSpace(c, At(r))) break;
+      if (GetsSpace(chars::RunBytes[static_cast<std::uint8_t>(c)], At(r))) break;
     }
     if (!endsInClose) {
       result = {first, parens, 0};
@@ -452,6 +498,36 @@ void TFormatter::PeekAhead() {
   ParenDepth = savedDepth;
 }
 
+namespace {
+
+// For each first letter (its low five bits, either case), the lengths of the
+// modifier words that begin with it as bits: most words are ruled out by these two
+// alone, before any look-up.
+constexpr std::array<std::uint32_t, 32> MakeModifierLengths() {
+  std::array<std::uint32_t, 32> t{};
+  for (const word_kinds::TKindWord& w : word_kinds::Words) {
+    if (w.Kind == TWordKind::Modifier && w.Word.size() < 32) t[w.Word[0] & 31] |= 1u << w.Word.size();
+  }
+  return t;
+}
+
+constexpr std::array<std::uint32_t, 32> ModifierLengths = MakeModifierLengths();
+
+constexpr bool ModifierWordsFit() {
+  for (const word_kinds::TKindWord& w : word_kinds::Words) {
+    if (w.Kind == TWordKind::Modifier && (w.Word.size() >= 32 || w.Word[0] < 'A' || w.Word[0] > 'Z')) return false;
+  }
+  return true;
+}
+static_assert(ModifierWordsFit(), "every modifier word begins with a capital letter and is shorter than 32");
+
+// A word (it begins with a letter or "_") that may be a modifier word.
+bool MayBeModifierWord(char First, std::size_t Length) {
+  return Length < 32 && ((ModifierLengths[static_cast<std::uint8_t>(First) & 31] >> Length) & 1);
+}
+
+}  // namespace
+
 // IsModifierWord of the token PeekAhead would give. A token that begins with a letter
 // or "_" is a plain word, whose read changes nothing but the position, so it is looked
 // at in place (with the progress report the read makes); anything else takes the
@@ -471,7 +547,8 @@ bool TFormatter::NextIsModifierWord() {
   Pos = end;
   ReportProgress();
   Pos = savedPos;
-  return IsModifierWord(std::string_view(TextChars() + start, static_cast<std::size_t>(end - start)));
+  const auto length = static_cast<std::size_t>(end - start);
+  return MayBeModifierWord(first, length) && IsModifierWord(std::string_view(TextChars() + start, length));
 }
 
 char TFormatter::PeekFirstChar() {

@@ -8,6 +8,7 @@
 
 #include "support/hand_reader.h"
 #include "support/memory_formatter.h"
+#include "tables/word_kinds.h"
 
 namespace {
 
@@ -91,6 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"HighCharacterInRun", "x:=\x8A;", {"x", ":= ", "\x8A", ";"}},
         TokenCase{"RunGoesOnBehindUnspacedCharacters", "A[1]:=2;", {"A", "[ ", "1", "]:= ", "2", ";"}},
         TokenCase{"TabsAreBlanks", "a\tb\r\nc", {"a", "b", "c"}},
+        // A space that already stands behind a spaced run reads the same as one added.
+        TokenCase{"SpacesStandingBehindRuns", "x := ( y , z ) ;", {"x", ":= ", "( ", "y", ", ", "z", ") ", ";"}},
+        TokenCase{"LineEndBehindRun", "x :=\r\ny", {"x", ":= ", "y"}},
+        TokenCase{"NulByteInsideRun", std::string("a:\0=b", 5), {"a", std::string(":\0= ", 4), "b"}},
+        TokenCase{"LongBlankRuns", "a" + std::string(40, ' ') + "b\t\r\n" + std::string(17, ' ') + "c", {"a", "b", "c"}},
+        TokenCase{"CommentBehindLongBlankRun", "a" + std::string(20, ' ') + "{c}" + std::string(33, ' ') + "(*d*) b",
+                  {"a", "b"}},
+        TokenCase{"DirectiveBehindLongBlankRun", "a" + std::string(16, ' ') + "{$I+}", {"a", "{$I+}"}},
+        TokenCase{"ParenthesisBehindLongBlankRun", "a" + std::string(16, ' ') + "(b)", {"a", "( ", "b", ") "}},
         // String literals.
         TokenCase{"DoubledQuoteSplitsLiteral", "s:='It''s';", {"s", ":= ", "'It'", "'s'", ";"}},
         TokenCase{"LiteralBehindParenthesis", "Chr(65)'x'", {"Chr", "( ", "65", ") ", "'x'"}},
@@ -147,6 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"a", ":", "array", "[ ", "0", "..", "High", "( ", "x", ") \r\n", "]", "of", "Byte", ";"},
                   true},
         TokenCase{"ObjectParenthesisAtEndOfText", "f(x)", {"f", "( ", "x", ") \r\n"}, true},
+        TokenCase{"ObjectSpaceStandingBeforeField", "object(TBase) X: Integer;",
+                  {"object", "( ", "TBase", ") \r\n", "X", ":", "Integer", ";"}, true},
+        TokenCase{"ObjectSpaceStandingBeforeSemicolon", "procedure P(a: Integer) ;",
+                  {"procedure", "P", "( ", "a", ":", "Integer", ") ", ";"}, true},
         TokenCase{"ObjectLongRunOfClosers", "x" + std::string(60, ')') + ";",
                   ManyClosers("x", 60, ";"), true},
         TokenCase{"OutsideObjectNoLineBreak", "object(TBase)\r\n  X: Integer;",
@@ -223,6 +237,64 @@ TEST(Reader, EveryReadReportsProgressOnce) {
   Reader R("x:=y+1;");
   const Tokens T = R.ReadAll();
   EXPECT_EQ(R.F.ProgressCalls, static_cast<long>(T.size()));
+}
+
+// Whether a CR or LF stood among the blanks and comments before each token: within
+// the first sixteen blanks, past them, behind a comment, or only after the token.
+TEST(Reader, LineBreakBeforeSeesEveryLineEndBeforeTheToken) {
+  struct Case {
+    std::string Input;
+    std::vector<int> Expected;
+  };
+  const Case Cases[] = {
+      {"a b\r\n", {0, 0, 1}},
+      {"a\r\nb", {0, 1}},
+      {"a" + std::string(20, ' ') + "\nb", {0, 1}},
+      {"a" + std::string(15, ' ') + "\rb", {0, 1}},
+      {"a" + std::string(16, ' ') + "b\n", {0, 0, 1}},
+      {"a {c}\r\n{d} b", {0, 1}},
+      {"a {c\r\n} b", {0, 0}},
+      {"a := b", {0, 0, 0}},
+      {"a :=\r\nb", {0, 0, 1}},
+  };
+  for (const Case& C : Cases) {
+    Reader R(C.Input);
+    std::vector<int> Seen;
+    for (int Guard = 0; !R.F.AtEnd() && Guard < 100; ++Guard) {
+      R.F.NextToken();
+      Seen.push_back(R.F.LineBreakBefore);
+    }
+    EXPECT_EQ(Seen, C.Expected) << "input: " << C.Input;
+  }
+}
+
+// After a ";" the line stays open for a modifier word in any case, and only for one:
+// a word of the same first letter and length, or one letter longer or shorter, ends it.
+TEST(Reader, SemicolonKeepsTheLineOpenForModifierWordsOnly) {
+  const auto KeepsOpen = [](const std::string& Word) {
+    const std::string Out = FormatWithErrors("p;" + Word + ";").Output;
+    return Out.rfind(" p; ", 0) == 0;
+  };
+  int Modifiers = 0;
+  for (const word_kinds::TKindWord& W : word_kinds::Words) {
+    const std::string Upper(W.Word);
+    if (W.Kind != TWordKind::Modifier) {
+      EXPECT_FALSE(KeepsOpen(Upper)) << Upper;
+      continue;
+    }
+    ++Modifiers;
+    std::string Lower = Upper, Mixed = Upper;
+    for (std::size_t I = 0; I < Upper.size(); ++I) {
+      Lower[I] = static_cast<char>(Upper[I] + 32);
+      if (I % 2 == 1) Mixed[I] = Lower[I];
+    }
+    for (const std::string& Spelling : {Upper, Lower, Mixed}) EXPECT_TRUE(KeepsOpen(Spelling)) << Spelling;
+    EXPECT_FALSE(KeepsOpen(Upper.substr(0, Upper.size() - 1) + "Q")) << Upper;
+    EXPECT_FALSE(KeepsOpen(Upper.substr(0, Upper.size() - 1))) << Upper;
+    EXPECT_FALSE(KeepsOpen(Upper + "S")) << Upper;
+    EXPECT_FALSE(KeepsOpen("_" + Upper)) << Upper;
+  }
+  EXPECT_GT(Modifiers, 0);
 }
 
 TEST(Reader, InParensHasNoDepth) {
