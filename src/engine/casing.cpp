@@ -139,19 +139,79 @@ void TFormatter::Recase(std::string& W) {
   W.assign(text.view());
 }
 
-// The reader has the token's upper-case form at hand already. The default modes
-// (keywords as the table spells them, identifiers as written) are settled here.
-void TFormatter::RecaseToken() {
-  const int slot = FindUpperSlot(UpToken, TokenKind);
-  if (slot != 0 && KeywordCase == 0) {
-    AssignSlotWord(TokenCopy, Keywords + (slot - 1) * SlotSize);
-    Token = TTokenView(TokenCopy);
-  } else if (slot == 0 && IdentCase == 3) {
+// The index that answers for the table installed now, or null when the search must.
+inline const TWordIndex* TFormatter::CurrentIndex() const {
+  if (Keywords == IndexedTable && KeywordCount == IndexedCount) [[likely]] return ActiveIndex;
+  return Keywords ? IndexFor(Keywords, KeywordCount) : nullptr;
+}
+
+// Token := the token in the case the rules give it, for slot S (0: no keyword). The
+// default modes (keywords as the table spells them, identifiers as written) are
+// settled here.
+[[gnu::always_inline]] inline void TFormatter::ApplyTokenCase(const TWordIndex* Index, int S) {
+  if (S != 0 && KeywordCase == 0) {
+    Token = SlotSpelling(Index, S);
+  } else if (S == 0 && IdentCase == 3) {
     // Identifiers as written: nothing to change.
   } else {
-    return RecaseTokenCopy(slot);
+    return RecaseTokenCopy(S);
   }
   ReportProgress();
+}
+
+// The keyword of slot S as the table spells it: in place in the index, or copied
+// from the table when no index answers for it. Either way TText::Slack bytes are
+// readable, as the writer's fixed-size copy needs.
+[[gnu::always_inline]] inline TTokenView TFormatter::SlotSpelling(const TWordIndex* Index, int S) {
+  static_assert(TWordIndex::SpellingSize >= TText::Slack);
+  const std::uint8_t* slot = Keywords + (S - 1) * SlotSize;
+  if (Index != nullptr) return TTokenView(Index->SpellingOf(S), slot[0]);
+  AssignSlotWord(TokenCopy, slot);
+  return TTokenView(TokenCopy);
+}
+
+// The read's look-up and re-casing: UpToken, TokenKind and the Token to write. Only a
+// token that starts with a letter or "_" gets an upper-case copy: the other tokens are
+// only ever compared with texts that have no letters («;», «:») or start with one
+// («END»), or tested by their first two characters, which upper-casing leaves as they
+// are; UpToken shows them as Token does.
+void TFormatter::RecaseToken() {
+  const TWordIndex* index = CurrentIndex();
+  const std::size_t n = RawToken.size();
+  if (index == nullptr || n - 1 >= word_index::KeyChars) [[unlikely]] return RecaseTokenSlowly(index);
+  const std::uint8_t first = index->First[static_cast<std::uint8_t>(RawToken[0])];
+  int slot = 0;
+  TokenKind = TWordKind::Other;
+  if (first != 0) {
+    // One key, made from the bytes where they stand (the text region's tail and a
+    // run text's slack have the sixteen bytes), is the upper-case copy and probes
+    // the index once.
+    const word_index::TKey key = word_index::ReadKey(RawToken.data(), n);
+    if (first & TWordIndex::NameStart) {
+      std::memcpy(UpperText.data(), &key, sizeof key);
+      UpToken = TTokenView(UpperText.data(), n);
+    }
+    if (first & TWordIndex::Listed) {
+      if (const TWordIndex::TBucket* found = index->FindKey(key, n)) {
+        slot = found->Answer;
+        TokenKind = found->Kind;
+      }
+    }
+  }
+  if (!index->CoversKinds) [[unlikely]] TokenKind = ClassifyWord(RawToken);
+  ApplyTokenCase(index, slot);
+  if (!(first & TWordIndex::NameStart)) UpToken = Token;
+}
+
+// Longer tokens, the empty one and tables without an index: an upper-case copy of the
+// whole token and the general look-up.
+void TFormatter::RecaseTokenSlowly(const TWordIndex* Index) {
+  chars::UpperInto(UpperText, RawToken);
+  const char first = RawToken[0];  // an empty view has readable zeros
+  const bool name = chars::IsLetter(first) || first == '_';
+  if (name) UpToken = TTokenView(UpperText);
+  ApplyTokenCase(Index, FindUpperSlot(UpperText, TokenKind));
+  if (!name) UpToken = Token;
 }
 
 // The other modes change the letters of a copy, not the text.

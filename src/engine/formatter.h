@@ -135,7 +135,10 @@ class TFormatter : public TTextStore {
   // the read inserted spaces or line ends.
   TTokenView PrevRaw;
   TTokenView RawToken;
-  TText UpToken;
+  // The token in upper case, for the comparisons with words: in UpperText when it
+  // starts with a letter or "_", else Token's text (see RecaseToken).
+  TTokenView UpToken;
+  TText UpperText;
   TText NextUp;
   // What the dispatcher does with UpToken, found by the read's dictionary look-up.
   TWordKind TokenKind = TWordKind::Other;
@@ -215,6 +218,10 @@ class TFormatter : public TTextStore {
   int FindUpperSlot(std::string_view Upper, TWordKind& Kind) const;
   [[gnu::noinline]] int FindUpperSlotSlowly(std::string_view Upper) const;
   void RecaseToken();
+  const TWordIndex* CurrentIndex() const;
+  [[gnu::noinline]] void RecaseTokenSlowly(const TWordIndex* Index);
+  void ApplyTokenCase(const TWordIndex* Index, int S);
+  TTokenView SlotSpelling(const TWordIndex* Index, int S);
   [[gnu::noinline]] void RecaseTokenCopy(int Slot);
   void ApplyCase(TText& W, int Slot);
   int SearchSlot(std::string_view Upper) const;

@@ -118,7 +118,6 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
 
 void TFormatter::NextToken() {
   ReadRawToken();
-  chars::UpperInto(UpToken, RawToken);
   Token = RawToken;
   RecaseToken();
 }
