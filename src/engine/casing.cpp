@@ -139,12 +139,6 @@ void TFormatter::Recase(std::string& W) {
   W.assign(text.view());
 }
 
-// The index that answers for the table installed now, or null when the search must.
-inline const TWordIndex* TFormatter::CurrentIndex() const {
-  if (Keywords == IndexedTable && KeywordCount == IndexedCount) [[likely]] return ActiveIndex;
-  return Keywords ? IndexFor(Keywords, KeywordCount) : nullptr;
-}
-
 // Token := the token in the case the rules give it, for slot S (0: no keyword). The
 // default modes (keywords as the table spells them, identifiers as written) are
 // settled here.
@@ -164,42 +158,38 @@ inline const TWordIndex* TFormatter::CurrentIndex() const {
 // readable, as the writer's fixed-size copy needs.
 [[gnu::always_inline]] inline TTokenView TFormatter::SlotSpelling(const TWordIndex* Index, int S) {
   static_assert(TWordIndex::SpellingSize >= TText::Slack);
-  const std::uint8_t* slot = Keywords + (S - 1) * SlotSize;
-  if (Index != nullptr) return TTokenView(Index->SpellingOf(S), slot[0]);
-  AssignSlotWord(TokenCopy, slot);
+  // With an index the slot's word is the token in another case: the same length.
+  if (Index != nullptr) return TTokenView(Index->SpellingOf(S), RawToken.size());
+  AssignSlotWord(TokenCopy, Keywords + (S - 1) * SlotSize);
   return TTokenView(TokenCopy);
 }
 
-// The read's look-up and re-casing: UpToken, TokenKind and the Token to write. Only a
+// The look-up and re-casing of a token RecaseToken does not settle inline. Only a
 // token that starts with a letter or "_" gets an upper-case copy: the other tokens are
 // only ever compared with texts that have no letters («;», «:») or start with one
 // («END»), or tested by their first two characters, which upper-casing leaves as they
 // are; UpToken shows them as Token does.
-void TFormatter::RecaseToken() {
-  const TWordIndex* index = CurrentIndex();
+void TFormatter::RecaseListedToken(const TWordIndex* Index) {
   const std::size_t n = RawToken.size();
-  if (index == nullptr || n - 1 >= word_index::KeyChars) [[unlikely]] return RecaseTokenSlowly(index);
-  const std::uint8_t first = index->First[static_cast<std::uint8_t>(RawToken[0])];
+  if (Index == nullptr || n - 1 >= word_index::KeyChars) [[unlikely]] return RecaseTokenSlowly(Index);
+  const std::uint8_t first = Index->First[static_cast<std::uint8_t>(RawToken[0])];
   int slot = 0;
   TokenKind = TWordKind::Other;
   if (first != 0) {
     // One key, made from the bytes where they stand (the text region's tail and a
     // run text's slack have the sixteen bytes), is the upper-case copy and probes
     // the index once.
-    const word_index::TKey key = word_index::ReadKey(RawToken.data(), n);
-    if (first & TWordIndex::NameStart) {
-      std::memcpy(UpperText.data(), &key, sizeof key);
-      UpToken = TTokenView(UpperText.data(), n);
-    }
+    const word_index::TKey key = word_index::ReadKey(RawToken.data(), n, UpperText.data());
+    if (first & TWordIndex::NameStart) UpToken = TTokenView(UpperText.data(), n);
     if (first & TWordIndex::Listed) {
-      if (const TWordIndex::TBucket* found = index->FindKey(key, n)) {
+      if (const TWordIndex::TBucket* found = Index->FindKey(key, n)) {
         slot = found->Answer;
         TokenKind = found->Kind;
       }
     }
   }
-  if (!index->CoversKinds) [[unlikely]] TokenKind = ClassifyWord(RawToken);
-  ApplyTokenCase(index, slot);
+  if (!Index->CoversKinds) [[unlikely]] TokenKind = ClassifyWord(RawToken);
+  ApplyTokenCase(Index, slot);
   if (!(first & TWordIndex::NameStart)) UpToken = Token;
 }
 

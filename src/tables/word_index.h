@@ -81,8 +81,8 @@ inline constexpr unsigned char KeepFirst[2 * KeyChars] = {
 
 // The key of the N (1 to 16) characters at P, in any case, with no copy: sixteen
 // bytes are read at P whatever N is (the caller's text has them), those past N
-// dropped.
-inline TKey ReadKey(const char* P, std::size_t N) {
+// dropped. The sixteen upper-case bytes are also stored at UpperTo.
+inline TKey ReadKey(const char* P, std::size_t N, char* UpperTo) {
 #if defined(__SSE2__)
   static_assert(std::endian::native == std::endian::little);
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
@@ -90,20 +90,21 @@ inline TKey ReadKey(const char* P, std::size_t N) {
   const __m128i lower = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8('z' - 'a')), fromA);
   const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepFirst + KeyChars - N));
   const __m128i up = _mm_and_si128(_mm_xor_si128(x, _mm_and_si128(lower, _mm_set1_epi8(0x20))), keep);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(UpperTo), up);
   return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(up)),
           static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(up, up)))};
 #else
-  char upper[KeyChars] = {};
-  for (std::size_t i = 0; i < N; ++i) upper[i] = Upper(P[i]);
-  return KeyOfUpper(std::string_view(upper, N));
+  for (std::size_t i = 0; i < KeyChars; ++i) UpperTo[i] = i < N ? Upper(P[i]) : '\0';
+  return KeyOfUpper(std::string_view(UpperTo, N));
 #endif
 }
 
-// The first eight characters mixed by one multiplication (the top bits of the
-// product depend on every one of them), the length added to set apart words with
-// those eight in common.
-constexpr std::uint32_t HashKey(TKey K, std::size_t Length, int Bits) {
-  return static_cast<std::uint32_t>((K.Lo * 0x9E3779B97F4A7C15ull) >> (64 - Bits)) ^ static_cast<std::uint32_t>(Length);
+// Both halves mixed by multiplication: the top bits of the product depend on every
+// character of the key (a word shorter than sixteen characters has zeros past its
+// end, so the key also tells its length).
+constexpr std::uint32_t HashKey(TKey K, int Bits) {
+  const std::uint64_t h = (K.Lo ^ (K.Hi * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::uint32_t>(h >> (64 - Bits));
 }
 
 }  // namespace word_index
@@ -113,9 +114,10 @@ constexpr std::uint32_t HashKey(TKey K, std::size_t Length, int Bits) {
 // the word's kind; when the table holds every construct word (CoversKinds), a word
 // not found is of kind Other.
 struct TWordIndex {
-  static constexpr int BucketBits = 11;
-  static constexpr int BucketCount = 1 << BucketBits;  // more than three times the slots
-  static_assert(BucketCount > 2 * word_index::MaxWord, "a hash with a length added stays a bucket number");
+  // Seven times the slots: a word the table does not hold (most names) nearly always
+  // meets an empty bucket at the first probe.
+  static constexpr int BucketBits = 12;
+  static constexpr int BucketCount = 1 << BucketBits;
   // A slot's word padded with zeros to this size: a view of it can be copied in one
   // fixed-size block.
   static constexpr std::size_t SpellingSize = 32;
@@ -148,7 +150,7 @@ struct TWordIndex {
   // The bucket of a word of 1 to KeyChars characters (in any case) by its key, or
   // null when the table does not hold it.
   constexpr const TBucket* FindKey(word_index::TKey Key, std::size_t Length) const {
-    for (std::uint32_t b = word_index::HashKey(Key, Length, BucketBits);; b = (b + 1) & (BucketCount - 1)) {
+    for (std::uint32_t b = word_index::HashKey(Key, BucketBits);; b = (b + 1) & (BucketCount - 1)) {
       const TBucket& e = Buckets[b];
       if (((e.Lo ^ Key.Lo) | (e.Hi ^ Key.Hi) | (e.Length ^ Length)) == 0) return &e;
       if (e.Length == 0) return nullptr;
@@ -179,7 +181,7 @@ struct TWordIndex {
   // longer word the characters past it.
   constexpr const TBucket* FindWhole(std::string_view Word) const {
     const word_index::TKey key = word_index::KeyOfUpper(Word);
-    for (std::uint32_t b = word_index::HashKey(key, Word.size(), BucketBits);; b = (b + 1) & (BucketCount - 1)) {
+    for (std::uint32_t b = word_index::HashKey(key, BucketBits);; b = (b + 1) & (BucketCount - 1)) {
       const TBucket& e = Buckets[b];
       if (e.Length == 0) return nullptr;
       if (e.Lo == key.Lo && e.Hi == key.Hi && e.Length == Word.size() &&
@@ -218,7 +220,7 @@ constexpr void TWordIndex::Build(const std::uint8_t* Table, std::int16_t TableCo
     if (first >= 'A' && first <= 'Z') First[first + 32] |= Listed;
     if (FindWhole(word) != nullptr) continue;  // the first slot with the word answers for it
     const word_index::TKey key = word_index::KeyOfUpper(word);
-    std::uint32_t b = word_index::HashKey(key, len, BucketBits);
+    std::uint32_t b = word_index::HashKey(key, BucketBits);
     while (Buckets[b].Length != 0) b = (b + 1) & (BucketCount - 1);
     TBucket& e = Buckets[b];
     e.Lo = key.Lo;

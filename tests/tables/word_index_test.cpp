@@ -78,7 +78,10 @@ TEST(WordIndex, KeysReadInPlaceFindWhatTheSearchFinds) {
       if (W.empty() || W.size() > word_index::KeyChars) continue;
       for (const char Behind : {'\0', 'a', 'Z', ' ', '\xFF'}) {
         std::string Text = W + std::string(word_index::KeyChars, Behind);
-        const TWordIndex::TBucket* Found = B.Index.FindKey(word_index::ReadKey(Text.data(), W.size()), W.size());
+        char Upper[word_index::KeyChars];
+        const TWordIndex::TBucket* Found =
+            B.Index.FindKey(word_index::ReadKey(Text.data(), W.size(), Upper), W.size());
+        EXPECT_EQ(std::string_view(Upper, W.size()), UpperOf(W));
         const int Slot = word_index::SearchSlot(B.Table.Items, B.Table.Count, UpperOf(W));
         EXPECT_EQ(Found ? Found->Answer : 0, Slot) << W;
         if (Slot != 0) {
