@@ -139,17 +139,17 @@ void TFormatter::Recase(std::string& W) {
   W.assign(text.view());
 }
 
-// Token := the token in the case the rules give it, for slot S (0: no keyword). The
-// default modes (keywords as the table spells them, identifiers as written) are
-// settled here.
-[[gnu::always_inline]] inline void TFormatter::ApplyTokenCase(const TWordIndex* Index, int S) {
+// Token := the token in the case the rules give it, for slot S (0: no keyword), and
+// UpToken := Token for a token that is no name. The default modes (keywords as the
+// table spells them, identifiers as written) are settled here; the progress report
+// comes last, so nothing waits on its call.
+[[gnu::always_inline]] inline void TFormatter::ApplyTokenCase(const TWordIndex* Index, int S, bool Name) {
   if (S != 0 && KeywordCase == 0) {
     Token = SlotSpelling(Index, S);
-  } else if (S == 0 && IdentCase == 3) {
-    // Identifiers as written: nothing to change.
-  } else {
-    return RecaseTokenCopy(S);
+  } else if (S != 0 || IdentCase != 3) {
+    return RecaseTokenCopy(S, Name);
   }
+  if (!Name) UpToken = Token;
   ReportProgress();
 }
 
@@ -189,8 +189,7 @@ void TFormatter::RecaseListedToken(const TWordIndex* Index) {
     }
   }
   if (!Index->CoversKinds) [[unlikely]] TokenKind = ClassifyWord(RawToken);
-  ApplyTokenCase(Index, slot);
-  if (!(first & TWordIndex::NameStart)) UpToken = Token;
+  ApplyTokenCase(Index, slot, first & TWordIndex::NameStart);
 }
 
 // Longer tokens, the empty one and tables without an index: an upper-case copy of the
@@ -200,14 +199,14 @@ void TFormatter::RecaseTokenSlowly(const TWordIndex* Index) {
   const char first = RawToken[0];  // an empty view has readable zeros
   const bool name = chars::IsLetter(first) || first == '_';
   if (name) UpToken = TTokenView(UpperText);
-  ApplyTokenCase(Index, FindUpperSlot(UpperText, TokenKind));
-  if (!name) UpToken = Token;
+  ApplyTokenCase(Index, FindUpperSlot(UpperText, TokenKind), name);
 }
 
 // The other modes change the letters of a copy, not the text.
-void TFormatter::RecaseTokenCopy(int Slot) {
+void TFormatter::RecaseTokenCopy(int Slot, bool Name) {
   TokenCopy.assign(Token.view());
   Token = TTokenView(TokenCopy);  // these modes keep the length
+  if (!Name) UpToken = Token;     // the same text in another case
   ApplyCase(TokenCopy, Slot);
 }
 

@@ -221,9 +221,9 @@ class TFormatter : public TTextStore {
   const TWordIndex* CurrentIndex() const;
   [[gnu::noinline]] void RecaseListedToken(const TWordIndex* Index);
   [[gnu::noinline]] void RecaseTokenSlowly(const TWordIndex* Index);
-  void ApplyTokenCase(const TWordIndex* Index, int S);
+  void ApplyTokenCase(const TWordIndex* Index, int S, bool Name);
   TTokenView SlotSpelling(const TWordIndex* Index, int S);
-  [[gnu::noinline]] void RecaseTokenCopy(int Slot);
+  [[gnu::noinline]] void RecaseTokenCopy(int Slot, bool Name);
   void ApplyCase(TText& W, int Slot);
   int SearchSlot(std::string_view Upper) const;
 
