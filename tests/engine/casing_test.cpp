@@ -291,19 +291,12 @@ namespace {
 // Whole runs, where the index computed with the program answers: words of every
 // length a slot holds, in any case, right before the end of the text or before
 // characters that would continue them, and tokens that start with no letter. Each
-// gets what the search over the table gives it.
-struct RunCase {
-  const char* Name;
-  int K;  // the -k digit
-  int V;  // the -v digit
-  std::string Input;
-  std::string Expected;
-};
-
-class RunRecaseTest : public ::testing::TestWithParam<RunCase> {};
+// gets what the search over the table gives it (the table field is unused: a run
+// starts with the keywords).
+class RunRecaseTest : public ::testing::TestWithParam<RecaseCase> {};
 
 TEST_P(RunRecaseTest, Output) {
-  const RunCase& C = GetParam();
+  const RecaseCase& C = GetParam();
   FormatSettings S;
   S.KeywordCase = static_cast<std::uint8_t>(C.K - 1);
   S.IdentCase = static_cast<std::uint8_t>(C.V - 1);
@@ -316,19 +309,19 @@ const std::string Literals = "begin x := $ff + #13 + 'abc' + 1e5";
 INSTANTIATE_TEST_SUITE_P(
     Casing, RunRecaseTest,
     ::testing::Values(
-        RunCase{"WordAtTheEndOfTheText", 1, 4, "begin abs", "\r\nbegin\r\nAbs"},
-        RunCase{"SeventeenCharacters", 1, 4, "begin getdefaultpalette", "\r\nbegin\r\nGetDefaultPalette"},
-        RunCase{"SeventeenCharactersUpper", 2, 1, "begin getdefaultpalette", "\r\nBEGIN\r\nGETDEFAULTPALETTE"},
-        RunCase{"AfterAnOperator", 1, 4, "begin x := abs", "\r\nbegin\r\n  x := \r\nAbs"},
-        RunCase{"MixedTableSpelling", 1, 4, Mixed,
+        RecaseCase{"WordAtTheEndOfTheText", 1, 4, KW, "begin abs", "\r\nbegin\r\nAbs"},
+        RecaseCase{"SeventeenCharacters", 1, 4, KW, "begin getdefaultpalette", "\r\nbegin\r\nGetDefaultPalette"},
+        RecaseCase{"SeventeenCharactersUpper", 2, 1, KW, "begin getdefaultpalette", "\r\nBEGIN\r\nGETDEFAULTPALETTE"},
+        RecaseCase{"AfterAnOperator", 1, 4, KW, "begin x := abs", "\r\nbegin\r\n  x := \r\nAbs"},
+        RecaseCase{"MixedTableSpelling", 1, 4, KW, Mixed,
                 "\r\nbegin\r\n  _abs := Abs ( TextSettingsType ) + getdefaultpalettes + \r\ngetdefaultpalett"},
-        RunCase{"MixedUpperKeywordsCapitalNames", 2, 1, Mixed,
+        RecaseCase{"MixedUpperKeywordsCapitalNames", 2, 1, KW, Mixed,
                 "\r\nBEGIN\r\n  _Abs := ABS ( TEXTSETTINGSTYPE ) + Getdefaultpalettes + \r\nGetdefaultpalett"},
-        RunCase{"MixedLowerKeywordsUpperNames", 3, 2, Mixed,
+        RecaseCase{"MixedLowerKeywordsUpperNames", 3, 2, KW, Mixed,
                 "\r\nbegin\r\n  _ABS := abs ( textsettingstype ) + GETDEFAULTPALETTES + \r\nGETDEFAULTPALETT"},
-        RunCase{"LiteralsAsWritten", 1, 4, Literals, "\r\nbegin\r\n  x := $ff + #13 + 'abc' + \r\n1e5"},
-        RunCase{"LiteralsCapital", 2, 1, Literals, "\r\nBEGIN\r\n  X := $Ff + #13 + 'abc' + \r\n1E5"},
-        RunCase{"LiteralsUpper", 3, 2, Literals, "\r\nbegin\r\n  X := $FF + #13 + 'abc' + \r\n1E5"}),
+        RecaseCase{"LiteralsAsWritten", 1, 4, KW, Literals, "\r\nbegin\r\n  x := $ff + #13 + 'abc' + \r\n1e5"},
+        RecaseCase{"LiteralsCapital", 2, 1, KW, Literals, "\r\nBEGIN\r\n  X := $Ff + #13 + 'abc' + \r\n1E5"},
+        RecaseCase{"LiteralsUpper", 3, 2, KW, Literals, "\r\nbegin\r\n  X := $FF + #13 + 'abc' + \r\n1E5"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // A loaded table may hold a word that starts with no letter: such a token is looked
