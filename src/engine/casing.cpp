@@ -171,7 +171,9 @@ void TFormatter::Recase(std::string& W) {
 // are; UpToken shows them as Token does.
 void TFormatter::RecaseListedToken(const TWordIndex* Index) {
   const std::size_t n = RawToken.size();
-  if (Index == nullptr || n - 1 >= word_index::KeyChars) [[unlikely]] return RecaseTokenSlowly(Index);
+  if (Index == nullptr || !Index->CoversKinds || n - 1 >= word_index::KeyChars) [[unlikely]] {
+    return RecaseTokenSlowly(Index);
+  }
   const std::uint8_t first = Index->First[static_cast<std::uint8_t>(RawToken[0])];
   int slot = 0;
   TokenKind = TWordKind::Other;
@@ -188,12 +190,12 @@ void TFormatter::RecaseListedToken(const TWordIndex* Index) {
       }
     }
   }
-  if (!Index->CoversKinds) [[unlikely]] TokenKind = ClassifyWord(RawToken);
   ApplyTokenCase(Index, slot, first & TWordIndex::NameStart);
 }
 
-// Longer tokens, the empty one and tables without an index: an upper-case copy of the
-// whole token and the general look-up.
+// Longer tokens, the empty one, tables without an index and those whose index does
+// not give every word's kind (the assembler words): an upper-case copy of the whole
+// token and the general look-up.
 void TFormatter::RecaseTokenSlowly(const TWordIndex* Index) {
   chars::UpperInto(UpperText, RawToken);
   const char first = RawToken[0];  // an empty view has readable zeros
