@@ -139,13 +139,14 @@ void TFormatter::Recase(std::string& W) {
   W.assign(text.view());
 }
 
-// Token := the token in the case the rules give it, for slot S (0: no keyword), and
-// UpToken := Token for a token that is no name. The default modes (keywords as the
+// Token := the token in the case the rules give it, for slot S (0: no keyword) whose
+// word is at Spelling in the index (null: copied from the table), and UpToken :=
+// Token for a token that is no name. The default modes (keywords as the
 // table spells them, identifiers as written) are settled here; the progress report
 // comes last, so nothing waits on its call.
-[[gnu::always_inline]] inline void TFormatter::ApplyTokenCase(const TWordIndex* Index, int S, bool Name) {
+[[gnu::always_inline]] inline void TFormatter::ApplyTokenCase(int S, const char* Spelling, bool Name) {
   if (S != 0 && KeywordCase == 0) {
-    Token = SlotSpelling(Index, S);
+    Token = Spelling != nullptr ? TTokenView(Spelling, RawToken.size()) : SlotWordCopy(S);
   } else if (S != 0 || IdentCase != 3) {
     return RecaseTokenCopy(S, Name);
   }
@@ -153,13 +154,10 @@ void TFormatter::Recase(std::string& W) {
   ReportProgress();
 }
 
-// The keyword of slot S as the table spells it: in place in the index, or copied
-// from the table when no index answers for it. Either way TText::Slack bytes are
-// readable, as the writer's fixed-size copy needs.
-[[gnu::always_inline]] inline TTokenView TFormatter::SlotSpelling(const TWordIndex* Index, int S) {
-  static_assert(TWordIndex::SpellingSize >= TText::Slack);
-  // With an index the slot's word is the token in another case: the same length.
-  if (Index != nullptr) return TTokenView(Index->SpellingOf(S), RawToken.size());
+// The keyword of slot S as the table spells it, in a copy with TText::Slack readable
+// bytes, as the writer's fixed-size copy needs (the index's words have as many).
+TTokenView TFormatter::SlotWordCopy(int S) {
+  static_assert(TWordIndex::SpellingReadable >= TText::Slack);
   AssignSlotWord(TokenCopy, Keywords + (S - 1) * SlotSize);
   return TTokenView(TokenCopy);
 }
@@ -172,10 +170,11 @@ void TFormatter::Recase(std::string& W) {
 void TFormatter::RecaseListedToken(const TWordIndex* Index) {
   const std::size_t n = RawToken.size();
   if (Index == nullptr || !Index->CoversKinds || n - 1 >= word_index::KeyChars) [[unlikely]] {
-    return RecaseTokenSlowly(Index);
+    return RecaseTokenSlowly();
   }
   const std::uint8_t first = Index->First[static_cast<std::uint8_t>(RawToken[0])];
   int slot = 0;
+  const char* spelling = nullptr;
   TokenKind = TWordKind::Other;
   if (first != 0) {
     // One key, made from the bytes where they stand (the text region's tail and a
@@ -184,24 +183,25 @@ void TFormatter::RecaseListedToken(const TWordIndex* Index) {
     const word_index::TKey key = word_index::ReadKey(RawToken.data(), n, UpperText.data());
     if (first & TWordIndex::NameStart) UpToken = TTokenView(UpperText.data(), n);
     if (first & TWordIndex::Listed) {
-      if (const TWordIndex::TBucket* found = Index->FindKey(key, n)) {
+      if (const TWordIndex::TEntry* found = Index->FindKey(key, n)) {
         slot = found->Answer;
+        spelling = found->Spelling;
         TokenKind = found->Kind;
       }
     }
   }
-  ApplyTokenCase(Index, slot, first & TWordIndex::NameStart);
+  ApplyTokenCase(slot, spelling, first & TWordIndex::NameStart);
 }
 
 // Longer tokens, the empty one, tables without an index and those whose index does
 // not give every word's kind (the assembler words): an upper-case copy of the whole
 // token and the general look-up.
-void TFormatter::RecaseTokenSlowly(const TWordIndex* Index) {
+void TFormatter::RecaseTokenSlowly() {
   chars::UpperInto(UpperText, RawToken);
   const char first = RawToken[0];  // an empty view has readable zeros
   const bool name = chars::IsLetter(first) || first == '_';
   if (name) UpToken = TTokenView(UpperText);
-  ApplyTokenCase(Index, FindUpperSlot(UpperText, TokenKind), name);
+  ApplyTokenCase(FindUpperSlot(UpperText, TokenKind), nullptr, name);
 }
 
 // The other modes change the letters of a copy, not the text.

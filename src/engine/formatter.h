@@ -220,9 +220,9 @@ class TFormatter : public TTextStore {
   void RecaseToken();
   const TWordIndex* CurrentIndex() const;
   [[gnu::noinline]] void RecaseListedToken(const TWordIndex* Index);
-  [[gnu::noinline]] void RecaseTokenSlowly(const TWordIndex* Index);
-  void ApplyTokenCase(const TWordIndex* Index, int S, bool Name);
-  TTokenView SlotSpelling(const TWordIndex* Index, int S);
+  [[gnu::noinline]] void RecaseTokenSlowly();
+  void ApplyTokenCase(int S, const char* Spelling, bool Name);
+  [[gnu::noinline]] TTokenView SlotWordCopy(int S);
   [[gnu::noinline]] void RecaseTokenCopy(int Slot, bool Name);
   void ApplyCase(TText& W, int Slot);
   int SearchSlot(std::string_view Upper) const;

@@ -118,42 +118,45 @@ struct TWordIndex {
   // meets an empty bucket at the first probe.
   static constexpr int BucketBits = 12;
   static constexpr int BucketCount = 1 << BucketBits;
-  // A slot's word padded with zeros to this size: a view of it can be copied in one
-  // fixed-size block.
-  static constexpr std::size_t SpellingSize = 32;
+  // Bytes readable from an entry's Spelling on, so a view of it can be copied in one
+  // fixed-size block: the entry's own.
+  static constexpr std::size_t SpellingReadable = 32;
+  static constexpr std::size_t TailChars = word_index::MaxWord - word_index::KeyChars;
 
-  // One word of the table, found by its key in one comparison. An empty bucket has
-  // Length 0 (a word of no characters is never asked for here).
-  struct TBucket {
-    std::uint64_t Lo = 0;
-    std::uint64_t Hi = 0;
+  // One word of the table (kept at the first slot that holds it), compared with a
+  // token by its key in one step.
+  struct TEntry {
+    char Spelling[word_index::MaxWord + 1] = {};  // the answer slot's word as the table spells it
     std::uint16_t Answer = 0;  // the search's slot, 0 when it never lands on this word
-    std::uint16_t Entry = 0;   // the first slot with this word: its characters past the key
     std::uint8_t Length = 0;
     TWordKind Kind = TWordKind::Other;
+    std::uint64_t Lo = 0;
+    std::uint64_t Hi = 0;
   };
+  static_assert(offsetof(TEntry, Spelling) == 0 && sizeof(TEntry) >= SpellingReadable);
 
   std::int16_t Count = -1;  // -1: no index (a count the search cannot take)
-  TBucket Buckets[BucketCount] = {};
+  std::uint16_t Heads[BucketCount] = {};  // entry (slot) number, 0 for an empty bucket
+  TEntry Entries[TWordTable::SlotCount + 1] = {};
   // What a token's first byte tells, in either case: a table word may start with it
   // (Listed), it starts a name of the language (a letter or "_", NameStart).
   enum : std::uint8_t { Listed = 1, NameStart = 2 };
   std::uint8_t First[256] = {};
-  char Upper[TWordTable::SlotCount + 1][word_index::MaxWord] = {};
-  // The answer slots' words as the table spells them, for the keyword re-casing.
-  char Spelling[TWordTable::SlotCount + 1][SpellingSize] = {};
+  // The upper-case characters past the key of the words longer than KeyChars.
+  char Tail[TWordTable::SlotCount + 1][TailChars] = {};
   bool CoversKinds = false;
 
   // Indexes slots 1 to Count of Table (a count outside 0 to 580 leaves no index).
   constexpr void Build(const std::uint8_t* Table, std::int16_t TableCount);
 
-  // The bucket of a word of 1 to KeyChars characters (in any case) by its key, or
+  // The entry of a word of 1 to KeyChars characters (in any case) by its key, or
   // null when the table does not hold it.
-  constexpr const TBucket* FindKey(word_index::TKey Key, std::size_t Length) const {
+  constexpr const TEntry* FindKey(word_index::TKey Key, std::size_t Length) const {
     for (std::uint32_t b = word_index::HashKey(Key, BucketBits);; b = (b + 1) & (BucketCount - 1)) {
-      const TBucket& e = Buckets[b];
+      const unsigned head = Heads[b];
+      if (head == 0) return nullptr;
+      const TEntry& e = Entries[head];
       if (((e.Lo ^ Key.Lo) | (e.Hi ^ Key.Hi) | (e.Length ^ Length)) == 0) return &e;
-      if (e.Length == 0) return nullptr;
     }
   }
 
@@ -167,26 +170,25 @@ struct TWordIndex {
     WordKind = TWordKind::Other;
     // Strings, numbers and operator runs end here.
     if (!(First[static_cast<std::uint8_t>(Word[0])] & Listed)) return 0;
-    const TBucket* e = FindWhole(Word);
-    if (e == nullptr) return 0;
-    WordKind = e->Kind;
-    return e->Answer;
+    const int head = FindWhole(Word);
+    if (head == 0) return 0;
+    WordKind = Entries[head].Kind;
+    return Entries[head].Answer;
   }
 
-  // Slot S's word as the table spells it, with SpellingSize readable bytes.
-  const char* SpellingOf(int S) const { return Spelling[S]; }
-
  private:
-  // The bucket of a word in upper case of 1 to 25 characters: the key, and for a
-  // longer word the characters past it.
-  constexpr const TBucket* FindWhole(std::string_view Word) const {
+  // The entry number of a word in upper case of 1 to 25 characters (0 when none): the
+  // key, and for a longer word the characters past it.
+  constexpr int FindWhole(std::string_view Word) const {
     const word_index::TKey key = word_index::KeyOfUpper(Word);
+    const std::size_t past = Word.size() < word_index::KeyChars ? Word.size() : word_index::KeyChars;
     for (std::uint32_t b = word_index::HashKey(key, BucketBits);; b = (b + 1) & (BucketCount - 1)) {
-      const TBucket& e = Buckets[b];
-      if (e.Length == 0) return nullptr;
+      const int head = Heads[b];
+      if (head == 0) return 0;
+      const TEntry& e = Entries[head];
       if (e.Lo == key.Lo && e.Hi == key.Hi && e.Length == Word.size() &&
-          Equal(Upper[e.Entry] + word_index::KeyChars, Word.substr(Word.size() < word_index::KeyChars ? Word.size() : word_index::KeyChars))) {
-        return &e;
+          Equal(Tail[head], Word.substr(past))) {
+        return head;
       }
     }
   }
@@ -202,7 +204,7 @@ struct TWordIndex {
 constexpr void TWordIndex::Build(const std::uint8_t* Table, std::int16_t TableCount) {
   Count = -1;
   if (TableCount < 0 || TableCount > TWordTable::SlotCount) return;
-  for (auto& bucket : Buckets) bucket = TBucket{};
+  for (auto& head : Heads) head = 0;
   for (int c = 0; c < 256; ++c) {
     const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     First[c] = letter || c == '_' ? NameStart : 0;
@@ -210,29 +212,31 @@ constexpr void TWordIndex::Build(const std::uint8_t* Table, std::int16_t TableCo
   for (int slot = 1; slot <= TableCount; ++slot) {
     const std::uint8_t* s = Table + (slot - 1) * word_index::SlotSize;
     const std::size_t len = s[0] > word_index::MaxWord ? word_index::MaxWord : s[0];
-    char* const upper = Upper[slot];
+    char upper[word_index::MaxWord] = {};
     for (std::size_t i = 0; i < len; ++i) upper[i] = word_index::Upper(static_cast<char>(s[1 + i]));
+    for (std::size_t i = word_index::KeyChars; i < len; ++i) Tail[slot][i - word_index::KeyChars] = upper[i];
     // The empty word is left to the search.
     if (len == 0) continue;
     const std::string_view word(upper, len);
     const auto first = static_cast<std::uint8_t>(upper[0]);
     First[first] |= Listed;
     if (first >= 'A' && first <= 'Z') First[first + 32] |= Listed;
-    if (FindWhole(word) != nullptr) continue;  // the first slot with the word answers for it
+    if (FindWhole(word) != 0) continue;  // the first slot with the word answers for it
     const word_index::TKey key = word_index::KeyOfUpper(word);
     std::uint32_t b = word_index::HashKey(key, BucketBits);
-    while (Buckets[b].Length != 0) b = (b + 1) & (BucketCount - 1);
-    TBucket& e = Buckets[b];
+    while (Heads[b] != 0) b = (b + 1) & (BucketCount - 1);
+    Heads[b] = static_cast<std::uint16_t>(slot);
+    TEntry& e = Entries[slot];
+    e = TEntry{};
     e.Lo = key.Lo;
     e.Hi = key.Hi;
     e.Answer = static_cast<std::uint16_t>(word_index::SearchSlot(Table, TableCount, word));
-    e.Entry = static_cast<std::uint16_t>(slot);
     e.Length = static_cast<std::uint8_t>(len);
     e.Kind = ClassifyWord(word);
     // The search lands only on a slot whose word has exactly this length.
     if (e.Answer != 0) {
       const std::uint8_t* a = Table + (e.Answer - 1) * word_index::SlotSize;
-      for (std::size_t i = 0; i < a[0]; ++i) Spelling[e.Answer][i] = static_cast<char>(a[1 + i]);
+      for (std::size_t i = 0; i < a[0]; ++i) e.Spelling[i] = static_cast<char>(a[1 + i]);
     }
   }
   Count = TableCount;

@@ -79,13 +79,13 @@ TEST(WordIndex, KeysReadInPlaceFindWhatTheSearchFinds) {
       for (const char Behind : {'\0', 'a', 'Z', ' ', '\xFF'}) {
         std::string Text = W + std::string(word_index::KeyChars, Behind);
         char Upper[word_index::KeyChars];
-        const TWordIndex::TBucket* Found =
+        const TWordIndex::TEntry* Found =
             B.Index.FindKey(word_index::ReadKey(Text.data(), W.size(), Upper), W.size());
         EXPECT_EQ(std::string_view(Upper, W.size()), UpperOf(W));
         const int Slot = word_index::SearchSlot(B.Table.Items, B.Table.Count, UpperOf(W));
         EXPECT_EQ(Found ? Found->Answer : 0, Slot) << W;
         if (Slot != 0) {
-          EXPECT_EQ(std::string_view(B.Index.SpellingOf(Slot), W.size()), SlotWord(B.Table, Slot)) << W;
+          EXPECT_EQ(std::string_view(Found->Spelling, W.size()), SlotWord(B.Table, Slot)) << W;
         }
       }
     }
@@ -106,16 +106,16 @@ TEST(WordIndex, BuildingAtRunTimeGivesTheSameIndex) {
     auto Built = std::make_unique<TWordIndex>();
     Built->Build(B.Table.Items, B.Table.Count);
     EXPECT_EQ(Built->Count, B.Index.Count);
-    for (int I = 0; I < TWordIndex::BucketCount; ++I) {
-      const TWordIndex::TBucket& X = Built->Buckets[I];
-      const TWordIndex::TBucket& Y = B.Index.Buckets[I];
-      EXPECT_TRUE(X.Lo == Y.Lo && X.Hi == Y.Hi && X.Answer == Y.Answer && X.Entry == Y.Entry &&
-                  X.Length == Y.Length && X.Kind == Y.Kind)
-          << "bucket " << I;
+    EXPECT_EQ(std::memcmp(Built->Heads, B.Index.Heads, sizeof Built->Heads), 0);
+    for (int I = 0; I <= TWordTable::SlotCount; ++I) {
+      const TWordIndex::TEntry& X = Built->Entries[I];
+      const TWordIndex::TEntry& Y = B.Index.Entries[I];
+      EXPECT_TRUE(std::memcmp(X.Spelling, Y.Spelling, sizeof X.Spelling) == 0 && X.Lo == Y.Lo && X.Hi == Y.Hi &&
+                  X.Answer == Y.Answer && X.Length == Y.Length && X.Kind == Y.Kind)
+          << "entry " << I;
     }
     EXPECT_EQ(std::memcmp(Built->First, B.Index.First, sizeof Built->First), 0);
-    EXPECT_EQ(std::memcmp(Built->Upper, B.Index.Upper, sizeof Built->Upper), 0);
-    EXPECT_EQ(std::memcmp(Built->Spelling, B.Index.Spelling, sizeof Built->Spelling), 0);
+    EXPECT_EQ(std::memcmp(Built->Tail, B.Index.Tail, sizeof Built->Tail), 0);
     EXPECT_EQ(Built->CoversKinds, B.Index.CoversKinds);
   }
 }
