@@ -99,11 +99,11 @@ inline TKey ReadKey(const char* P, std::size_t N, char* UpperTo) {
 #endif
 }
 
-// Both halves mixed by multiplication: the top bits of the product depend on every
-// character of the key (a word shorter than sixteen characters has zeros past its
-// end, so the key also tells its length).
+// Both halves summed and mixed by one multiplication: the top bits of the product
+// depend on every character of the key (a word shorter than sixteen characters has
+// zeros past its end, so the key also tells its length).
 constexpr std::uint32_t HashKey(TKey K, int Bits) {
-  const std::uint64_t h = (K.Lo ^ (K.Hi * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
+  const std::uint64_t h = (K.Lo + K.Hi) * 0x9E3779B97F4A7C15ull;
   return static_cast<std::uint32_t>(h >> (64 - Bits));
 }
 
