@@ -1,6 +1,7 @@
 // Word case rules: the dictionary lookup and the keyword and identifier re-casing modes.
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
+#include "engine/token_case.h"
 #include "tables/word_index.h"
 
 #include <algorithm>
@@ -139,58 +140,12 @@ void TFormatter::Recase(std::string& W) {
   W.assign(text.view());
 }
 
-// Token := the token in the case the rules give it, for slot S (0: no keyword) whose
-// word is at Spelling in the index (null: copied from the table), and UpToken :=
-// Token for a token that is no name. The default modes (keywords as the
-// table spells them, identifiers as written) are settled here; the progress report
-// comes last, so nothing waits on its call.
-[[gnu::always_inline]] inline void TFormatter::ApplyTokenCase(int S, const char* Spelling, bool Name) {
-  if (S != 0 && KeywordCase == 0) {
-    Token = Spelling != nullptr ? TTokenView(Spelling, RawToken.size()) : SlotWordCopy(S);
-  } else if (S != 0 || IdentCase != 3) {
-    return RecaseTokenCopy(S, Name);
-  }
-  if (!Name) UpToken = Token;
-  ReportProgress();
-}
-
 // The keyword of slot S as the table spells it, in a copy with TText::Slack readable
 // bytes, as the writer's fixed-size copy needs (the index's words have as many).
 TTokenView TFormatter::SlotWordCopy(int S) {
   static_assert(TWordIndex::SpellingReadable >= TText::Slack);
   AssignSlotWord(TokenCopy, Keywords + (S - 1) * SlotSize);
   return TTokenView(TokenCopy);
-}
-
-// The look-up and re-casing of a token RecaseToken does not settle inline. Only a
-// token that starts with a letter or "_" gets an upper-case copy: the other tokens are
-// only ever compared with texts that have no letters («;», «:») or start with one
-// («END»), or tested by their first two characters, which upper-casing leaves as they
-// are; UpToken shows them as Token does.
-void TFormatter::RecaseListedToken(const TWordIndex* Index) {
-  const std::size_t n = RawToken.size();
-  if (Index == nullptr || !Index->CoversKinds || n - 1 >= word_index::KeyChars) [[unlikely]] {
-    return RecaseTokenSlowly();
-  }
-  const std::uint8_t first = Index->First[static_cast<std::uint8_t>(RawToken[0])];
-  int slot = 0;
-  const char* spelling = nullptr;
-  TokenKind = TWordKind::Other;
-  if (first != 0) {
-    // One key, made from the bytes where they stand (the text region's tail and a
-    // run text's slack have the sixteen bytes), is the upper-case copy and probes
-    // the index once.
-    const word_index::TKey key = word_index::ReadKey(RawToken.data(), n, UpperText.data());
-    if (first & TWordIndex::NameStart) UpToken = TTokenView(UpperText.data(), n);
-    if (first & TWordIndex::Listed) {
-      if (const TWordIndex::TEntry* found = Index->FindKey(key, n)) {
-        slot = found->Answer;
-        spelling = found->Spelling;
-        TokenKind = found->Kind;
-      }
-    }
-  }
-  ApplyTokenCase(slot, spelling, first & TWordIndex::NameStart);
 }
 
 // Longer tokens, the empty one, tables without an index and those whose index does

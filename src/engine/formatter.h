@@ -217,9 +217,10 @@ class TFormatter : public TTextStore {
   // The same, and the word's kind.
   int FindUpperSlot(std::string_view Upper, TWordKind& Kind) const;
   [[gnu::noinline]] int FindUpperSlotSlowly(std::string_view Upper) const;
+  // The read's look-up and re-casing (engine/token_case.h, inline in the reader).
   void RecaseToken();
   const TWordIndex* CurrentIndex() const;
-  [[gnu::noinline]] void RecaseListedToken(const TWordIndex* Index);
+  void RecaseListedToken(const TWordIndex* Index);
   [[gnu::noinline]] void RecaseTokenSlowly();
   void ApplyTokenCase(int S, const char* Spelling, bool Name);
   [[gnu::noinline]] TTokenView SlotWordCopy(int S);
@@ -331,29 +332,6 @@ std::string LowerCase(std::string_view S);
 
 // FAR, NEAR, VIRTUAL and the other routine modifiers, in any case.
 bool IsModifierWord(std::string_view Word);
-
-// The index that answers for the table installed now, or null when the search must.
-inline const TWordIndex* TFormatter::CurrentIndex() const {
-  if (Keywords == IndexedTable && KeywordCount == IndexedCount) [[likely]] return ActiveIndex;
-  return Keywords ? IndexFor(Keywords, KeywordCount) : nullptr;
-}
-
-// The read's look-up and re-casing (casing.cpp): UpToken, TokenKind and the Token to
-// write. Inline for the tokens that need none, most of them: operator runs, numbers
-// and strings, which start with no letter and with no character a table word starts
-// with, while identifiers are written as they are. (The empty token at the end of the
-// text is one of them: the search could land only on an empty slot, whose word is
-// as empty.)
-inline void TFormatter::RecaseToken() {
-  const TWordIndex* index = CurrentIndex();
-  if (index != nullptr && index->First[static_cast<std::uint8_t>(RawToken[0])] == 0 && IdentCase == 3) [[likely]] {
-    TokenKind = TWordKind::Other;
-    ReportProgress();
-    UpToken = Token;
-    return;
-  }
-  RecaseListedToken(index);
-}
 
 // The separator rule of the default path and of assembler lines: no space between a
 // token and what it continues. Inline: asked for nearly every token.

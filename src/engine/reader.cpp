@@ -2,6 +2,7 @@
 #include "engine/formatter.h"
 
 #include "engine/char_classes.h"
+#include "engine/token_case.h"
 
 #include <algorithm>
 #include <bit>
