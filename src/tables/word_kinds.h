@@ -88,10 +88,6 @@ constexpr bool LengthsWithin(std::size_t Shortest, std::size_t Longest) {
   return true;
 }
 
-}  // namespace word_kinds
-
-namespace word_kinds {
-
 // ASCII upper case by table: one load a character.
 constexpr std::array<char, 256> MakeUpper() {
   std::array<char, 256> t{};
