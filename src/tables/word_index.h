@@ -83,7 +83,7 @@ inline constexpr unsigned char KeepFirst[2 * KeyChars] = {
 // bytes are read at P whatever N is (the caller's text has them), those past N
 // dropped. The sixteen upper-case bytes are also stored at UpperTo.
 inline TKey ReadKey(const char* P, std::size_t N, char* UpperTo) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
   static_assert(std::endian::native == std::endian::little);
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
   const __m128i fromA = _mm_sub_epi8(x, _mm_set1_epi8('a'));
