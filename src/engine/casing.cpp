@@ -1,6 +1,7 @@
 // Word case rules: the dictionary lookup and the keyword and identifier re-casing modes.
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
+#include "engine/token_case.h"
 #include "tables/word_index.h"
 
 #include <algorithm>
@@ -139,25 +140,30 @@ void TFormatter::Recase(std::string& W) {
   W.assign(text.view());
 }
 
-// The reader has the token's upper-case form at hand already. The default modes
-// (keywords as the table spells them, identifiers as written) are settled here.
-void TFormatter::RecaseToken() {
-  const int slot = FindUpperSlot(UpToken, TokenKind);
-  if (slot != 0 && KeywordCase == 0) {
-    AssignSlotWord(TokenCopy, Keywords + (slot - 1) * SlotSize);
-    Token = TTokenView(TokenCopy);
-  } else if (slot == 0 && IdentCase == 3) {
-    // Identifiers as written: nothing to change.
-  } else {
-    return RecaseTokenCopy(slot);
-  }
-  ReportProgress();
+// The keyword of slot S as the table spells it, in a copy with TText::Slack readable
+// bytes, as the writer's fixed-size copy needs (the index's words have as many).
+TTokenView TFormatter::SlotWordCopy(int S) {
+  static_assert(TWordIndex::SpellingReadable >= TText::Slack);
+  AssignSlotWord(TokenCopy, Keywords + (S - 1) * SlotSize);
+  return TTokenView(TokenCopy);
+}
+
+// Longer tokens, the empty one, tables without an index and those whose index does
+// not give every word's kind (the assembler words): an upper-case copy of the whole
+// token and the general look-up.
+void TFormatter::RecaseTokenSlowly() {
+  chars::UpperInto(UpperText, RawToken);
+  const char first = RawToken[0];  // an empty view has readable zeros
+  const bool name = chars::IsLetter(first) || first == '_';
+  if (name) UpToken = TTokenView(UpperText);
+  ApplyTokenCase(FindUpperSlot(UpperText, TokenKind), nullptr, name);
 }
 
 // The other modes change the letters of a copy, not the text.
-void TFormatter::RecaseTokenCopy(int Slot) {
+void TFormatter::RecaseTokenCopy(int Slot, bool Name) {
   TokenCopy.assign(Token.view());
   Token = TTokenView(TokenCopy);  // these modes keep the length
+  if (!Name) UpToken = Token;     // the same text in another case
   ApplyCase(TokenCopy, Slot);
 }
 

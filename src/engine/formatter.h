@@ -153,7 +153,10 @@ class TFormatter : public TTextStore {
   // the read inserted spaces or line ends.
   TTokenView PrevRaw;
   TTokenView RawToken;
-  TText UpToken;
+  // The token in upper case, for the comparisons with words: in UpperText when it
+  // starts with a letter or "_", else Token's text (see RecaseToken).
+  TTokenView UpToken;
+  TText UpperText;
   TText NextUp;
   // What the dispatcher does with UpToken, found by the read's dictionary look-up.
   TWordKind TokenKind = TWordKind::Other;
@@ -236,8 +239,14 @@ class TFormatter : public TTextStore {
   // The same, and the word's kind.
   int FindUpperSlot(std::string_view Upper, TWordKind& Kind) const;
   [[gnu::noinline]] int FindUpperSlotSlowly(std::string_view Upper) const;
+  // The read's look-up and re-casing (engine/token_case.h, inline in the reader).
   void RecaseToken();
-  [[gnu::noinline]] void RecaseTokenCopy(int Slot);
+  const TWordIndex* CurrentIndex() const;
+  void RecaseListedToken(const TWordIndex* Index);
+  [[gnu::noinline]] void RecaseTokenSlowly();
+  void ApplyTokenCase(int S, const char* Spelling, bool Name);
+  [[gnu::noinline]] TTokenView SlotWordCopy(int S);
+  [[gnu::noinline]] void RecaseTokenCopy(int Slot, bool Name);
   void ApplyCase(TText& W, int Slot);
   int SearchSlot(std::string_view Upper) const;
 

@@ -2,6 +2,7 @@
 #include "engine/formatter.h"
 
 #include "engine/char_classes.h"
+#include "engine/token_case.h"
 
 #include <algorithm>
 #include <array>
@@ -156,7 +157,6 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
 
 void TFormatter::NextToken() {
   ReadRawToken();
-  chars::UpperInto(UpToken, RawToken);
   Token = RawToken;
   RecaseToken();
 }

@@ -1,6 +1,7 @@
 // TWordKind: what the dispatcher does with a word, by one hash computed when the program is compiled.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -85,16 +86,36 @@ constexpr TKindTable MakeTable() {
 inline constexpr TKindTable Table = MakeTable();
 static_assert(!Table.Collides, "two construct words share a bucket: choose another multiplier");
 
+constexpr bool LengthsWithin(std::size_t Shortest, std::size_t Longest) {
+  for (const TKindWord& w : Words) {
+    if (w.Word.size() < Shortest || w.Word.size() > Longest) return false;
+  }
+  return true;
+}
+
+// ASCII upper case by table: one load a character.
+constexpr std::array<char, 256> MakeUpper() {
+  std::array<char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<char>((c >= 'a' && c <= 'z') ? c - 32 : c);
+  return t;
+}
+inline constexpr std::array<char, 256> Upper = MakeUpper();
+
+// The lengths of the construct words: a word of any other length is settled at once.
+constexpr std::size_t ShortestWord = 2;
+constexpr std::size_t LongestWord = 14;
+static_assert(LengthsWithin(ShortestWord, LongestWord));
+
 }  // namespace word_kinds
 
 // The kind of a token, in any case: its ASCII letters are compared as upper case.
 constexpr TWordKind ClassifyWord(std::string_view W) {
-  if (W.empty()) return TWordKind::Other;
-  const auto up = [](char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 32) : C; };
-  const word_kinds::TKindSlot& slot =
-      word_kinds::Table.Slots[word_kinds::Bucket(up(W[0]), up(W[W.size() > 1 ? 1 : 0]), up(W.back()), W.size())];
-  if (((slot.Length ^ W.size()) | static_cast<unsigned char>(slot.Text[0] ^ up(W[0]))) != 0) return TWordKind::Other;
-  for (std::size_t i = 1; i < W.size(); ++i) {
+  const std::size_t n = W.size();
+  if (n - word_kinds::ShortestWord > word_kinds::LongestWord - word_kinds::ShortestWord) return TWordKind::Other;
+  const auto up = [](char C) { return word_kinds::Upper[static_cast<std::uint8_t>(C)]; };
+  const word_kinds::TKindSlot& slot = word_kinds::Table.Slots[word_kinds::Bucket(up(W[0]), up(W[1]), up(W[n - 1]), n)];
+  if (((slot.Length ^ n) | static_cast<unsigned char>(slot.Text[0] ^ up(W[0]))) != 0) return TWordKind::Other;
+  for (std::size_t i = 1; i < n; ++i) {
     if (slot.Text[i] != up(W[i])) return TWordKind::Other;
   }
   return slot.Kind;

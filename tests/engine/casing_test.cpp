@@ -285,3 +285,63 @@ TEST(Casing, ATableOtherThanTheBuiltInOneIsIndexedForTheRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whole runs, where the index computed with the program answers: words of every
+// length a slot holds, in any case, right before the end of the text or before
+// characters that would continue them, and tokens that start with no letter. Each
+// gets what the search over the table gives it (the table field is unused: a run
+// starts with the keywords).
+class RunRecaseTest : public ::testing::TestWithParam<RecaseCase> {};
+
+TEST_P(RunRecaseTest, Output) {
+  const RecaseCase& C = GetParam();
+  FormatSettings S;
+  S.KeywordCase = static_cast<std::uint8_t>(C.K - 1);
+  S.IdentCase = static_cast<std::uint8_t>(C.V - 1);
+  EXPECT_EQ(FormatText(C.Input, S), C.Expected) << "-k" << C.K << " -v" << C.V;
+}
+
+const std::string Mixed = "begin _abs := ABS(TextSettingsType) + getdefaultpalettes + getdefaultpalett";
+const std::string Literals = "begin x := $ff + #13 + 'abc' + 1e5";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casing, RunRecaseTest,
+    ::testing::Values(
+        RecaseCase{"WordAtTheEndOfTheText", 1, 4, KW, "begin abs", "\r\nbegin\r\nAbs"},
+        RecaseCase{"SeventeenCharacters", 1, 4, KW, "begin getdefaultpalette", "\r\nbegin\r\nGetDefaultPalette"},
+        RecaseCase{"SeventeenCharactersUpper", 2, 1, KW, "begin getdefaultpalette", "\r\nBEGIN\r\nGETDEFAULTPALETTE"},
+        RecaseCase{"AfterAnOperator", 1, 4, KW, "begin x := abs", "\r\nbegin\r\n  x := \r\nAbs"},
+        RecaseCase{"MixedTableSpelling", 1, 4, KW, Mixed,
+                "\r\nbegin\r\n  _abs := Abs ( TextSettingsType ) + getdefaultpalettes + \r\ngetdefaultpalett"},
+        RecaseCase{"MixedUpperKeywordsCapitalNames", 2, 1, KW, Mixed,
+                "\r\nBEGIN\r\n  _Abs := ABS ( TEXTSETTINGSTYPE ) + Getdefaultpalettes + \r\nGetdefaultpalett"},
+        RecaseCase{"MixedLowerKeywordsUpperNames", 3, 2, KW, Mixed,
+                "\r\nbegin\r\n  _ABS := abs ( textsettingstype ) + GETDEFAULTPALETTES + \r\nGETDEFAULTPALETT"},
+        RecaseCase{"LiteralsAsWritten", 1, 4, KW, Literals, "\r\nbegin\r\n  x := $ff + #13 + 'abc' + \r\n1e5"},
+        RecaseCase{"LiteralsCapital", 2, 1, KW, Literals, "\r\nBEGIN\r\n  X := $Ff + #13 + 'abc' + \r\n1E5"},
+        RecaseCase{"LiteralsUpper", 3, 2, KW, Literals, "\r\nbegin\r\n  X := $FF + #13 + 'abc' + \r\n1E5"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A loaded table may hold a word that starts with no letter: such a token is looked
+// up like a name, and the table's spelling written.
+class DollarTableFormatter : public TMemoryFormatter {
+ public:
+  bool LoadKeywords() override {
+    CopyWordTable(KeywordTable, Keywords, KeywordCount);
+    // Slot 1, "Abs", becomes "$Ab": "$" sorts before every letter.
+    std::memcpy(Keywords + 1, "$Ab", 3);
+    return true;
+  }
+};
+
+TEST(Casing, ATableWordThatStartsWithNoLetterIsFound) {
+  DollarTableFormatter F;
+  F.Volume.Files[F.InName] = "begin x := $AB + $abc + abs end.";
+  F.Run();
+  EXPECT_TRUE(F.Errors.empty());
+  EXPECT_EQ(F.Volume.Files[F.OutName], "\r\nbegin\r\n  x := $Ab + $abc + abs\r\nend.");
+}
+
+}  // namespace

@@ -58,6 +58,40 @@ TEST(WordIndex, AgreesWithTheSearchOnEveryWordAndItsNeighbours) {
   }
 }
 
+// A token's key is made from the text where it stands: in any case, whatever bytes
+// follow it, it finds what its upper-case form finds, and a found slot's spelling is
+// the table's word.
+TEST(WordIndex, KeysReadInPlaceFindWhatTheSearchFinds) {
+  for (const BuiltIn& B : Tables) {
+    SCOPED_TRACE(B.Name);
+    std::vector<std::string> Words = {"x", "zZzZ", "a", "_", "@@", "1", "near", "Near", "scasd", "end",
+                                      "GetDefaultPal", "getdefaultpalet", "textsettingstype", "abcdefghijklmnop"};
+    for (int Slot = 1; Slot <= B.Table.Count; ++Slot) {
+      const std::string_view W = SlotWord(B.Table, Slot);
+      if (W.size() > word_index::KeyChars) continue;
+      std::string Lower(W);
+      for (char& C : Lower) C = (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C;
+      Words.push_back(Lower);
+      Words.push_back(Lower.substr(0, Lower.size() - 1));
+    }
+    for (const std::string& W : Words) {
+      if (W.empty() || W.size() > word_index::KeyChars) continue;
+      for (const char Behind : {'\0', 'a', 'Z', ' ', '\xFF'}) {
+        std::string Text = W + std::string(word_index::KeyChars, Behind);
+        char Upper[word_index::KeyChars];
+        const TWordIndex::TEntry* Found =
+            B.Index.FindKey(word_index::ReadKey(Text.data(), W.size(), Upper), W.size());
+        EXPECT_EQ(std::string_view(Upper, W.size()), UpperOf(W));
+        const int Slot = word_index::SearchSlot(B.Table.Items, B.Table.Count, UpperOf(W));
+        EXPECT_EQ(Found ? Found->Answer : 0, Slot) << W;
+        if (Slot != 0) {
+          EXPECT_EQ(std::string_view(Found->Spelling, W.size()), SlotWord(B.Table, Slot)) << W;
+        }
+      }
+    }
+  }
+}
+
 // The words stored twice or in two spellings land where the search's first equal probe does.
 TEST(WordIndex, KeepsTheSearchsAnswerForWordsStoredTwice) {
   EXPECT_EQ(KeywordIndex.Find("NEAR"), 330);
@@ -73,11 +107,15 @@ TEST(WordIndex, BuildingAtRunTimeGivesTheSameIndex) {
     Built->Build(B.Table.Items, B.Table.Count);
     EXPECT_EQ(Built->Count, B.Index.Count);
     EXPECT_EQ(std::memcmp(Built->Heads, B.Index.Heads, sizeof Built->Heads), 0);
-    EXPECT_EQ(std::memcmp(Built->Answer, B.Index.Answer, sizeof Built->Answer), 0);
-    EXPECT_EQ(std::memcmp(Built->Starts, B.Index.Starts, sizeof Built->Starts), 0);
-    EXPECT_EQ(std::memcmp(Built->Length, B.Index.Length, sizeof Built->Length), 0);
-    EXPECT_EQ(std::memcmp(Built->Upper, B.Index.Upper, sizeof Built->Upper), 0);
-    EXPECT_EQ(std::memcmp(Built->Kind, B.Index.Kind, sizeof Built->Kind), 0);
+    for (int I = 0; I <= TWordTable::SlotCount; ++I) {
+      const TWordIndex::TEntry& X = Built->Entries[I];
+      const TWordIndex::TEntry& Y = B.Index.Entries[I];
+      EXPECT_TRUE(std::memcmp(X.Spelling, Y.Spelling, sizeof X.Spelling) == 0 && X.Lo == Y.Lo && X.Hi == Y.Hi &&
+                  X.Answer == Y.Answer && X.Length == Y.Length && X.Kind == Y.Kind)
+          << "entry " << I;
+    }
+    EXPECT_EQ(std::memcmp(Built->First, B.Index.First, sizeof Built->First), 0);
+    EXPECT_EQ(std::memcmp(Built->Tail, B.Index.Tail, sizeof Built->Tail), 0);
     EXPECT_EQ(Built->CoversKinds, B.Index.CoversKinds);
   }
 }

@@ -1,0 +1,76 @@
+// The read's dictionary look-up and re-casing, inline in the reader: it runs for every token.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/formatter.h"
+#include "tables/word_index.h"
+
+// The index that answers for the table installed now, or null when the search must.
+inline const TWordIndex* TFormatter::CurrentIndex() const {
+  if (Keywords == IndexedTable && KeywordCount == IndexedCount) [[likely]] return ActiveIndex;
+  return Keywords ? IndexFor(Keywords, KeywordCount) : nullptr;
+}
+
+// Token := the token in the case the rules give it, for slot S (0: no keyword) whose
+// word is at Spelling in the index (null: copied from the table), and UpToken :=
+// Token for a token that is no name. The default modes (keywords as the table spells
+// them, identifiers as written) are settled here; the progress report comes last, so
+// nothing waits on its call.
+inline void TFormatter::ApplyTokenCase(int S, const char* Spelling, bool Name) {
+  if (S != 0 && KeywordCase == 0) {
+    Token = Spelling != nullptr ? TTokenView(Spelling, RawToken.size()) : SlotWordCopy(S);
+  } else if (S != 0 || IdentCase != 3) {
+    return RecaseTokenCopy(S, Name);
+  }
+  if (!Name) UpToken = Token;
+  ReportProgress();
+}
+
+// The tokens RecaseToken does not settle at once. Only a token that starts with a
+// letter or "_" gets an upper-case copy: the other tokens are
+// only ever compared with texts that have no letters («;», «:») or start with one
+// («END»), or tested by their first two characters, which upper-casing leaves as they
+// are; UpToken shows them as Token does.
+inline void TFormatter::RecaseListedToken(const TWordIndex* Index) {
+  const std::size_t n = RawToken.size();
+  if (Index == nullptr || !Index->CoversKinds || n - 1 >= word_index::KeyChars) [[unlikely]] {
+    return RecaseTokenSlowly();
+  }
+  const std::uint8_t first = Index->First[static_cast<std::uint8_t>(RawToken[0])];
+  int slot = 0;
+  const char* spelling = nullptr;
+  TokenKind = TWordKind::Other;
+  if (first != 0) {
+    // One key, made from the bytes where they stand (the text region's tail and a
+    // run text's slack have the sixteen bytes), is the upper-case copy and probes
+    // the index once.
+    const word_index::TKey key = word_index::ReadKey(RawToken.data(), n, UpperText.data());
+    if (first & TWordIndex::NameStart) UpToken = TTokenView(UpperText.data(), n);
+    if (first & TWordIndex::Listed) {
+      if (const TWordIndex::TEntry* found = Index->FindKey(key, n)) {
+        slot = found->Answer;
+        spelling = found->Spelling;
+        TokenKind = found->Kind;
+      }
+    }
+  }
+  ApplyTokenCase(slot, spelling, first & TWordIndex::NameStart);
+}
+
+// The read's look-up and re-casing: UpToken, TokenKind and the Token to write. Most
+// tokens need none and are settled at once: operator runs, numbers and strings start
+// with no letter and with no character a table word starts with, and identifiers are
+// written as they are. (The empty token at the end of the text is one of them: the
+// search could land only on an empty slot, whose word is as empty.)
+inline void TFormatter::RecaseToken() {
+  const TWordIndex* index = CurrentIndex();
+  if (index != nullptr && index->First[static_cast<std::uint8_t>(RawToken[0])] == 0 && IdentCase == 3) [[likely]] {
+    TokenKind = TWordKind::Other;
+    ReportProgress();
+    UpToken = Token;
+    return;
+  }
+  RecaseListedToken(index);
+}
