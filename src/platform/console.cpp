@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace platform {
@@ -49,6 +50,34 @@ void WriteAll(int Fd, const char* Data, std::size_t Length) {
     Data += Done;
     Length -= static_cast<std::size_t>(Done);
   }
+}
+
+// Each upper character's UTF-8 form packed for copying four bytes at a time: the
+// bytes, a zero after the short ones, and the length.
+struct TUtf8Form {
+  char Bytes[4];
+  std::size_t Size;
+};
+constexpr std::array<TUtf8Form, 128> UpperForms = [] {
+  std::array<TUtf8Form, 128> Forms{};
+  for (std::size_t I = 0; I < 128; ++I) {
+    Forms[I].Size = Upper437[I].size();
+    for (std::size_t B = 0; B < Upper437[I].size(); ++B) Forms[I].Bytes[B] = Upper437[I][B];
+  }
+  return Forms;
+}();
+
+// Appends the UTF-8 forms of a run of upper characters.
+void AppendUpper(std::string& Out, const std::uint8_t* From, const std::uint8_t* To) {
+  std::size_t At = Out.size();
+  Out.resize(At + 3 * static_cast<std::size_t>(To - From) + 1);  // the longest form, and the fourth byte
+  char* Bytes = Out.data();
+  for (; From < To; ++From) {
+    const TUtf8Form& Form = UpperForms[*From - 128];
+    std::memcpy(Bytes + At, Form.Bytes, 4);
+    At += Form.Size;
+  }
+  Out.resize(At);
 }
 
 }  // namespace
@@ -131,28 +160,36 @@ void Console::ResetColours() {
 }
 
 // Runs of control characters go out as they are and without a colour change; runs of
-// other ASCII characters after one colour check; others one at a time, as UTF-8.
+// other characters after one colour check (the attribute cannot change within one
+// call), ASCII runs as they are, others as UTF-8: the progress line is redrawn many
+// times a run.
 void Console::Write(std::string_view Cp437) {
   ++WriteSerial;
-  if (!Cp437.empty()) Open = true;
-  const auto at = [&](std::size_t I) { return static_cast<std::uint8_t>(Cp437[I]); };
-  std::size_t I = 0;
-  while (I < Cp437.size()) {
-    const std::uint8_t Ch = at(I);
-    std::size_t End = I + 1;
-    if (Ch < 32) {
-      while (End < Cp437.size() && at(End) < 32) ++End;
-      Emit(Cp437.substr(I, End - I));
-    } else {
-      SyncAttr();
-      if (Ch < 128) {
-        while (End < Cp437.size() && at(End) >= 32 && at(End) < 128) ++End;
-        Emit(Cp437.substr(I, End - I));
+  if (Cp437.empty()) return;
+  Open = true;
+  const auto* P = reinterpret_cast<const std::uint8_t*>(Cp437.data());
+  const auto* const End = P + Cp437.size();
+  const auto text = [](const std::uint8_t* From, const std::uint8_t* To) {
+    return std::string_view(reinterpret_cast<const char*>(From), static_cast<std::size_t>(To - From));
+  };
+  while (P < End) {
+    const auto* Run = P;
+    if (*P < 32) {
+      while (P < End && *P < 32) ++P;
+      Emit(text(Run, P));
+      continue;
+    }
+    SyncAttr();
+    while (P < End && *P >= 32) {
+      Run = P;
+      if (*P < 128) {
+        while (P < End && *P >= 32 && *P < 128) ++P;
+        Emit(text(Run, P));
       } else {
-        Emit(Upper437[Ch - 128]);
+        while (P < End && *P >= 128) ++P;
+        AppendUpper(Sink != nullptr ? *Sink : Buffer, Run, P);
       }
     }
-    I = End;
   }
 }
 
