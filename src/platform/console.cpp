@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -40,6 +42,13 @@ constexpr std::string_view Upper437[128] = {
     "\xc2\xb0", "\xe2\x88\x99", "\xc2\xb7", "\xe2\x88\x9a", "\xe2\x81\xbf", "\xc2\xb2", "\xe2\x96\xa0", "\xc2\xa0",
 };
 
+// What goes to the null device cannot be seen, so a console there need not make the
+// calls: a small file's run redraws its progress line about a hundred times.
+bool IsNullDevice(int Fd) {
+  struct stat St {};
+  return ::fstat(Fd, &St) == 0 && S_ISCHR(St.st_mode) && St.st_rdev == makedev(1, 3);
+}
+
 void WriteAll(int Fd, const char* Data, std::size_t Length) {
   while (Length > 0) {
     ssize_t Done = ::write(Fd, Data, Length);
@@ -66,6 +75,19 @@ constexpr std::array<TUtf8Form, 128> UpperForms = [] {
   }
   return Forms;
 }();
+
+// Past the printable ASCII characters from P on, eight at a time while it can.
+const std::uint8_t* SkipAscii(const std::uint8_t* P, const std::uint8_t* End) {
+  constexpr std::uint64_t Spaces = 0x2020202020202020ull;
+  constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+  for (std::uint64_t W; End - P >= 8; P += 8) {
+    std::memcpy(&W, P, 8);
+    // A byte below 32 borrows into its high bit; a byte from 128 on has it set.
+    if (((W - Spaces) | W) & HighBits) break;
+  }
+  while (P < End && *P >= 32 && *P < 128) ++P;
+  return P;
+}
 
 // Appends the UTF-8 forms of a run of upper characters.
 void AppendUpper(std::string& Out, const std::uint8_t* From, const std::uint8_t* To) {
@@ -99,14 +121,17 @@ bool ColoursWanted(const char* NoColor, const char* Term) {
 }
 
 Console& Console::Standard() {
-  static Console Out(STDOUT_FILENO, ::isatty(STDOUT_FILENO) == 1 &&
-                                        ColoursWanted(std::getenv("NO_COLOR"), std::getenv("TERM")));
+  static const bool Terminal = ::isatty(STDOUT_FILENO) == 1;
+  static Console Out(STDOUT_FILENO, Terminal && ColoursWanted(std::getenv("NO_COLOR"), std::getenv("TERM")),
+                     !Terminal && IsNullDevice(STDOUT_FILENO));
   return Out;
 }
 
 Console::Console(std::string& sink, bool ansi) : Sink(&sink), UseAnsi(ansi) {}
 
-Console::Console(int Descriptor, bool ansi) : Fd(Descriptor), UseAnsi(ansi) { Buffer.reserve(512); }
+Console::Console(int Descriptor, bool ansi, bool discard) : Fd(Descriptor), UseAnsi(ansi), Discard(discard) {
+  Buffer.reserve(512);
+}
 
 Console::~Console() {
   if (Sink == nullptr) End();
@@ -183,7 +208,7 @@ void Console::Write(std::string_view Cp437) {
     while (P < End && *P >= 32) {
       Run = P;
       if (*P < 128) {
-        while (P < End && *P >= 32 && *P < 128) ++P;
+        P = SkipAscii(P, End);
         Emit(text(Run, P));
       } else {
         while (P < End && *P >= 128) ++P;
@@ -210,7 +235,7 @@ void Console::LineEnd() {
 
 void Console::Flush() {
   if (Sink != nullptr || Buffer.empty()) return;
-  WriteAll(Fd, Buffer.data(), Buffer.size());
+  if (!Discard) WriteAll(Fd, Buffer.data(), Buffer.size());
   Buffer.clear();
 }
 

@@ -62,7 +62,8 @@ class Console {
   static std::string SgrFor(std::uint8_t A);
 
  private:
-  Console(int Descriptor, bool ansi);
+  // `discard`: the descriptor is the null device, nothing need be written.
+  Console(int Descriptor, bool ansi, bool discard);
   void Emit(std::string_view Bytes);
   void SyncAttr();
   // Back to the terminal's default colours if anything else was selected.
@@ -72,6 +73,7 @@ class Console {
   std::string* Sink = nullptr;
   std::string Buffer;
   bool UseAnsi = false;
+  bool Discard = false;
   std::uint8_t Attr = StartAttr;
   std::uint8_t Shown = StartAttr;  // the attribute the terminal is rendering
   std::uint64_t WriteSerial = 0;
