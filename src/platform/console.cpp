@@ -42,8 +42,9 @@ constexpr std::string_view Upper437[128] = {
     "\xc2\xb0", "\xe2\x88\x99", "\xc2\xb7", "\xe2\x88\x9a", "\xe2\x81\xbf", "\xc2\xb2", "\xe2\x96\xa0", "\xc2\xa0",
 };
 
-// What goes to the null device cannot be seen, so a console there need not make the
-// calls: a small file's run redraws its progress line about a hundred times.
+// What goes to the null device cannot be seen, so a console there neither composes
+// nor writes its text: a small file's run redraws its progress line about a hundred
+// times, and that took a third of its instructions.
 bool IsNullDevice(int Fd) {
   struct stat St {};
   return ::fstat(Fd, &St) == 0 && S_ISCHR(St.st_mode) && St.st_rdev == makedev(1, 3);
@@ -162,7 +163,7 @@ std::string Console::SgrFor(std::uint8_t A) {
 void Console::Emit(std::string_view Bytes) {
   if (Sink != nullptr)
     Sink->append(Bytes);
-  else
+  else if (!Discard)
     Buffer.append(Bytes);
 }
 
@@ -192,6 +193,7 @@ void Console::Write(std::string_view Cp437) {
   ++WriteSerial;
   if (Cp437.empty()) return;
   Open = true;
+  if (Discard) return;  // no colours either: the null device is no terminal
   const auto* P = reinterpret_cast<const std::uint8_t*>(Cp437.data());
   const auto* const End = P + Cp437.size();
   const auto text = [](const std::uint8_t* From, const std::uint8_t* To) {
@@ -235,7 +237,7 @@ void Console::LineEnd() {
 
 void Console::Flush() {
   if (Sink != nullptr || Buffer.empty()) return;
-  if (!Discard) WriteAll(Fd, Buffer.data(), Buffer.size());
+  WriteAll(Fd, Buffer.data(), Buffer.size());
   Buffer.clear();
 }
 

@@ -62,7 +62,7 @@ class Console {
   static std::string SgrFor(std::uint8_t A);
 
  private:
-  // `discard`: the descriptor is the null device, nothing need be written.
+  // `discard`: the descriptor is the null device; the text is neither kept nor written.
   Console(int Descriptor, bool ansi, bool discard);
   void Emit(std::string_view Bytes);
   void SyncAttr();
