@@ -10,7 +10,8 @@ namespace platform {
 // The console of a PC text screen rendered on a Unix terminal or a byte stream.
 // Text handed to Write is code page 437; control characters pass unchanged (the
 // terminal itself moves the cursor for CR and LF and sounds BEL). Output is
-// buffered and goes out at every line end, at Flush and when the console ends.
+// buffered and goes out at every line end, at Flush and when the console ends (on
+// the null device it is not kept at all: nothing there can be seen).
 class Console {
  public:
   static constexpr std::uint8_t StartAttr = 0x07;  // light grey on black: the terminal's default
