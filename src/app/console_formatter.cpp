@@ -2,6 +2,7 @@
 #include "app/console_formatter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <string_view>
 
@@ -43,14 +44,20 @@ constexpr std::string_view InputFailed[2][4] = {
     {"Error loading input file.", "Probably input file not exists or is read only."},
 };
 
+// The bar's cells into Cells (room for 255): Filled full blocks, then spaces up to
+// Width; its length.
+std::size_t FillBar(char* Cells, std::uint8_t Filled, std::uint8_t Width) {
+  std::memset(Cells, FullBlock, Filled);
+  if (Filled < Width) std::memset(Cells + Filled, ' ', static_cast<std::size_t>(Width - Filled));
+  return std::max(Filled, Width);
+}
+
 }  // namespace
 
 std::string ProgressBar(std::int32_t Done, std::int32_t Total, std::uint8_t Width, std::uint8_t& Percent) {
-  const std::uint8_t Filled = Quotient(Width, Done, Total);
   Percent = Quotient(100, Done, Total);
-  std::string Bar(Filled, FullBlock);
-  if (Filled < Width) Bar.append(static_cast<std::size_t>(Width - Filled), ' ');
-  return Bar;
+  char Cells[255];
+  return std::string(Cells, FillBar(Cells, Quotient(Width, Done, Total), Width));
 }
 
 void TConsoleFormatter::Progress(std::uint8_t Kind) {
@@ -79,8 +86,12 @@ void TConsoleFormatter::Redraw() {
     return;
   }
 
-  std::uint8_t BarPercent = 0;
-  const std::string Bar = ProgressBar(Pos, Size, BarWidth, BarPercent);
+  // Built in place: the line is redrawn many times a run.
+  char Cells[255];
+  const std::string_view Bar(Cells, FillBar(Cells, Filled, BarWidth));
+  const char Number[4] = {Percent >= 100 ? static_cast<char>('0' + Percent / 100) : ' ',
+                          Percent >= 10 ? static_cast<char>('0' + Percent / 10 % 10) : ' ',
+                          static_cast<char>('0' + Percent % 10), '%'};
   Con.Write('\r');
   Con.Write(LeftLabel[Front.Language]);
   Con.TextColor(BarForeground);
@@ -88,10 +99,7 @@ void TConsoleFormatter::Redraw() {
   Con.Write(Bar);
   Con.SetTextAttr(Attr);
   Con.Write(RightLabel[Front.Language]);
-  std::string Number = std::to_string(BarPercent);
-  if (Number.size() < 3) Number.insert(0, 3 - Number.size(), ' ');
-  Con.Write(Number);
-  Con.Write('%');
+  Con.Write(std::string_view(Number, sizeof Number));
   Con.Flush();
   Drawn = {true, Filled, Percent, Front.Language, Attr, Con.Serial(), Size, 0, 0};
   SameLineRange(Filled, Percent);

@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -39,6 +42,14 @@ constexpr std::string_view Upper437[128] = {
     "\xc2\xb0", "\xe2\x88\x99", "\xc2\xb7", "\xe2\x88\x9a", "\xe2\x81\xbf", "\xc2\xb2", "\xe2\x96\xa0", "\xc2\xa0",
 };
 
+// What goes to the null device cannot be seen, so a console there neither composes
+// nor writes its text: a small file's run redraws its progress line about a hundred
+// times, and that took a third of its instructions.
+bool IsNullDevice(int Fd) {
+  struct stat St {};
+  return ::fstat(Fd, &St) == 0 && S_ISCHR(St.st_mode) && St.st_rdev == makedev(1, 3);
+}
+
 void WriteAll(int Fd, const char* Data, std::size_t Length) {
   while (Length > 0) {
     ssize_t Done = ::write(Fd, Data, Length);
@@ -49,6 +60,47 @@ void WriteAll(int Fd, const char* Data, std::size_t Length) {
     Data += Done;
     Length -= static_cast<std::size_t>(Done);
   }
+}
+
+// Each upper character's UTF-8 form packed for copying four bytes at a time: the
+// bytes, a zero after the short ones, and the length.
+struct TUtf8Form {
+  char Bytes[4];
+  std::size_t Size;
+};
+constexpr std::array<TUtf8Form, 128> UpperForms = [] {
+  std::array<TUtf8Form, 128> Forms{};
+  for (std::size_t I = 0; I < 128; ++I) {
+    Forms[I].Size = Upper437[I].size();
+    for (std::size_t B = 0; B < Upper437[I].size(); ++B) Forms[I].Bytes[B] = Upper437[I][B];
+  }
+  return Forms;
+}();
+
+// Past the printable ASCII characters from P on, eight at a time while it can.
+const std::uint8_t* SkipAscii(const std::uint8_t* P, const std::uint8_t* End) {
+  constexpr std::uint64_t Spaces = 0x2020202020202020ull;
+  constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+  for (std::uint64_t W; End - P >= 8; P += 8) {
+    std::memcpy(&W, P, 8);
+    // A byte below 32 borrows into its high bit; a byte from 128 on has it set.
+    if (((W - Spaces) | W) & HighBits) break;
+  }
+  while (P < End && *P >= 32 && *P < 128) ++P;
+  return P;
+}
+
+// Appends the UTF-8 forms of a run of upper characters.
+void AppendUpper(std::string& Out, const std::uint8_t* From, const std::uint8_t* To) {
+  std::size_t At = Out.size();
+  Out.resize(At + 3 * static_cast<std::size_t>(To - From) + 1);  // the longest form, and the fourth byte
+  char* Bytes = Out.data();
+  for (; From < To; ++From) {
+    const TUtf8Form& Form = UpperForms[*From - 128];
+    std::memcpy(Bytes + At, Form.Bytes, 4);
+    At += Form.Size;
+  }
+  Out.resize(At);
 }
 
 }  // namespace
@@ -70,14 +122,17 @@ bool ColoursWanted(const char* NoColor, const char* Term) {
 }
 
 Console& Console::Standard() {
-  static Console Out(STDOUT_FILENO, ::isatty(STDOUT_FILENO) == 1 &&
-                                        ColoursWanted(std::getenv("NO_COLOR"), std::getenv("TERM")));
+  static const bool Terminal = ::isatty(STDOUT_FILENO) == 1;
+  static Console Out(STDOUT_FILENO, Terminal && ColoursWanted(std::getenv("NO_COLOR"), std::getenv("TERM")),
+                     !Terminal && IsNullDevice(STDOUT_FILENO));
   return Out;
 }
 
 Console::Console(std::string& sink, bool ansi) : Sink(&sink), UseAnsi(ansi) {}
 
-Console::Console(int Descriptor, bool ansi) : Fd(Descriptor), UseAnsi(ansi) { Buffer.reserve(512); }
+Console::Console(int Descriptor, bool ansi, bool discard) : Fd(Descriptor), UseAnsi(ansi), Discard(discard) {
+  Buffer.reserve(512);
+}
 
 Console::~Console() {
   if (Sink == nullptr) End();
@@ -108,7 +163,7 @@ std::string Console::SgrFor(std::uint8_t A) {
 void Console::Emit(std::string_view Bytes) {
   if (Sink != nullptr)
     Sink->append(Bytes);
-  else
+  else if (!Discard)
     Buffer.append(Bytes);
 }
 
@@ -131,28 +186,37 @@ void Console::ResetColours() {
 }
 
 // Runs of control characters go out as they are and without a colour change; runs of
-// other ASCII characters after one colour check; others one at a time, as UTF-8.
+// other characters after one colour check (the attribute cannot change within one
+// call), ASCII runs as they are, others as UTF-8: the progress line is redrawn many
+// times a run.
 void Console::Write(std::string_view Cp437) {
   ++WriteSerial;
-  if (!Cp437.empty()) Open = true;
-  const auto at = [&](std::size_t I) { return static_cast<std::uint8_t>(Cp437[I]); };
-  std::size_t I = 0;
-  while (I < Cp437.size()) {
-    const std::uint8_t Ch = at(I);
-    std::size_t End = I + 1;
-    if (Ch < 32) {
-      while (End < Cp437.size() && at(End) < 32) ++End;
-      Emit(Cp437.substr(I, End - I));
-    } else {
-      SyncAttr();
-      if (Ch < 128) {
-        while (End < Cp437.size() && at(End) >= 32 && at(End) < 128) ++End;
-        Emit(Cp437.substr(I, End - I));
+  if (Cp437.empty()) return;
+  Open = true;
+  if (Discard) return;  // no colours either: the null device is no terminal
+  const auto* P = reinterpret_cast<const std::uint8_t*>(Cp437.data());
+  const auto* const End = P + Cp437.size();
+  const auto text = [](const std::uint8_t* From, const std::uint8_t* To) {
+    return std::string_view(reinterpret_cast<const char*>(From), static_cast<std::size_t>(To - From));
+  };
+  while (P < End) {
+    const auto* Run = P;
+    if (*P < 32) {
+      while (P < End && *P < 32) ++P;
+      Emit(text(Run, P));
+      continue;
+    }
+    SyncAttr();
+    while (P < End && *P >= 32) {
+      Run = P;
+      if (*P < 128) {
+        P = SkipAscii(P, End);
+        Emit(text(Run, P));
       } else {
-        Emit(Upper437[Ch - 128]);
+        while (P < End && *P >= 128) ++P;
+        AppendUpper(Sink != nullptr ? *Sink : Buffer, Run, P);
       }
     }
-    I = End;
   }
 }
 

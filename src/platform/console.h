@@ -10,7 +10,8 @@ namespace platform {
 // The console of a PC text screen rendered on a Unix terminal or a byte stream.
 // Text handed to Write is code page 437; control characters pass unchanged (the
 // terminal itself moves the cursor for CR and LF and sounds BEL). Output is
-// buffered and goes out at every line end, at Flush and when the console ends.
+// buffered and goes out at every line end, at Flush and when the console ends (on
+// the null device it is not kept at all: nothing there can be seen).
 class Console {
  public:
   static constexpr std::uint8_t StartAttr = 0x07;  // light grey on black: the terminal's default
@@ -62,7 +63,8 @@ class Console {
   static std::string SgrFor(std::uint8_t A);
 
  private:
-  Console(int Descriptor, bool ansi);
+  // `discard`: the descriptor is the null device; the text is neither kept nor written.
+  Console(int Descriptor, bool ansi, bool discard);
   void Emit(std::string_view Bytes);
   void SyncAttr();
   // Back to the terminal's default colours if anything else was selected.
@@ -72,6 +74,7 @@ class Console {
   std::string* Sink = nullptr;
   std::string Buffer;
   bool UseAnsi = false;
+  bool Discard = false;
   std::uint8_t Attr = StartAttr;
   std::uint8_t Shown = StartAttr;  // the attribute the terminal is rendering
   std::uint64_t WriteSerial = 0;

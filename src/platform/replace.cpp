@@ -3,7 +3,9 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,7 +13,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <utility>
 
 namespace platform {
@@ -23,9 +24,11 @@ namespace {
 // (a handler may remove its file) or Removing (a handler took it: nobody else touches
 // it again). Only lock-free atomics and unlinkat: safe inside a signal handler.
 enum : int { Free, Filling, Live, Removing };
+// All zeros, so the table is neither stored in the program file nor cleared at start
+// (its pages cost nothing until used); Folder and Name are written before Live.
 struct Entry {
   std::atomic<int> State{Free};
-  int Folder = -1;
+  int Folder = 0;
   char Name[NAME_MAX + 1] = {};
 };
 constexpr int EntryCount = 256;
@@ -55,10 +58,23 @@ void Unregister(int I) {
 // Temporary names stay within NAME_MAX however long the file's own name is.
 constexpr std::size_t KeptNameChars = 200;
 
+// The seed comes from the kernel in one call. std::random_device would ask the
+// processor which random instructions it has (CPUID, which a virtual machine may trap
+// at several microseconds each) before every use. Without getrandom the clock and the
+// process id still make the names of concurrent runs differ.
+std::uint64_t Seed() {
+  std::uint64_t Bits = 0;
+  if (::getrandom(&Bits, sizeof Bits, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof Bits)) return Bits;
+  struct timespec Now {};
+  ::clock_gettime(CLOCK_MONOTONIC, &Now);
+  return (static_cast<std::uint64_t>(Now.tv_sec) << 30) ^ static_cast<std::uint64_t>(Now.tv_nsec) ^
+         (static_cast<std::uint64_t>(::getpid()) << 40) ^ reinterpret_cast<std::uintptr_t>(&Bits);
+}
+
 // The names need only differ (O_EXCL settles a clash), so a small generator serves:
 // seeding a Mersenne twister costs more than the rest of a small file's run.
 std::uint64_t NextRandom() {
-  static thread_local std::uint64_t State = (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
+  static thread_local std::uint64_t State = Seed();
   // SplitMix64.
   std::uint64_t Z = (State += 0x9E3779B97F4A7C15ull);
   Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ull;

@@ -5,21 +5,14 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <new>
+
+#include "platform/memory.h"
 
 namespace {
 
 // BufPos is 1-based in 16 bits: past the last place of a 65,535-byte buffer it wraps to 0,
 // which stands for 65,536. This gives the bytes before BufPos for every value.
 inline std::size_t Before(std::uint16_t pos) { return static_cast<std::uint16_t>(pos - 1); }
-
-// The buffer starts zero-filled, cleared in pieces of 2 KiB: the C library clears
-// larger blocks with a repeated string instruction, which instruction counts
-// (valgrind) charge once per byte.
-void ZeroFill(std::uint8_t* Bytes, std::size_t Count) {
-  constexpr std::size_t Piece = 2048;
-  for (std::size_t At = 0; At < Count; At += Piece) std::memset(Bytes + At, 0, std::min(Piece, Count - At));
-}
 
 }  // namespace
 
@@ -52,9 +45,10 @@ bool TTextStream::Open(const std::string& Name, std::uint8_t OpenMode) {
   }
 
   if (BufSize == 0) BufSize = 1;  // a buffer must hold at least the byte being moved
-  Buffer = new (std::nothrow) std::uint8_t[BufSize];
+  // Zero-filled without being cleared: a small file's run touches one or two of its pages.
+  BufferBytes = BufSize;
+  Buffer = platform::AllocateZeroed(BufferBytes);
   if (Buffer == nullptr) platform::FatalIoError(FileName, ENOMEM);
-  ZeroFill(Buffer, BufSize);
   BufFill = 1;
   BufPos = 2;  // past BufFill: the first ReadChar reads a block
   Fresh = true;
@@ -136,6 +130,6 @@ void TTextStream::Done() {
   CloseWindow();
   Handle->Close();
   Handle.reset();
-  delete[] Buffer;
+  platform::FreeZeroed(Buffer, BufferBytes);
   Buffer = nullptr;
 }

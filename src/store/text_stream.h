@@ -55,6 +55,7 @@ class TTextStream {
   void Done();
 
   std::uint8_t* Buffer = nullptr;
+  std::size_t BufferBytes = 0;  // the size Buffer was taken with, to give it back
   std::uint16_t BufPos = 0;
   std::uint16_t BufFill = 0;
   std::uint16_t BufSize = DefaultBufSize;

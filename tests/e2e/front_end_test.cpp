@@ -381,4 +381,49 @@ TEST(Failures, AnInputTooBigForMemory) {
   EXPECT_EQ(Run.Err, "velmfmt: big.pas: File too large\n");
 }
 
+// --- the console on the null device ----------------------------------------------
+
+// Standard output on /dev/null, standard input from the folder's file "answer", standard error into a pipe.
+ProgramRun RunToNullDevice(const std::vector<std::string>& Args, const fs::path& Folder) {
+  int Err[2];
+  if (::pipe(Err) != 0) throw std::runtime_error("pipe");
+  std::vector<std::string> Argv = {VELMFMT_PATH};
+  Argv.insert(Argv.end(), Args.begin(), Args.end());
+  std::vector<char*> ArgvPointers = Pointers(Argv);
+  const pid_t Child = ::fork();
+  if (Child == 0) {
+    const int In = ::open((Folder / "answer").c_str(), O_RDONLY);
+    const int Null = ::open("/dev/null", O_WRONLY);
+    if (In < 0 || Null < 0 || ::chdir(Folder.c_str()) != 0) ::_exit(126);
+    ::dup2(In, 0);
+    ::dup2(Null, 1);
+    ::dup2(Err[1], 2);
+    ::close(Err[0]);
+    ::execv(VELMFMT_PATH, ArgvPointers.data());
+    ::_exit(127);
+  }
+  ::close(Err[1]);
+  ProgramRun Run = ReadUntilExit(Child, Err[0]);
+  Run.Err = std::move(Run.Out);
+  Run.Out.clear();
+  return Run;
+}
+
+// The console's texts are not written there; the run itself is the same.
+TEST(NullDevice, TheRunIsTheSameAndFailuresStillReachStandardError) {
+  ScratchFolder Folder;
+  Folder.Put("answer", "s");
+  Folder.Put("prog.pas", Demo);
+  ProgramRun Run = RunToNullDevice({"prog"}, Folder.Path());
+  EXPECT_EQ(Run.Status, 0) << Run.Err;
+  EXPECT_EQ(Run.Err, "");
+  ProgramRun Piped = RunProgram({"prog", "piped"}, "s", Folder.Path());
+  EXPECT_EQ(Piped.Status, 0) << Piped.Err;
+  EXPECT_EQ(Folder.Get("prog.vmf"), Folder.Get("piped.vmf"));
+
+  Run = RunToNullDevice({"none"}, Folder.Path());
+  EXPECT_EQ(Run.Status, 1);
+  EXPECT_EQ(Run.Err, "velmfmt: none.pas: No such file or directory\n");
+}
+
 }  // namespace
