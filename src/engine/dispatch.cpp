@@ -90,8 +90,103 @@ bool TFormatter::SpaceBefore(char First) const {
   }
 }
 
+namespace {
+
+// The default layout's common token decided in one pass: the class of the last
+// character before it and that of its own first character give the gap before it,
+// or say that the general path must decide (see separators::Joins for the joins).
+enum : std::uint8_t { PlainAfterSemicolon = separators::AfterKinds, PlainAfterLineEnd, PlainAfterKinds };
+// ";" ":" "{" are taken by a handler or the semicolon rule; "(" only when it opens a
+// directive «(*$...*)».
+enum : std::uint8_t { PlainHeld = separators::FirstKinds, PlainParen, PlainFirstKinds };
+enum : std::uint8_t { GapTouch = 0, GapSpace = 1, GapIndent = 2, GapGeneral = 3 };
+
+struct TPlainClasses {
+  std::array<std::uint8_t, 256> After{};
+  std::array<std::uint8_t, 256> First{};
+  std::uint8_t Gap[PlainAfterKinds][PlainFirstKinds]{};
+};
+
+constexpr TPlainClasses MakePlainClasses() {
+  using namespace separators;
+  TPlainClasses t;
+  t.After = Classes.After;
+  t.First = Classes.First;
+  t.After[';'] = PlainAfterSemicolon;
+  t.After['\n'] = PlainAfterLineEnd;
+  t.First[';'] = t.First[':'] = t.First['{'] = PlainHeld;
+  t.First['('] = PlainParen;
+  for (int a = 0; a < PlainAfterKinds; ++a) {
+    for (int f = 0; f < PlainFirstKinds; ++f) {
+      std::uint8_t gap = GapGeneral;
+      if (a < AfterKinds && f < FirstKinds) {
+        gap = Joins[a][f] == Touch ? GapTouch : Joins[a][f] == Space ? GapSpace : GapGeneral;
+      } else if (a == PlainAfterSemicolon && f < FirstKinds) {
+        gap = GapIndent;
+      }
+      t.Gap[a][f] = gap;
+    }
+  }
+  return t;
+}
+constexpr TPlainClasses Plain = MakePlainClasses();
+static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] == separators::FirstOther);
+
+}  // namespace
+
+// The token of no construct kind that the default layout writes with nothing,
+// one space or the indentation before it into the open buffer: Dispatch's and
+// DefaultLayout's decisions and the writer's in one pass with no call. Anything else
+// is left, untouched, to DispatchConstruct.
+[[gnu::always_inline]] inline bool TFormatter::LayOutPlainToken() {
+  const char* const from = Token.data();
+  const std::size_t n = Token.size();
+  const std::uint8_t first = static_cast<std::uint8_t>(from[0]);
+  if (TokenKind != TWordKind::Other || n - 1 >= TText::Slack) return false;
+  std::uint8_t fc = Plain.First[first];
+  if (fc >= PlainHeld) [[unlikely]] {
+    if (fc == PlainHeld || (n >= 2 && from[1] == '*')) return false;
+    fc = separators::FirstOther;
+  }
+  const std::size_t prevSize = PrevRaw.size();
+  if (prevSize == 0) [[unlikely]] return false;
+  const std::uint8_t after = Plain.After[static_cast<std::uint8_t>(PrevRaw.data()[prevSize - 1])];
+  std::size_t gap = Plain.Gap[after][fc];
+  if (gap > GapSpace) {
+    if (gap != GapIndent) return false;
+    gap = InParamList ? 1 : static_cast<std::size_t>(Indent.Length);
+  }
+  // Room for the widest indentation, so the test needs no sum.
+  constexpr std::size_t Room = TIndent::MaxLength + TText::Slack + 2;
+  if ((KeepComments | OpenToken | OutputEnded) != 0 || Target.Room() < Room) [[unlikely]] return false;
+  if (gap == 0 && SpaceBefore(static_cast<char>(first))) gap = 1;
+  // Read before the stores below, which the compiler must assume may change them.
+  const char last = from[n - 1];
+  char* at = reinterpret_cast<char*>(Target.WriteNext);
+  *at = ' ';  // a gap of one; written over by the token when there is none
+  if (gap > 1) [[unlikely]] {
+    for (std::size_t i = 0; i < gap; i += TIndent::Block) std::memcpy(at + i, TIndent::Spaces, TIndent::Block);
+  }
+  std::memcpy(at + gap, from, TText::Slack);
+  LastWritten = last;
+  Target.Commit(gap + n);
+  return true;
+}
+
 void TFormatter::Dispatch() {
   ReportProgress();
+  if (!LayOutPlainToken()) DispatchConstruct();
+}
+
+void TFormatter::DispatchToEnd() {
+  while (!AtEnd() && ErrorCode == 0) {
+    NextToken();
+    ReportProgress();
+    if (!LayOutPlainToken()) DispatchConstruct();
+  }
+}
+
+void TFormatter::DispatchConstruct() {
   using Kind = TWordKind;
   // Most tokens are no construct word: those are settled before the jump table.
   if (TokenKind == Kind::Other) [[likely]] {
@@ -158,7 +253,8 @@ void TFormatter::DefaultLayout() {
 
 void TFormatter::DispatchUntil(TWordKind Closing) {
   while (TokenKind != Closing && !AtEnd()) {
-    Dispatch();
+    ReportProgress();
+    if (!LayOutPlainToken()) DispatchConstruct();
     NextToken();
   }
 }

@@ -140,9 +140,6 @@ void TFormatter::LoadText() {
 
 void TFormatter::FormatAll() {
   LastWritten = 0;
-  while (!AtEnd() && ErrorCode == 0) {
-    NextToken();
-    Dispatch();
-  }
+  DispatchToEnd();
   if (KeepComments) Comments.Finish(Target, OutputEnded);
 }

@@ -80,6 +80,8 @@ class TFormatter : public TTextStore {
 
   // Dispatcher and layout primitives.
   void Dispatch();
+  // Reads and dispatches up to the end of the text (or an error).
+  void DispatchToEnd();
   // Up to the closing word of that kind (TokenKind is the kind of UpToken).
   void DispatchUntil(TWordKind Closing);
   void Deeper();
@@ -315,6 +317,9 @@ class TFormatter : public TTextStore {
   bool NextIsModifierWord();
 
   // Layout helpers shared by the handlers.
+  bool LayOutPlainToken();
+  // Dispatch after the progress report, for a token LayOutPlainToken left.
+  void DispatchConstruct();
   void DefaultLayout();
   bool TouchesPrevious() const;
   bool ContinuesString() const;
