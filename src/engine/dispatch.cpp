@@ -173,15 +173,15 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
   return true;
 }
 
+// No progress report of its own: every caller dispatches the token its last read
+// has just reported at the same position, where a second report changes nothing.
 void TFormatter::Dispatch() {
-  ReportProgress();
   if (!LayOutPlainToken()) DispatchConstruct();
 }
 
 void TFormatter::DispatchToEnd() {
   while (!AtEnd() && ErrorCode == 0) {
     NextToken();
-    ReportProgress();
     if (!LayOutPlainToken()) DispatchConstruct();
   }
 }
@@ -253,7 +253,6 @@ void TFormatter::DefaultLayout() {
 
 void TFormatter::DispatchUntil(TWordKind Closing) {
   while (TokenKind != Closing && !AtEnd()) {
-    ReportProgress();
     if (!LayOutPlainToken()) DispatchConstruct();
     NextToken();
   }

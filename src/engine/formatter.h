@@ -78,7 +78,8 @@ class TFormatter : public TTextStore {
   bool FindWord(std::string& W) const;
   void Recase(std::string& W);
 
-  // Dispatcher and layout primitives.
+  // Dispatcher and layout primitives. Dispatch lays out the token the last read has
+  // just reported progress for.
   void Dispatch();
   // Reads and dispatches up to the end of the text (or an error).
   void DispatchToEnd();

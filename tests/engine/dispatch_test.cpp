@@ -98,19 +98,20 @@ INSTANTIATE_TEST_SUITE_P(
                    FormatSettings{1, 0, 2, true}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
-// Progress is reported once per laid-out token and once per token read, peeks included:
-// a semicolon outside parentheses peeks, one inside does not.
+// Progress is reported once per token read, peeks included (laying a token out adds
+// no report at the position its read has just reported): a semicolon outside
+// parentheses peeks, one inside does not.
 TEST(Dispatch, SemicolonLooksAheadOnlyOutsideParentheses) {
   struct Case {
     const char* Input;
     long Progress;
   };
   const Case Cases[] = {
-      {"a;b;", 4 + 4 + 2},
-      {"f(a;b);", 7 + 7 + 1},
+      {"a;b;", 4 + 2},
+      {"f(a;b);", 7 + 1},
       // A word or a run after the ";": the same count either way.
-      {"a;far;", 4 + 4 + 2},
-      {"a;(b);", 6 + 6 + 2},
+      {"a;far;", 4 + 2},
+      {"a;(b);", 6 + 2},
   };
   for (const Case& C : Cases) {
     TMemoryFormatter F;
