@@ -97,8 +97,9 @@ namespace {
 // or say that the general path must decide (see separators::Joins for the joins).
 enum : std::uint8_t { PlainAfterSemicolon = separators::AfterKinds, PlainAfterLineEnd, PlainAfterKinds };
 // ";" ":" "{" are taken by a handler or the semicolon rule; "(" only when it opens a
-// directive «(*$...*)».
-enum : std::uint8_t { PlainHeld = separators::FirstKinds, PlainParen, PlainFirstKinds };
+// directive «(*$...*)»; a quote only when its literal runs open to the end of the
+// text (the only tokens besides directives that may).
+enum : std::uint8_t { PlainHeld = separators::FirstKinds, PlainParen, PlainQuote, PlainFirstKinds };
 enum : std::uint8_t { GapTouch = 0, GapSpace = 1, GapIndent = 2, GapGeneral = 3 };
 
 struct TPlainClasses {
@@ -116,6 +117,7 @@ constexpr TPlainClasses MakePlainClasses() {
   t.After['\n'] = PlainAfterLineEnd;
   t.First[';'] = t.First[':'] = t.First['{'] = PlainHeld;
   t.First['('] = PlainParen;
+  t.First['\''] = t.First['"'] = PlainQuote;
   for (int a = 0; a < PlainAfterKinds; ++a) {
     for (int f = 0; f < PlainFirstKinds; ++f) {
       std::uint8_t gap = GapGeneral;
@@ -145,8 +147,9 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
   if (TokenKind != TWordKind::Other || n - 1 >= TText::Slack) return false;
   std::uint8_t fc = Plain.First[first];
   if (fc >= PlainHeld) [[unlikely]] {
-    if (fc == PlainHeld || (n >= 2 && from[1] == '*')) return false;
-    fc = separators::FirstOther;
+    if (fc == PlainHeld) return false;
+    if (fc == PlainParen ? (n >= 2 && from[1] == '*') : OpenToken != 0) return false;
+    fc = separators::Classes.First[first];
   }
   const std::size_t prevSize = PrevRaw.size();
   if (prevSize == 0) [[unlikely]] return false;
@@ -156,9 +159,11 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
     if (gap != GapIndent) return false;
     gap = InParamList ? 1 : static_cast<std::size_t>(Indent.Length);
   }
-  // Room for the widest indentation, so the test needs no sum.
+  // Room for the widest indentation, so the test needs no sum. The output has not
+  // ended: only writing a token open to the end of the text ends it, and every read
+  // after that one gives the empty token, which was ruled out above.
   constexpr std::size_t Room = TIndent::MaxLength + TText::Slack + 2;
-  if ((KeepComments | OpenToken | OutputEnded) != 0 || Target.Room() < Room) [[unlikely]] return false;
+  if (KeepComments || Target.Room() < Room) [[unlikely]] return false;
   if (gap == 0 && SpaceBefore(static_cast<char>(first))) gap = 1;
   // Read before the stores below, which the compiler must assume may change them.
   const char last = from[n - 1];
