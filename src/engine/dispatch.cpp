@@ -96,37 +96,44 @@ namespace {
 // character before it and that of its own first character give the gap before it,
 // or say that the general path must decide (see separators::Joins for the joins).
 enum : std::uint8_t { PlainAfterSemicolon = separators::AfterKinds, PlainAfterLineEnd, PlainAfterKinds };
-// ";" ":" "{" are taken by a handler or the semicolon rule; "(" only when it opens a
-// directive «(*$...*)»; a quote only when its literal runs open to the end of the
-// text (the only tokens besides directives that may).
-enum : std::uint8_t { PlainHeld = separators::FirstKinds, PlainParen, PlainQuote, PlainFirstKinds };
+// The tokens whose first character may take them off the plain path: "{" always (a
+// directive); ";" outside parentheses (the statement end); ":" alone in a CASE
+// statement (a label); "(" when it opens a directive «(*$...*)»; a quote when its
+// literal runs open to the end of the text (the only tokens besides directives
+// that may).
+enum : std::uint8_t { PlainHeld = separators::FirstKinds, PlainSemicolon, PlainColon, PlainParen, PlainQuote, PlainFirstKinds };
 enum : std::uint8_t { GapTouch = 0, GapSpace = 1, GapIndent = 2, GapGeneral = 3 };
 
+// After holds a class's row in Gap, already multiplied: the gap is one sum and one load away.
 struct TPlainClasses {
+  static constexpr std::size_t Row = 16;
+  static_assert(PlainFirstKinds <= Row);
   std::array<std::uint8_t, 256> After{};
   std::array<std::uint8_t, 256> First{};
-  std::uint8_t Gap[PlainAfterKinds][PlainFirstKinds]{};
+  std::array<std::uint8_t, PlainAfterKinds * Row> Gap{};
 };
 
 constexpr TPlainClasses MakePlainClasses() {
   using namespace separators;
   TPlainClasses t;
-  t.After = Classes.After;
+  for (int c = 0; c < 256; ++c) t.After[c] = static_cast<std::uint8_t>(Classes.After[c] * TPlainClasses::Row);
   t.First = Classes.First;
-  t.After[';'] = PlainAfterSemicolon;
-  t.After['\n'] = PlainAfterLineEnd;
-  t.First[';'] = t.First[':'] = t.First['{'] = PlainHeld;
+  t.After[';'] = PlainAfterSemicolon * TPlainClasses::Row;
+  t.After['\n'] = PlainAfterLineEnd * TPlainClasses::Row;
+  t.First['{'] = PlainHeld;
+  t.First[';'] = PlainSemicolon;
+  t.First[':'] = PlainColon;
   t.First['('] = PlainParen;
   t.First['\''] = t.First['"'] = PlainQuote;
-  for (int a = 0; a < PlainAfterKinds; ++a) {
-    for (int f = 0; f < PlainFirstKinds; ++f) {
+  for (std::size_t a = 0; a < PlainAfterKinds; ++a) {
+    for (std::size_t f = 0; f < TPlainClasses::Row; ++f) {
       std::uint8_t gap = GapGeneral;
       if (a < AfterKinds && f < FirstKinds) {
         gap = Joins[a][f] == Touch ? GapTouch : Joins[a][f] == Space ? GapSpace : GapGeneral;
       } else if (a == PlainAfterSemicolon && f < FirstKinds) {
         gap = GapIndent;
       }
-      t.Gap[a][f] = gap;
+      t.Gap[a * TPlainClasses::Row + f] = gap;
     }
   }
   return t;
@@ -147,14 +154,16 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
   if (TokenKind != TWordKind::Other || n - 1 >= TText::Slack) return false;
   std::uint8_t fc = Plain.First[first];
   if (fc >= PlainHeld) [[unlikely]] {
-    if (fc == PlainHeld) return false;
-    if (fc == PlainParen ? (n >= 2 && from[1] == '*') : OpenToken != 0) return false;
+    if (fc == PlainHeld || (fc == PlainSemicolon && !InParens) || (fc == PlainColon && n == 1 && InCase) ||
+        (fc == PlainParen && n >= 2 && from[1] == '*') || (fc == PlainQuote && OpenToken)) {
+      return false;
+    }
     fc = separators::Classes.First[first];
   }
   const std::size_t prevSize = PrevRaw.size();
   if (prevSize == 0) [[unlikely]] return false;
-  const std::uint8_t after = Plain.After[static_cast<std::uint8_t>(PrevRaw.data()[prevSize - 1])];
-  std::size_t gap = Plain.Gap[after][fc];
+  const std::size_t after = Plain.After[static_cast<std::uint8_t>(PrevRaw.data()[prevSize - 1])];
+  std::size_t gap = Plain.Gap[after + fc];
   if (gap > GapSpace) {
     if (gap != GapIndent) return false;
     gap = InParamList ? 1 : static_cast<std::size_t>(Indent.Length);
