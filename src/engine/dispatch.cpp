@@ -168,11 +168,11 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
     if (gap != GapIndent) return false;
     gap = InParamList ? 1 : static_cast<std::size_t>(Indent.Length);
   }
-  // Room for the widest indentation, so the test needs no sum. The output has not
-  // ended: only writing a token open to the end of the text ends it, and every read
-  // after that one gives the empty token, which was ruled out above.
-  constexpr std::size_t Room = TIndent::MaxLength + TText::Slack + 2;
-  if (KeepComments || Target.Room() < Room) [[unlikely]] return false;
+  // Room for the widest indentation (PlainTokenRoom), which Run gives the stream only
+  // when no comments are kept. The output has not ended: only writing a token open
+  // to the end of the text ends it, and every read after that one gives the empty
+  // token, which was ruled out above.
+  if (!Target.HasFarRoom()) [[unlikely]] return false;
   if (gap == 0 && SpaceBefore(static_cast<char>(first))) gap = 1;
   // Read before the stores below, which the compiler must assume may change them.
   const char last = from[n - 1];

@@ -318,6 +318,9 @@ class TFormatter : public TTextStore {
   bool NextIsModifierWord();
 
   // Layout helpers shared by the handlers.
+  // What LayOutPlainToken may place at once: the widest indentation, a token's
+  // fixed-size copy and a line end.
+  static constexpr std::size_t PlainTokenRoom = TIndent::MaxLength + TText::Slack + 2;
   bool LayOutPlainToken();
   // Dispatch after the progress report, for a token LayOutPlainToken left.
   void DispatchConstruct();
