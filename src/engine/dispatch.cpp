@@ -253,15 +253,30 @@ void TFormatter::DefaultLayout() {
     PrevRaw = ";";
     last = ';';
   }
-  if (UpToken.size() == 1 && UpToken[0] == ';' && !InParens) {
-    // The line stays open for a routine modifier: «procedure p; far;».
-    const bool lineEnd = !NextIsModifierWord();
-    return PlaceAfterGap(0, Token, lineEnd);
-  }
+  if (UpToken.size() == 1 && UpToken[0] == ';' && !InParens) return EndStatement();
   if (last == ';') {
     PlaceAfterGap(InParamList ? 1 : static_cast<std::size_t>(Indent.Length), Token, false);
   } else {
     PlaceAfterGap(TouchesPrevious() ? 0 : 1, Token, false);
+  }
+}
+
+// A ";" outside parentheses ends the line, which stays open for a routine modifier:
+// «procedure p; far;». The token is that one byte (never open to the end of the
+// text), so with room in the buffer it is placed with its line end directly.
+void TFormatter::EndStatement() {
+  const bool lineEnd = !NextIsModifierWord();
+  if (!Target.HasFarRoom() || OutputEnded) [[unlikely]] return PlaceAfterGap(0, Token, lineEnd);
+  char* at = reinterpret_cast<char*>(Target.WriteNext);
+  at[0] = ';';
+  if (lineEnd) {
+    at[1] = '\r';
+    at[2] = '\n';
+    LastWritten = '\0';
+    Target.Commit(3);
+  } else {
+    LastWritten = ';';
+    Target.Commit(1);
   }
 }
 

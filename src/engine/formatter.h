@@ -325,6 +325,7 @@ class TFormatter : public TTextStore {
   // Dispatch after the progress report, for a token LayOutPlainToken left.
   void DispatchConstruct();
   void DefaultLayout();
+  void EndStatement();
   bool TouchesPrevious() const;
   bool ContinuesString() const;
   void DoLoopHeader();
