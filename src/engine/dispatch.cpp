@@ -164,7 +164,7 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
   if (prevSize == 0) [[unlikely]] return false;
   const std::size_t after = Plain.After[static_cast<std::uint8_t>(PrevRaw.data()[prevSize - 1])];
   std::size_t gap = Plain.Gap[after + fc];
-  if (gap > GapSpace) {
+  if (gap > GapSpace) [[unlikely]] {
     if (gap != GapIndent) return false;
     gap = InParamList ? 1 : static_cast<std::size_t>(Indent.Length);
   }
@@ -173,13 +173,15 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
   // to the end of the text ends it, and every read after that one gives the empty
   // token, which was ruled out above.
   if (!Target.HasFarRoom()) [[unlikely]] return false;
-  if (gap == 0 && SpaceBefore(static_cast<char>(first))) gap = 1;
   // Read before the stores below, which the compiler must assume may change them.
   const char last = from[n - 1];
   char* at = reinterpret_cast<char*>(Target.WriteNext);
-  *at = ' ';  // a gap of one; written over by the token when there is none
   if (gap > 1) [[unlikely]] {
     for (std::size_t i = 0; i < gap; i += TIndent::Block) std::memcpy(at + i, TIndent::Spaces, TIndent::Block);
+  } else {
+    // A token written right behind a word or "." gets the writer's space.
+    if (gap == 0 && SpaceBefore(static_cast<char>(first))) gap = 1;
+    *at = ' ';  // written over by the token when there is no gap
   }
   std::memcpy(at + gap, from, TText::Slack);
   LastWritten = last;
