@@ -289,14 +289,6 @@ void TFormatter::DispatchUntil(TWordKind Closing) {
   }
 }
 
-void TFormatter::Deeper() {
-  if (Indent.Length <= TIndent::MaxLength - IndentWidth) Indent.Length += IndentWidth;
-}
-
-void TFormatter::Shallower() {
-  if (Indent.Length >= IndentWidth) Indent.Length -= IndentWidth;
-}
-
 void TFormatter::WriteText(std::string_view A, std::string_view B) {
   if (KeepComments) [[unlikely]] return WriteKept(A, B, false);
   if ((A.empty() && B.empty()) || OutputEnded) return;
@@ -351,7 +343,8 @@ void TFormatter::WriteAfterGap(std::size_t Gap, const TTokenView& B, bool LineEn
 
 void TFormatter::WriteTextLine(std::string_view A, std::string_view B) {
   if (KeepComments) [[unlikely]] return WriteKept(A, B, true);
-  WriteText(A, B);
+  // Most often the line end alone, which WriteText would pass over.
+  if (!A.empty() || !B.empty()) WriteText(A, B);
   EndLine();
 }
 

@@ -85,8 +85,13 @@ class TFormatter : public TTextStore {
   void DispatchToEnd();
   // Up to the closing word of that kind (TokenKind is the kind of UpToken).
   void DispatchUntil(TWordKind Closing);
-  void Deeper();
-  void Shallower();
+  // Inline: every construct calls them.
+  void Deeper() {
+    if (Indent.Length <= TIndent::MaxLength - IndentWidth) Indent.Length += IndentWidth;
+  }
+  void Shallower() {
+    if (Indent.Length >= IndentWidth) Indent.Length -= IndentWidth;
+  }
   void MarkStatementEnd() { RawToken = ";"; }
 
   // Construct handlers.
