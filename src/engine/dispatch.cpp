@@ -265,7 +265,8 @@ void TFormatter::DefaultLayout() {
 
 // A ";" outside parentheses ends the line, which stays open for a routine modifier:
 // «procedure p; far;». The token is that one byte (never open to the end of the
-// text), so with room in the buffer it is placed with its line end directly.
+// text), so with room in the buffer (the far room, which Run gives the stream only
+// when no comments are kept) it is placed with its line end directly.
 void TFormatter::EndStatement() {
   const bool lineEnd = !NextIsModifierWord();
   if (!Target.HasFarRoom() || OutputEnded) [[unlikely]] return PlaceAfterGap(0, Token, lineEnd);
