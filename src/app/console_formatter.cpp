@@ -71,7 +71,13 @@ void TConsoleFormatter::Progress(std::uint8_t Kind) {
   }
   // Size is never 0 here (the engine draws only with text held); the test keeps a
   // stray call from dividing by it.
-  if (Kind != 1 || Front.Language > 1 || Size <= 0) return;
+  if (Kind != 1 || Size <= 0) return;
+  if (Front.Language > 1) {
+    // A language with no progress line draws nothing at any position this run.
+    ProgressQuietLow = 0;
+    ProgressQuietSpan = UINT32_MAX;
+    return;
+  }
   Redraw();
 }
 

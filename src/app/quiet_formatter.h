@@ -11,7 +11,12 @@
 class TQuietFormatter : public TFormatter {
  public:
   void Error(std::uint8_t Code) override { SetError(Code); }
-  void Progress(std::uint8_t) override {}
+  // Nothing is shown at any position: the engine is told so at its first report and
+  // makes no further call this run.
+  void Progress(std::uint8_t) override {
+    ProgressQuietLow = 0;
+    ProgressQuietSpan = UINT32_MAX;
+  }
   bool LoadKeywords() override;
   bool LoadMnemonics() override;
 

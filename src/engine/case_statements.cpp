@@ -37,6 +37,9 @@ void TFormatter::DoVariantPart() {
     PeekAhead();
     if (NextUp == "END"sv || AtEnd()) break;
     InCase = 1;
+    // The look-ahead reported a later position: the token's own comes again, as the
+    // progress line on the screen shows it.
+    ReportProgress();
     Dispatch();
     NextToken();
   }

@@ -1,6 +1,8 @@
 // Declaration sections, routine headings with their divider lines, and the two halves of a unit.
 #include "engine/formatter.h"
 
+#include <cstring>
+
 using namespace std::string_view_literals;
 
 namespace {
@@ -31,6 +33,17 @@ void TFormatter::DoRoutineHeading() {
 }
 
 void TFormatter::WriteDividerLine() {
+  // Usually the empty line and the divider fit in the open buffer: one copy.
+  constexpr std::string_view Whole = "\r\n{============================================================================}\r\n";
+  static_assert(Whole.substr(2, DividerLine.size()) == DividerLine && Whole.size() == DividerLine.size() + 4);
+  if (!KeepComments && !OutputEnded) {
+    if (std::uint8_t* to = Target.Reserve(Whole.size())) {
+      std::memcpy(to, Whole.data(), Whole.size());
+      Target.Commit(Whole.size());
+      LastWritten = '\0';
+      return;
+    }
+  }
   // A kept comment that is a former output's divider gives way to this one.
   if (KeepComments) Comments.BeginDivider(DividerLine);
   WriteTextLine("");

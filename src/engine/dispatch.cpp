@@ -90,8 +90,119 @@ bool TFormatter::SpaceBefore(char First) const {
   }
 }
 
+namespace {
+
+// The default layout's common token decided in one pass: the class of the last
+// character before it and that of its own first character give the gap before it,
+// or say that the general path must decide (see separators::Joins for the joins).
+enum : std::uint8_t { PlainAfterSemicolon = separators::AfterKinds, PlainAfterLineEnd, PlainAfterKinds };
+// The tokens whose first character may take them off the plain path: "{" always (a
+// directive); ";" outside parentheses (the statement end); ":" alone in a CASE
+// statement (a label); "(" when it opens a directive «(*$...*)»; a quote when its
+// literal runs open to the end of the text (the only tokens besides directives
+// that may).
+enum : std::uint8_t { PlainHeld = separators::FirstKinds, PlainSemicolon, PlainColon, PlainParen, PlainQuote, PlainFirstKinds };
+enum : std::uint8_t { GapTouch = 0, GapSpace = 1, GapIndent = 2, GapGeneral = 3 };
+
+// After holds a class's row in Gap, already multiplied: the gap is one sum and one load away.
+struct TPlainClasses {
+  static constexpr std::size_t Row = 16;
+  static_assert(PlainFirstKinds <= Row);
+  std::array<std::uint8_t, 256> After{};
+  std::array<std::uint8_t, 256> First{};
+  std::array<std::uint8_t, PlainAfterKinds * Row> Gap{};
+};
+
+constexpr TPlainClasses MakePlainClasses() {
+  using namespace separators;
+  TPlainClasses t;
+  for (int c = 0; c < 256; ++c) t.After[c] = static_cast<std::uint8_t>(Classes.After[c] * TPlainClasses::Row);
+  t.First = Classes.First;
+  t.After[';'] = PlainAfterSemicolon * TPlainClasses::Row;
+  t.After['\n'] = PlainAfterLineEnd * TPlainClasses::Row;
+  t.First['{'] = PlainHeld;
+  t.First[';'] = PlainSemicolon;
+  t.First[':'] = PlainColon;
+  t.First['('] = PlainParen;
+  t.First['\''] = t.First['"'] = PlainQuote;
+  for (std::size_t a = 0; a < PlainAfterKinds; ++a) {
+    for (std::size_t f = 0; f < TPlainClasses::Row; ++f) {
+      std::uint8_t gap = GapGeneral;
+      if (a < AfterKinds && f < FirstKinds) {
+        gap = Joins[a][f] == Touch ? GapTouch : Joins[a][f] == Space ? GapSpace : GapGeneral;
+      } else if (a == PlainAfterSemicolon && f < FirstKinds) {
+        gap = GapIndent;
+      }
+      t.Gap[a * TPlainClasses::Row + f] = gap;
+    }
+  }
+  return t;
+}
+constexpr TPlainClasses Plain = MakePlainClasses();
+static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] == separators::FirstOther);
+
+}  // namespace
+
+// The token of no construct kind that the default layout writes with nothing,
+// one space or the indentation before it into the open buffer: Dispatch's and
+// DefaultLayout's decisions and the writer's in one pass with no call. Anything else
+// is left, untouched, to DispatchConstruct.
+[[gnu::always_inline]] inline bool TFormatter::LayOutPlainToken() {
+  const char* const from = Token.data();
+  const std::size_t n = Token.size();
+  const std::uint8_t first = static_cast<std::uint8_t>(from[0]);
+  if (TokenKind != TWordKind::Other || n - 1 >= TText::Slack) return false;
+  std::uint8_t fc = Plain.First[first];
+  if (fc >= PlainHeld) [[unlikely]] {
+    if (fc == PlainHeld || (fc == PlainSemicolon && !InParens) || (fc == PlainColon && n == 1 && InCase) ||
+        (fc == PlainParen && n >= 2 && from[1] == '*') || (fc == PlainQuote && OpenToken)) {
+      return false;
+    }
+    fc = separators::Classes.First[first];
+  }
+  const std::size_t prevSize = PrevRaw.size();
+  if (prevSize == 0) [[unlikely]] return false;
+  const std::size_t after = Plain.After[static_cast<std::uint8_t>(PrevRaw.data()[prevSize - 1])];
+  std::size_t gap = Plain.Gap[after + fc];
+  if (gap > GapSpace) [[unlikely]] {
+    if (gap != GapIndent) return false;
+    gap = InParamList ? 1 : static_cast<std::size_t>(Indent.Length);
+  }
+  // Room for the widest indentation (PlainTokenRoom), which Run gives the stream only
+  // when no comments are kept. The output has not ended: only writing a token open
+  // to the end of the text ends it, and every read after that one gives the empty
+  // token, which was ruled out above.
+  if (!Target.HasFarRoom()) [[unlikely]] return false;
+  // Read before the stores below, which the compiler must assume may change them.
+  const char last = from[n - 1];
+  char* at = reinterpret_cast<char*>(Target.WriteNext);
+  if (gap > 1) [[unlikely]] {
+    for (std::size_t i = 0; i < gap; i += TIndent::Block) std::memcpy(at + i, TIndent::Spaces, TIndent::Block);
+  } else {
+    // A token written right behind a word or "." gets the writer's space.
+    if (gap == 0 && SpaceBefore(static_cast<char>(first))) gap = 1;
+    *at = ' ';  // written over by the token when there is no gap
+  }
+  std::memcpy(at + gap, from, TText::Slack);
+  LastWritten = last;
+  Target.Commit(gap + n);
+  return true;
+}
+
+// No progress report of its own: every caller dispatches the token its last read
+// has just reported at the same position, where a second report changes nothing.
 void TFormatter::Dispatch() {
-  ReportProgress();
+  if (!LayOutPlainToken()) DispatchConstruct();
+}
+
+void TFormatter::DispatchToEnd() {
+  while (!AtEnd() && ErrorCode == 0) {
+    NextToken();
+    if (!LayOutPlainToken()) DispatchConstruct();
+  }
+}
+
+void TFormatter::DispatchConstruct() {
   using Kind = TWordKind;
   // Most tokens are no construct word: those are settled before the jump table.
   if (TokenKind == Kind::Other) [[likely]] {
@@ -144,11 +255,7 @@ void TFormatter::DefaultLayout() {
     PrevRaw = ";";
     last = ';';
   }
-  if (UpToken.size() == 1 && UpToken[0] == ';' && !InParens) {
-    // The line stays open for a routine modifier: «procedure p; far;».
-    const bool lineEnd = !NextIsModifierWord();
-    return PlaceAfterGap(0, Token, lineEnd);
-  }
+  if (UpToken.size() == 1 && UpToken[0] == ';' && !InParens) return EndStatement();
   if (last == ';') {
     PlaceAfterGap(InParamList ? 1 : static_cast<std::size_t>(Indent.Length), Token, false);
   } else {
@@ -156,19 +263,31 @@ void TFormatter::DefaultLayout() {
   }
 }
 
-void TFormatter::DispatchUntil(TWordKind Closing) {
-  while (TokenKind != Closing && !AtEnd()) {
-    Dispatch();
-    NextToken();
+// A ";" outside parentheses ends the line, which stays open for a routine modifier:
+// «procedure p; far;». The token is that one byte (never open to the end of the
+// text), so with room in the buffer (the far room, which Run gives the stream only
+// when no comments are kept) it is placed with its line end directly.
+void TFormatter::EndStatement() {
+  const bool lineEnd = !NextIsModifierWord();
+  if (!Target.HasFarRoom() || OutputEnded) [[unlikely]] return PlaceAfterGap(0, Token, lineEnd);
+  char* at = reinterpret_cast<char*>(Target.WriteNext);
+  at[0] = ';';
+  if (lineEnd) {
+    at[1] = '\r';
+    at[2] = '\n';
+    LastWritten = '\0';
+    Target.Commit(3);
+  } else {
+    LastWritten = ';';
+    Target.Commit(1);
   }
 }
 
-void TFormatter::Deeper() {
-  if (Indent.Length <= TIndent::MaxLength - IndentWidth) Indent.Length += IndentWidth;
-}
-
-void TFormatter::Shallower() {
-  if (Indent.Length >= IndentWidth) Indent.Length -= IndentWidth;
+void TFormatter::DispatchUntil(TWordKind Closing) {
+  while (TokenKind != Closing && !AtEnd()) {
+    if (!LayOutPlainToken()) DispatchConstruct();
+    NextToken();
+  }
 }
 
 void TFormatter::WriteText(std::string_view A, std::string_view B) {
@@ -225,7 +344,8 @@ void TFormatter::WriteAfterGap(std::size_t Gap, const TTokenView& B, bool LineEn
 
 void TFormatter::WriteTextLine(std::string_view A, std::string_view B) {
   if (KeepComments) [[unlikely]] return WriteKept(A, B, true);
-  WriteText(A, B);
+  // Most often the line end alone, which WriteText would pass over.
+  if (!A.empty() || !B.empty()) WriteText(A, B);
   EndLine();
 }
 

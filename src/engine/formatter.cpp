@@ -108,6 +108,9 @@ void TFormatter::Run() {
   Target.Init();
   Target.Files = Files;
   Target.SetBufSize(RunBufSize);
+  // The plain token path writes straight into the buffer; kept comments are held by
+  // the writer, so with them it stays closed.
+  Target.FarMargin = KeepComments ? 0 : PlainTokenRoom;
   if (!Target.Open(OutPath.empty() ? OutName : OutPath, 2)) {
     Error(4);
     Target.Done();
@@ -140,9 +143,6 @@ void TFormatter::LoadText() {
 
 void TFormatter::FormatAll() {
   LastWritten = 0;
-  while (!AtEnd() && ErrorCode == 0) {
-    NextToken();
-    Dispatch();
-  }
+  DispatchToEnd();
   if (KeepComments) Comments.Finish(Target, OutputEnded);
 }

@@ -78,12 +78,20 @@ class TFormatter : public TTextStore {
   bool FindWord(std::string& W) const;
   void Recase(std::string& W);
 
-  // Dispatcher and layout primitives.
+  // Dispatcher and layout primitives. Dispatch lays out the token the last read has
+  // just reported progress for.
   void Dispatch();
+  // Reads and dispatches up to the end of the text (or an error).
+  void DispatchToEnd();
   // Up to the closing word of that kind (TokenKind is the kind of UpToken).
   void DispatchUntil(TWordKind Closing);
-  void Deeper();
-  void Shallower();
+  // Inline: every construct calls them.
+  void Deeper() {
+    if (Indent.Length <= TIndent::MaxLength - IndentWidth) Indent.Length += IndentWidth;
+  }
+  void Shallower() {
+    if (Indent.Length >= IndentWidth) Indent.Length -= IndentWidth;
+  }
   void MarkStatementEnd() { RawToken = ";"; }
 
   // Construct handlers.
@@ -315,7 +323,14 @@ class TFormatter : public TTextStore {
   bool NextIsModifierWord();
 
   // Layout helpers shared by the handlers.
+  // What LayOutPlainToken may place at once: the widest indentation, a token's
+  // fixed-size copy and a line end.
+  static constexpr std::size_t PlainTokenRoom = TIndent::MaxLength + TText::Slack + 2;
+  bool LayOutPlainToken();
+  // Dispatch after the progress report, for a token LayOutPlainToken left.
+  void DispatchConstruct();
   void DefaultLayout();
+  void EndStatement();
   bool TouchesPrevious() const;
   bool ContinuesString() const;
   void DoLoopHeader();

@@ -23,6 +23,7 @@ void TTextStream::Init() {
   FileName.clear();
   FileLen = 0;
   ReadCount = 0;
+  FarMargin = 0;
   CloseWindow();
 }
 

@@ -73,11 +73,20 @@ class TTextStream {
   // directly (not writing, or before the first byte, which goes the usual way).
   std::uint8_t* WriteNext = nullptr;
   std::uint8_t* WriteLimit = nullptr;
+  // For a writer that places up to FarMargin bytes at a time (0: none does): while
+  // the window is open and holds that many, the places before FarLimit are those with
+  // room for them, so the writer's test is one comparison. Null otherwise.
+  std::size_t FarMargin = 0;
+  std::uint8_t* FarLimit = nullptr;
+  bool HasFarRoom() const {
+    return reinterpret_cast<std::uintptr_t>(WriteNext) < reinterpret_cast<std::uintptr_t>(FarLimit);
+  }
   void PlaceWindow() {
     WriteNext = Buffer + static_cast<std::uint16_t>(BufPos - 1);
     WriteLimit = Buffer + BufSize;
+    FarLimit = FarMargin != 0 && FarMargin <= BufSize ? WriteLimit - FarMargin + 1 : nullptr;
   }
-  void CloseWindow() { WriteNext = WriteLimit = nullptr; }
+  void CloseWindow() { WriteNext = WriteLimit = FarLimit = nullptr; }
 
   // Where Open looks the name up; the disk unless a test or benchmark says otherwise.
   platform::Volume* Files = &platform::DiskVolume();

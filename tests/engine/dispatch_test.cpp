@@ -78,6 +78,16 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"CaretBracketThenString", "SendString(^['[D');", " SendString ( ^['[D' );\r\n"},
         LayoutCase{"LongLiteralWrittenWhole", "s:='" + LongText + "';", " s := '" + LongText + "';\r\n"},
         // The end of the text.
+        // A literal open to the end of the text (written whole, nothing after it)
+        // after a space, an operator and a statement end; a closed one at the end.
+        LayoutCase{"OpenLiteralAfterWord", "x 'ab", " x 'ab"},
+        LayoutCase{"OpenLiteralAfterOperator", "x := 'a b", " x := 'a b"},
+        LayoutCase{"OpenLiteralStartsStatement", "x := y; 'ab", " x := y;\r\n'ab"},
+        LayoutCase{"OpenLiteralAfterCode", "x := 'a'#13'b", " x := 'a'#13'b"},
+        LayoutCase{"ClosedLiteralAtEnd", "x := 'ab'", " x := 'ab'"},
+        // Laid out as a body, inside a block whose end then writes nothing.
+        LayoutCase{"OpenLiteralAsLoopBody", "begin while x do 'ab", "\r\nbegin\r\n  while x do\r\n    'ab"},
+        LayoutCase{"OpenLiteralAsBranch", "begin if x then 'a b", "\r\nbegin\r\n  if x then\r\n    'a b"},
         LayoutCase{"EmptyTokenAfterWord", "x:=1 ", " x := 1 "},
         LayoutCase{"EmptyTokenAfterComment", "x := y {done}", " x := y "},
         LayoutCase{"EmptyTokenAfterSemicolon", "x:=1;  { done }", " x := 1;\r\n"},
@@ -98,19 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
                    FormatSettings{1, 0, 2, true}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
-// Progress is reported once per laid-out token and once per token read, peeks included:
-// a semicolon outside parentheses peeks, one inside does not.
+// Progress is reported once per token read, peeks included (laying a token out adds
+// no report at the position its read has just reported): a semicolon outside
+// parentheses peeks, one inside does not.
 TEST(Dispatch, SemicolonLooksAheadOnlyOutsideParentheses) {
   struct Case {
     const char* Input;
     long Progress;
   };
   const Case Cases[] = {
-      {"a;b;", 4 + 4 + 2},
-      {"f(a;b);", 7 + 7 + 1},
+      {"a;b;", 4 + 2},
+      {"f(a;b);", 7 + 1},
       // A word or a run after the ";": the same count either way.
-      {"a;far;", 4 + 4 + 2},
-      {"a;(b);", 6 + 6 + 2},
+      {"a;far;", 4 + 2},
+      {"a;(b);", 6 + 2},
   };
   for (const Case& C : Cases) {
     TMemoryFormatter F;

@@ -58,4 +58,28 @@ TEST(Writer, IndentationOfEveryDepthIsExact) {
   }
 }
 
+// The output buffer goes out in blocks: every write that is placed straight into it
+// (a plain token, a statement end, a divider line) must fall back to the general
+// path where the block ends. Here a routine repeats until the output is past the
+// first block, and a name of every length before it moves the block's end through
+// every byte of the repeated text: each repetition must come out the same.
+TEST(Writer, TheBlockEndFallsAnywhereInTheRepeatedOutput) {
+  const std::string routine = "procedure p(a: t; b: t); far; begin x := a + b; f(x, 'ab') end;";
+  for (std::size_t pad = 1; pad <= 160; ++pad) {
+    const std::string head = "var " + std::string(pad, 'v') + ": t;";
+    const std::string once = FormatText(head + routine);
+    const std::string twice = FormatText(head + routine + routine);
+    ASSERT_GT(twice.size(), once.size());
+    const std::string repeated = twice.substr(once.size());
+    std::string input = head;
+    std::string expected = once;
+    while (expected.size() < 40000) {
+      input += routine;
+      expected += repeated;
+    }
+    input += routine;
+    ASSERT_EQ(FormatText(input), expected) << "name of " << pad;
+  }
+}
+
 }  // namespace

@@ -105,4 +105,37 @@ TEST(TextStreamReserve, TheFreeSpanFollowsEveryWrite) {
   }
 }
 
+// The far limit tells exactly whether FarMargin bytes fit, after every kind of write,
+// for margins below, at and beyond the buffer's size; never before the first byte,
+// on a closed stream or with no margin.
+TEST(TextStreamReserve, TheFarLimitTellsWhetherTheMarginFits) {
+  std::mt19937 rng(13);
+  constexpr std::uint16_t bufSize = 64;
+  for (const std::size_t margin : {std::size_t{0}, std::size_t{1}, std::size_t{9}, std::size_t{64}, std::size_t{65}}) {
+    platform::MemoryVolume volume;
+    TTextStream s;
+    s.Files = &volume;
+    s.SetBufSize(bufSize);
+    s.FarMargin = margin;
+    EXPECT_FALSE(s.HasFarRoom());
+    ASSERT_TRUE(s.Open("OUT.VMF", 2));
+    EXPECT_FALSE(s.HasFarRoom()) << "margin " << margin;  // the first byte goes the usual way
+    for (int step = 0; step < 1000; ++step) {
+      const std::string piece(1 + rng() % 9, 'a');
+      switch (rng() % 3) {
+        case 0: s.WriteChar(piece[0]); break;
+        case 1: s.WriteStr(piece); break;
+        default:
+          if (std::uint8_t* to = s.Reserve(piece.size())) {
+            std::memcpy(to, piece.data(), piece.size());
+            s.Commit(piece.size());
+          }
+      }
+      ASSERT_EQ(s.HasFarRoom(), margin != 0 && s.Room() >= margin) << "margin " << margin << ", step " << step;
+    }
+    s.Done();
+    EXPECT_FALSE(s.HasFarRoom());
+  }
+}
+
 }  // namespace
