@@ -13,7 +13,7 @@
 
 namespace chars {
 
-enum : std::uint8_t { Ident = 1, Blank = 2, Tight = 4, Operator = 8, RunEnd = 16, LineEnd = 32, MayOpenComment = 64, MayReadOn = 128 };
+enum : std::uint8_t { Ident = 1, Blank = 2, Tight = 4, Operator = 8, RunEnd = 16, LineEnd = 32, MayOpenComment = 64, NameStart = 128 };
 
 constexpr std::array<std::uint8_t, 256> MakeClasses() {
   std::array<std::uint8_t, 256> t{};
@@ -25,10 +25,11 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
   for (char c : {'\n', '\r'}) t[static_cast<std::uint8_t>(c)] |= LineEnd;
   for (char c : {'{', '('}) t[static_cast<std::uint8_t>(c)] |= MayOpenComment;
   for (char c : {',', '.', ';'}) t[static_cast<std::uint8_t>(c)] |= Tight;
-  // Words that may read on past their word characters: numbers with a signed
-  // exponent, control characters written with "^" or "#".
-  for (int c = '0'; c <= '9'; ++c) t[c] |= MayReadOn;
-  for (char c : {'#', '^'}) t[static_cast<std::uint8_t>(c)] |= MayReadOn;
+  // What starts a name: the words the reader settles on its shortest path (the
+  // other words may read on, or start no name).
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] |= NameStart;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] |= NameStart;
+  t['_'] |= NameStart;
   for (char c : {'*', '+', ',', '-', '/', '=', '['}) t[static_cast<std::uint8_t>(c)] |= Operator;
   // What ends an operator run by itself (a "(" does only before "*", a '"' only in
   // an assembler block).

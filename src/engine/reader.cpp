@@ -57,6 +57,12 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
   const std::uint8_t* text = Text();
   const std::int32_t afterSpace = P + (text[P] == ' ');
   if (!(chars::Classes[text[afterSpace]] & Skippable)) return afterSpace;
+  return SkipBlanksAndCommentsCached(P, SawLineEnd);
+}
+
+// The skip past the first space, remembered for the read after a look-ahead.
+[[gnu::always_inline]] inline std::int32_t TFormatter::SkipBlanksAndCommentsCached(std::int32_t P,
+                                                                                   std::uint8_t* SawLineEnd) {
   if (P != SkipFrom || Size != SkipSize) {
     SkipFrom = P;
     SkipSize = Size;
@@ -122,14 +128,24 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
   return chars::EndsRun(c) || (c == '(' && At(P + 1) == '*') || (InAsmBlock && c == '"');
 }
 
-// The part of a read that a look-ahead repeats: RawToken, Pos and the flags.
-[[gnu::always_inline]] inline void TFormatter::ReadRawToken() {
+// What every read does first: the shifts and the flags of the token before.
+[[gnu::always_inline]] inline void TFormatter::StartRead() {
   PrevRaw = RawToken;
   InParamList |= InParens;
   OpenToken = 0;
+}
+
+// The part of a read that a look-ahead repeats: RawToken, Pos and the flags.
+[[gnu::always_inline]] inline void TFormatter::ReadRawToken() {
+  StartRead();
   std::uint8_t lineEnd = 0;
   Pos = SkipBlanksAndComments(Pos, &lineEnd);
   LineBreakBefore = lineEnd;
+  ReadRawTokenAtPos();
+}
+
+// RawToken from Pos on, past the blanks.
+[[gnu::always_inline]] inline void TFormatter::ReadRawTokenAtPos() {
   if (AtEnd()) [[unlikely]] {
     RawToken.clear();
     return;
@@ -155,10 +171,110 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
   ReadOperatorRun();
 }
 
+// A read keeps its shortest paths free of calls that return (the rest are jumps to
+// out-of-line parts), so it saves and restores no registers: a name that follows no
+// blank or one space, the most frequent token, is read, looked up and settled here.
 void TFormatter::NextToken() {
-  ReadRawToken();
+  StartRead();
+  constexpr std::uint8_t Skippable = chars::Blank | chars::MayOpenComment;
+  const std::uint8_t* text = Text();
+  const std::int32_t p = Pos + (text[Pos] == ' ');
+  const std::uint8_t k = chars::Classes[text[p]];
+  if (k & Skippable) return NextTokenAfterBlanks();
+  Pos = p;
+  LineBreakBefore = 0;
+  if (k & chars::NameStart) [[likely]] return ReadName(p);
+  NextTokenAtPos();
+}
+
+// The read past more blanks or a comment: the skip, then the same paths.
+[[gnu::noinline]] void TFormatter::NextTokenAfterBlanks() {
+  std::uint8_t lineEnd = 0;
+  const std::int32_t p = SkipBlanksAndCommentsCached(Pos, &lineEnd);
+  Pos = p;
+  LineBreakBefore = lineEnd;
+  if (chars::Classes[Text()[p]] & chars::NameStart) return ReadName(p);
+  NextTokenAtPos();
+}
+
+// Any token but a short name with the index at hand: the most frequent, the operator
+// runs and «;», by their own paths, which call nothing that returns.
+[[gnu::noinline]] void TFormatter::NextTokenAtPos() {
+  const std::uint8_t c = Text()[Pos];
+  const chars::TStart start = chars::Starts[c];
+  const bool run = start == chars::TStart::Operator || (start == chars::TStart::Paren && At(Pos + 1) != '*');
+  if (run && !IsIdent(static_cast<char>(c)) && !AtEnd()) return NextOperatorRun();
+  if (c == ';') {
+    TakeRange(Pos, Pos + 1);
+    ++Pos;
+    return SettleToken();
+  }
+  NextOtherToken();
+}
+
+// Most runs are one character: settled here when the next character ends the run or
+// the one character is given a space («, », «(», «:»), with no call that returns;
+// the rest, and a ")" in an object type (it looks ahead), by the whole run's read.
+[[gnu::noinline]] void TFormatter::NextOperatorRun() {
+  const std::uint8_t* text = Text();
+  const std::int32_t p = Pos;
+  const std::uint8_t c = text[p];
+  const std::uint8_t k = chars::RunBytes[c];
+  const std::uint8_t next = text[p + 1];
+  const bool spaced = GetsSpace(k, static_cast<char>(next));
+  // A "(" here opens no comment: that start is no run.
+  const bool plain = !(k & chars::RunLook) || c == '(' || (c == ')' && !InObject);
+  if (!plain || !(spaced || (chars::RunBytes[next] & chars::RunStop))) return NextOperatorRunSlowly();
+  if (c == '(') {
+    InParens = 1;
+    ++ParenDepth;
+  } else if (c == ')') {
+    InParens = 0;
+    InParamList = 0;
+    if (ParenDepth > 0) --ParenDepth;
+  }
+  Pos = p + 1;
+  if (!spaced) {
+    TakeRange(p, p + 1);
+  } else if (next == ' ') {
+    TakeRange(p, p + 2);  // the space that stands behind it
+  } else {
+    TakeRange(p, p + 1);
+    EndShortRun();
+  }
+  SettleToken();
+}
+
+[[gnu::noinline]] void TFormatter::NextOperatorRunSlowly() {
+  ReadOperatorRun();
+  SettleToken();
+}
+
+[[gnu::noinline]] void TFormatter::NextOtherToken() {
+  ReadRawTokenAtPos();
+  SettleToken();
+}
+
+// Token := RawToken, as the look-up and re-casing leave it.
+[[gnu::always_inline]] inline void TFormatter::SettleToken() {
   Token = RawToken;
   RecaseToken();
+}
+
+// A name at P (Pos): its word characters, in the one sixteen-byte block that also
+// gives the look-up its key, for the names of up to fifteen characters.
+[[gnu::always_inline]] inline void TFormatter::ReadName(std::int32_t P) {
+  const std::uint8_t* at = Text() + P;
+  const std::uint32_t ends = chars::NonIdentMask16(at);
+  const TWordIndex* index = WordIndex();
+  if (ends == 0 || index == nullptr) [[unlikely]] return NextTokenAtPos();
+  const auto n = static_cast<std::size_t>(std::countr_zero(ends));
+  const char* word = reinterpret_cast<const char*>(at);
+  const word_index::TKey key = word_index::ReadKey(word, n, UpperText.data());
+  Pos = P + static_cast<std::int32_t>(n);
+  RawToken = TTokenView(word, n);
+  UpToken = TTokenView(UpperText.data(), n);
+  SettleName(index->FindKey(key, n));
 }
 
 static_assert(TText::Slack <= TTextStore::TailSize, "a short token's copy must stay inside the text region");
@@ -211,9 +327,14 @@ bool EndsInLoneCaret(std::string_view Word) {
   const std::int32_t start = Pos;
   Pos = SkipIdentChars(Pos);
   TakeRange(start, Pos);
-  if (chars::Classes[Text()[start]] & chars::MayReadOn) [[unlikely]] {
-    // A number reads on only where a sign follows an "E".
-    if (!IsDigit(At(start)) || ((At(Pos - 1) | 0x20) == 'e' && (At(Pos) == '+' || At(Pos) == '-'))) ReadWordOn(start);
+  const char first = At(start);
+  if (!(chars::Classes[static_cast<std::uint8_t>(first)] & chars::NameStart)) [[unlikely]] {
+    // A number reads on only where a sign follows an "E"; of the other words only
+    // those of "^" and "#" may.
+    if (IsDigit(first) ? (At(Pos - 1) | 0x20) == 'e' && (At(Pos) == '+' || At(Pos) == '-')
+                       : first == '#' || first == '^') {
+      ReadWordOn(start);
+    }
   }
 }
 
@@ -297,17 +418,22 @@ void TFormatter::ReadDirective(bool Paren) {
 // RawToken and the ending behind it, in a run text: always ") " before a line end,
 // so the layout knows the line ended here.
 [[gnu::always_inline]] inline void TFormatter::EndRun(bool LineEnd) {
+  const std::size_t n = RawToken.size();
+  if (n < TText::Slack && !LineEnd) [[likely]] return EndShortRun();
+  TText& run = FreeRunText();
+  run.assign(RawToken.view());
+  run += ' ';
+  if (LineEnd) run += "\r\n";
+  RawToken = TTokenView(run);
+}
+
+// EndRun of a run shorter than TText::Slack with no line end: one fixed-size move
+// (the text region's tail has the slack), then the space.
+[[gnu::always_inline]] inline void TFormatter::EndShortRun() {
   TText& run = FreeRunText();
   const std::size_t n = RawToken.size();
-  if (n < TText::Slack && !LineEnd) [[likely]] {
-    // One fixed-size move (the text region's tail has the slack), then the space.
-    run.AssignShort(RawToken.data(), n + 1);
-    run[n] = ' ';
-  } else {
-    run.assign(RawToken.view());
-    run += ' ';
-    if (LineEnd) run += "\r\n";
-  }
+  run.AssignShort(RawToken.data(), n + 1);
+  run[n] = ' ';
   RawToken = TTokenView(run);
 }
 
