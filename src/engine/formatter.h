@@ -329,6 +329,8 @@ class TFormatter : public TTextStore {
   // PeekToken without handing back a copy: only NextUp (and PeekResult) are set.
   void PeekAhead();
   bool NextIsModifierWord();
+  bool NextIsModifierWordSlowly();
+  void ReportProgressAt(std::int32_t End);
 
   // Layout helpers shared by the handlers.
   void DefaultLayout();

@@ -662,19 +662,31 @@ bool TFormatter::NextIsModifierWord() {
   LookingAhead = 1;  // as in PeekAhead: the later read records any comments
   const std::int32_t start = SkipBlanksAndComments(Pos, nullptr);
   LookingAhead = 0;
-  const char first = At(start);
-  if (start >= Size || !(chars::IsLetter(first) || first == '_')) {
-    PeekAhead();
-    return IsModifierWord(NextUp);
-  }
+  const std::uint8_t first = Text()[start];
+  // The 0 byte after the text starts no name.
+  if (!(chars::Classes[first] & chars::NameStart)) [[unlikely]] return NextIsModifierWordSlowly();
   InParamList |= InParens;
   const std::int32_t end = SkipIdentChars(start);
+  if (static_cast<std::uint32_t>(end) - static_cast<std::uint32_t>(ProgressQuietLow) >= ProgressQuietSpan) {
+    [[unlikely]] ReportProgressAt(end);
+  }
+  const auto length = static_cast<std::size_t>(end - start);
+  return MayBeModifierWord(static_cast<char>(first), length) &&
+         IsModifierWord(std::string_view(TextChars() + start, length));
+}
+
+// Anything but a name ahead takes the whole look-ahead.
+[[gnu::noinline]] bool TFormatter::NextIsModifierWordSlowly() {
+  PeekAhead();
+  return IsModifierWord(NextUp);
+}
+
+// The progress report a read that ends at End makes.
+[[gnu::noinline]] void TFormatter::ReportProgressAt(std::int32_t End) {
   const std::int32_t savedPos = Pos;
-  Pos = end;
+  Pos = End;
   ReportProgress();
   Pos = savedPos;
-  const auto length = static_cast<std::size_t>(end - start);
-  return MayBeModifierWord(first, length) && IsModifierWord(std::string_view(TextChars() + start, length));
 }
 
 char TFormatter::PeekFirstChar() {
