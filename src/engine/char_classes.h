@@ -45,10 +45,16 @@ inline constexpr std::array<std::uint8_t, 256> Classes = MakeClasses();
 // What the first byte of a token that is no word (words are told apart first, by
 // the Ident class) makes of it: one table look-up settles an operator run, the most
 // frequent of them, instead of a chain of tests every read.
-enum class TStart : std::uint8_t { Operator, Semicolon, Quote, DoubleQuote, Brace, Paren };
+// (Word: the word characters, Nul: the 0 byte, which ends the text or, within it,
+// reads as an operator run; the reader tells both apart before it looks here.)
+enum class TStart : std::uint8_t { Operator, Semicolon, Quote, DoubleQuote, Brace, Paren, Word, Nul };
 
 constexpr std::array<TStart, 256> MakeStarts() {
   std::array<TStart, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    if (Classes[c] & Ident) t[c] = TStart::Word;
+  }
+  t[0] = TStart::Nul;
   t[';'] = TStart::Semicolon;
   t['\''] = TStart::Quote;
   t['"'] = TStart::DoubleQuote;

@@ -227,7 +227,7 @@ class TFormatter : public TTextStore {
   void ReadRawTokenAtPos();
   // The read's paths (NextToken takes the shortest).
   void NextTokenAfterBlanks();
-  void NextTokenAtPos();
+  void NextTokenAt(std::int32_t P);
   void ReadName(std::int32_t P);
   void NextOperatorRun();
   void NextOperatorRunSlowly();
@@ -235,6 +235,9 @@ class TFormatter : public TTextStore {
   void SettleToken();
   void ReadQuoted(char Quote);
   void ReadWord();
+  bool ReadWordChars();
+  void NextWord();
+  void NextWordReadingOn(std::int32_t Start);
   [[gnu::noinline]] void ReadWordOn(std::int32_t Start);
   bool PrevRawEndsOperand() const;
   void ReadDirective(bool Paren);

@@ -183,8 +183,7 @@ void TFormatter::NextToken() {
   if (k & Skippable) return NextTokenAfterBlanks();
   Pos = p;
   LineBreakBefore = 0;
-  if (k & chars::NameStart) [[likely]] return ReadName(p);
-  NextTokenAtPos();
+  NextTokenAt(p);
 }
 
 // The read past more blanks or a comment: the skip, then the same paths.
@@ -193,22 +192,26 @@ void TFormatter::NextToken() {
   const std::int32_t p = SkipBlanksAndCommentsCached(Pos, &lineEnd);
   Pos = p;
   LineBreakBefore = lineEnd;
-  if (chars::Classes[Text()[p]] & chars::NameStart) return ReadName(p);
-  NextTokenAtPos();
+  NextTokenAt(p);
 }
 
-// Any token but a short name with the index at hand: the most frequent, the operator
-// runs and «;», by their own paths, which call nothing that returns.
-[[gnu::noinline]] void TFormatter::NextTokenAtPos() {
-  const std::uint8_t c = Text()[Pos];
+// The token at P (Pos) by the most frequent kinds first, each by its own path, which
+// calls nothing that returns: short names, the operator runs, «;»; the rest by the
+// whole read.
+[[gnu::always_inline]] inline void TFormatter::NextTokenAt(std::int32_t P) {
+  const std::uint8_t* text = Text();
+  const std::uint8_t c = text[P];
+  if (chars::Classes[c] & chars::NameStart) [[likely]] return ReadName(P);
   const chars::TStart start = chars::Starts[c];
-  const bool run = start == chars::TStart::Operator || (start == chars::TStart::Paren && At(Pos + 1) != '*');
-  if (run && !IsIdent(static_cast<char>(c)) && !AtEnd()) return NextOperatorRun();
-  if (c == ';') {
-    TakeRange(Pos, Pos + 1);
+  if (start == chars::TStart::Operator || (start == chars::TStart::Paren && text[P + 1] != '*')) {
+    return NextOperatorRun();
+  }
+  if (start == chars::TStart::Semicolon) {
+    TakeRange(P, P + 1);
     ++Pos;
     return SettleToken();
   }
+  if (start == chars::TStart::Word) return NextWord();
   NextOtherToken();
 }
 
@@ -267,7 +270,7 @@ void TFormatter::NextToken() {
   const std::uint8_t* at = Text() + P;
   const std::uint32_t ends = chars::NonIdentMask16(at);
   const TWordIndex* index = WordIndex();
-  if (ends == 0 || index == nullptr) [[unlikely]] return NextTokenAtPos();
+  if (ends == 0 || index == nullptr) [[unlikely]] return NextOtherToken();
   const auto n = static_cast<std::size_t>(std::countr_zero(ends));
   const char* word = reinterpret_cast<const char*>(at);
   const word_index::TKey key = word_index::ReadKey(word, n, UpperText.data());
@@ -325,17 +328,33 @@ bool EndsInLoneCaret(std::string_view Word) {
 // the words that may read on.
 [[gnu::always_inline]] inline void TFormatter::ReadWord() {
   const std::int32_t start = Pos;
+  if (ReadWordChars()) ReadWordOn(start);
+}
+
+// RawToken := the word characters from Pos on; whether the word may read on past them.
+[[gnu::always_inline]] inline bool TFormatter::ReadWordChars() {
+  const std::int32_t start = Pos;
   Pos = SkipIdentChars(Pos);
   TakeRange(start, Pos);
   const char first = At(start);
-  if (!(chars::Classes[static_cast<std::uint8_t>(first)] & chars::NameStart)) [[unlikely]] {
-    // A number reads on only where a sign follows an "E"; of the other words only
-    // those of "^" and "#" may.
-    if (IsDigit(first) ? (At(Pos - 1) | 0x20) == 'e' && (At(Pos) == '+' || At(Pos) == '-')
-                       : first == '#' || first == '^') {
-      ReadWordOn(start);
-    }
-  }
+  if (chars::Classes[static_cast<std::uint8_t>(first)] & chars::NameStart) [[likely]] return false;
+  // A number reads on only where a sign follows an "E"; of the other words only
+  // those of "^" and "#" may.
+  return IsDigit(first) ? (At(Pos - 1) | 0x20) == 'e' && (At(Pos) == '+' || At(Pos) == '-')
+                        : first == '#' || first == '^';
+}
+
+// A word that starts no name (a number, a code, «$FF»): read and settled, reading on
+// out of line.
+[[gnu::noinline]] void TFormatter::NextWord() {
+  const std::int32_t start = Pos;
+  if (ReadWordChars()) [[unlikely]] return NextWordReadingOn(start);
+  SettleToken();
+}
+
+[[gnu::noinline]] void TFormatter::NextWordReadingOn(std::int32_t Start) {
+  ReadWordOn(Start);
+  SettleToken();
 }
 
 // A number keeps the signed exponent: «1.5e-3» reads «5e-3» as one word. «^[», «^\»
