@@ -84,6 +84,38 @@ constexpr std::array<std::uint8_t, 256> MakeRunBytes() {
 
 inline constexpr std::array<std::uint8_t, 256> RunBytes = MakeRunBytes();
 
+// The same rules for the reader's one-byte runs, as two look-ups: what the byte
+// after the run's first is (RunNext), and in which of those cases the first byte is
+// a run of its own (RunFirst: given a space, or followed by a byte that ends the run;
+// none for the bytes that need a closer look, but "(" and ")", which are marked).
+enum : std::uint8_t { NextTight = 1, NextEquals = 2, NextOther = 4, NextStops = 8, OpensParen = 16, ClosesParen = 32 };
+constexpr std::uint8_t NextSpaced = NextTight | NextEquals | NextOther;
+
+constexpr std::array<std::uint8_t, 256> MakeRunNext() {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    t[c] = (Classes[c] & Tight) ? NextTight : c == '=' ? NextEquals : NextOther;
+    if (RunBytes[c] & RunStop) t[c] |= NextStops;
+  }
+  return t;
+}
+
+constexpr std::array<std::uint8_t, 256> MakeRunFirst() {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    if ((RunBytes[c] & RunLook) && c != '(' && c != ')') continue;
+    t[c] = NextStops;
+    if (RunBytes[c] & Spaced) t[c] |= NextEquals | NextOther;
+    if (RunBytes[c] & SpacedBeforeAnyButEquals) t[c] |= NextTight | NextOther;
+  }
+  t['('] |= OpensParen;
+  t[')'] |= ClosesParen;
+  return t;
+}
+
+inline constexpr std::array<std::uint8_t, 256> RunNext = MakeRunNext();
+inline constexpr std::array<std::uint8_t, 256> RunFirst = MakeRunFirst();
+
 inline bool IsIdent(char c) { return Classes[static_cast<std::uint8_t>(c)] & Ident; }
 inline bool IsBlank(char c) { return Classes[static_cast<std::uint8_t>(c)] & Blank; }
 inline bool IsTight(char c) { return Classes[static_cast<std::uint8_t>(c)] & Tight; }

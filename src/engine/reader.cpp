@@ -222,22 +222,24 @@ void TFormatter::NextToken() {
   const std::uint8_t* text = Text();
   const std::int32_t p = Pos;
   const std::uint8_t c = text[p];
-  const std::uint8_t k = chars::RunBytes[c];
   const std::uint8_t next = text[p + 1];
-  const bool spaced = GetsSpace(k, static_cast<char>(next));
-  // A "(" here opens no comment: that start is no run.
-  const bool plain = !(k & chars::RunLook) || c == '(' || (c == ')' && !InObject);
-  if (!plain || !(spaced || (chars::RunBytes[next] & chars::RunStop))) return NextOperatorRunSlowly();
-  if (c == '(') {
-    InParens = 1;
-    ++ParenDepth;
-  } else if (c == ')') {
-    InParens = 0;
-    InParamList = 0;
-    if (ParenDepth > 0) --ParenDepth;
+  const std::uint8_t first = chars::RunFirst[c];
+  // Not 0: the run is this one byte; with a bit of NextSpaced, it is given a space.
+  // (A "(" here opens no comment: that start is no run.)
+  const std::uint8_t alone = first & chars::RunNext[next];
+  if (alone == 0 || (c == ')' && InObject)) return NextOperatorRunSlowly();
+  if (first & (chars::OpensParen | chars::ClosesParen)) {
+    if (first & chars::OpensParen) {
+      InParens = 1;
+      ++ParenDepth;
+    } else {
+      InParens = 0;
+      InParamList = 0;
+      if (ParenDepth > 0) --ParenDepth;
+    }
   }
   Pos = p + 1;
-  if (!spaced) {
+  if (!(alone & chars::NextSpaced)) {
     TakeRange(p, p + 1);
   } else if (next == ' ') {
     TakeRange(p, p + 2);  // the space that stands behind it
