@@ -230,6 +230,8 @@ class TFormatter : public TTextStore {
   void NextTokenAt(std::int32_t P);
   void ReadName(std::int32_t P);
   void NextOperatorRun();
+  void NextTwoByteRun();
+  void SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced, std::uint8_t Next);
   void NextOperatorRunSlowly();
   void NextOtherToken();
   void SettleToken();

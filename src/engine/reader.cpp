@@ -227,7 +227,8 @@ void TFormatter::NextToken() {
   // Not 0: the run is this one byte; with a bit of NextSpaced, it is given a space.
   // (A "(" here opens no comment: that start is no run.)
   const std::uint8_t alone = first & chars::RunNext[next];
-  if (alone == 0 || (c == ')' && InObject)) return NextOperatorRunSlowly();
+  if (alone == 0) return NextTwoByteRun();
+  if (c == ')' && InObject) return NextOperatorRunSlowly();
   if (first & (chars::OpensParen | chars::ClosesParen)) {
     if (first & chars::OpensParen) {
       InParens = 1;
@@ -238,13 +239,35 @@ void TFormatter::NextToken() {
       if (ParenDepth > 0) --ParenDepth;
     }
   }
-  Pos = p + 1;
-  if (!(alone & chars::NextSpaced)) {
-    TakeRange(p, p + 1);
-  } else if (next == ' ') {
-    TakeRange(p, p + 2);  // the space that stands behind it
+  SettleShortRun(p, 1, alone & chars::NextSpaced, next);
+}
+
+// A run that goes on past its first byte: the two-byte runs of bytes that need no
+// closer look («:=», «<>», «..», «^.») are settled as the one-byte runs; the rest by
+// the whole run's read.
+[[gnu::noinline]] void TFormatter::NextTwoByteRun() {
+  const std::uint8_t* text = Text();
+  const std::int32_t p = Pos;
+  const std::uint8_t first = chars::RunFirst[text[p]];
+  const std::uint8_t second = chars::RunFirst[text[p + 1]];
+  const std::uint8_t next = text[p + 2];
+  const std::uint8_t alone = second & chars::RunNext[next];
+  constexpr std::uint8_t Parens = chars::OpensParen | chars::ClosesParen;
+  if (first == 0 || ((first | second) & Parens) || alone == 0) return NextOperatorRunSlowly();
+  SettleShortRun(p, 2, alone & chars::NextSpaced, next);
+}
+
+// The run of the N bytes at P, Next the byte behind it, settled: when it is given a
+// space, with the one that stands there, or else one added.
+[[gnu::always_inline]] inline void TFormatter::SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced,
+                                                              std::uint8_t Next) {
+  Pos = P + N;
+  if (!Spaced) {
+    TakeRange(P, P + N);
+  } else if (Next == ' ') {
+    TakeRange(P, P + N + 1);
   } else {
-    TakeRange(p, p + 1);
+    TakeRange(P, P + N);
     EndShortRun();
   }
   SettleToken();
