@@ -227,7 +227,7 @@ class TFormatter : public TTextStore {
   void ReadRawTokenAtPos();
   // The read's paths (NextToken takes the shortest).
   void NextTokenAfterBlanks();
-  void NextTokenAt(std::int32_t P);
+  void NextTokenAt(std::int32_t P, std::uint8_t C);
   void ReadName(std::int32_t P);
   void NextOperatorRun();
   void NextTwoByteRun();

@@ -179,31 +179,28 @@ void TFormatter::NextToken() {
   constexpr std::uint8_t Skippable = chars::Blank | chars::MayOpenComment;
   const std::uint8_t* text = Text();
   const std::int32_t p = Pos + (text[Pos] == ' ');
-  const std::uint8_t k = chars::Classes[text[p]];
-  if (k & Skippable) return NextTokenAfterBlanks();
-  Pos = p;
+  const std::uint8_t c = text[p];
+  if (chars::Classes[c] & Skippable) return NextTokenAfterBlanks();
   LineBreakBefore = 0;
-  NextTokenAt(p);
+  NextTokenAt(p, c);
 }
 
 // The read past more blanks or a comment: the skip, then the same paths.
 [[gnu::noinline]] void TFormatter::NextTokenAfterBlanks() {
   std::uint8_t lineEnd = 0;
   const std::int32_t p = SkipBlanksAndCommentsCached(Pos, &lineEnd);
-  Pos = p;
   LineBreakBefore = lineEnd;
-  NextTokenAt(p);
+  NextTokenAt(p, Text()[p]);
 }
 
-// The token at P (Pos) by the most frequent kinds first, each by its own path, which
-// calls nothing that returns: short names, the operator runs, «;»; the rest by the
-// whole read.
-[[gnu::always_inline]] inline void TFormatter::NextTokenAt(std::int32_t P) {
-  const std::uint8_t* text = Text();
-  const std::uint8_t c = text[P];
-  if (chars::Classes[c] & chars::NameStart) [[likely]] return ReadName(P);
-  const chars::TStart start = chars::Starts[c];
-  if (start == chars::TStart::Operator || (start == chars::TStart::Paren && text[P + 1] != '*')) {
+// The token at P, whose first byte is C, by the most frequent kinds first, each by its
+// own path, which calls nothing that returns: short names, the operator runs, «;»; the
+// rest by the whole read. Pos moves to P here (a name's read moves it past the name).
+[[gnu::always_inline]] inline void TFormatter::NextTokenAt(std::int32_t P, std::uint8_t C) {
+  if (chars::Classes[C] & chars::NameStart) [[likely]] return ReadName(P);
+  Pos = P;
+  const chars::TStart start = chars::Starts[C];
+  if (start == chars::TStart::Operator || (start == chars::TStart::Paren && Text()[P + 1] != '*')) {
     return NextOperatorRun();
   }
   if (start == chars::TStart::Semicolon) {
@@ -295,13 +292,17 @@ void TFormatter::NextToken() {
   const std::uint8_t* at = Text() + P;
   const std::uint32_t ends = chars::NonIdentMask16(at);
   const TWordIndex* index = WordIndex();
-  if (ends == 0 || index == nullptr) [[unlikely]] return NextOtherToken();
+  if (ends == 0 || index == nullptr) [[unlikely]] {
+    Pos = P;
+    return NextOtherToken();
+  }
   const auto n = static_cast<std::size_t>(std::countr_zero(ends));
   const char* word = reinterpret_cast<const char*>(at);
-  const word_index::TKey key = word_index::ReadKey(word, n, UpperText.data());
+  char* upper = UpperText.data();
+  const word_index::TKey key = word_index::ReadKey(word, n, upper);
   Pos = P + static_cast<std::int32_t>(n);
   RawToken = TTokenView(word, n);
-  UpToken = TTokenView(UpperText.data(), n);
+  UpToken = TTokenView(upper, n);
   SettleName(index->FindKey(key, n));
 }
 
