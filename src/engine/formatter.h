@@ -334,8 +334,9 @@ class TFormatter : public TTextStore {
   // PeekToken without handing back a copy: only NextUp (and PeekResult) are set.
   void PeekAhead();
   bool NextIsModifierWord();
+  bool IsModifierWordAt(std::int32_t Start);
+  bool IsLongModifierWordAt(std::int32_t Start);
   bool NextIsModifierWordSlowly();
-  void ReportProgressAt(std::int32_t End);
 
   // Layout helpers shared by the handlers.
   void DefaultLayout();

@@ -707,31 +707,44 @@ bool TFormatter::NextIsModifierWord() {
   LookingAhead = 1;  // as in PeekAhead: the later read records any comments
   const std::int32_t start = SkipBlanksAndComments(Pos, nullptr);
   LookingAhead = 0;
-  const std::uint8_t first = Text()[start];
+  return IsModifierWordAt(start);
+}
+
+// The look past the skip, apart so that it calls nothing that returns: the skip's
+// call, the only one, then saves only this object's address. Names of up to fifteen
+// characters are settled here, unless the progress report is due.
+[[gnu::noinline]] bool TFormatter::IsModifierWordAt(std::int32_t Start) {
+  const std::uint8_t* at = Text() + Start;
+  const std::uint8_t first = *at;
   // The 0 byte after the text starts no name.
   if (!(chars::Classes[first] & chars::NameStart)) [[unlikely]] return NextIsModifierWordSlowly();
   InParamList |= InParens;
-  const std::int32_t end = SkipIdentChars(start);
+  const std::uint32_t ends = chars::NonIdentMask16(at);
+  if (ends == 0) [[unlikely]] return IsLongModifierWordAt(Start);
+  const std::int32_t end = Start + std::countr_zero(ends);
   if (static_cast<std::uint32_t>(end) - static_cast<std::uint32_t>(ProgressQuietLow) >= ProgressQuietSpan) {
-    [[unlikely]] ReportProgressAt(end);
+    [[unlikely]] return IsLongModifierWordAt(Start);
   }
-  const auto length = static_cast<std::size_t>(end - start);
-  return MayBeModifierWord(static_cast<char>(first), length) &&
-         IsModifierWord(std::string_view(TextChars() + start, length));
+  const auto length = static_cast<std::size_t>(end - Start);
+  if (!MayBeModifierWord(static_cast<char>(first), length)) return false;
+  return IsModifierWord(std::string_view(reinterpret_cast<const char*>(at), length));
+}
+
+// The same for any name, with the progress report its read makes.
+[[gnu::noinline]] bool TFormatter::IsLongModifierWordAt(std::int32_t Start) {
+  const std::int32_t end = SkipIdentChars(Start);
+  const std::int32_t savedPos = Pos;
+  Pos = end;
+  ReportProgress();
+  Pos = savedPos;
+  const auto length = static_cast<std::size_t>(end - Start);
+  return MayBeModifierWord(At(Start), length) && IsModifierWord(std::string_view(TextChars() + Start, length));
 }
 
 // Anything but a name ahead takes the whole look-ahead.
 [[gnu::noinline]] bool TFormatter::NextIsModifierWordSlowly() {
   PeekAhead();
   return IsModifierWord(NextUp);
-}
-
-// The progress report a read that ends at End makes.
-[[gnu::noinline]] void TFormatter::ReportProgressAt(std::int32_t End) {
-  const std::int32_t savedPos = Pos;
-  Pos = End;
-  ReportProgress();
-  Pos = savedPos;
 }
 
 char TFormatter::PeekFirstChar() {
