@@ -237,7 +237,7 @@ class TFormatter : public TTextStore {
   void SettleToken();
   void ReadQuoted(char Quote);
   void ReadWord();
-  bool ReadWordChars();
+  bool ReadWordChars(std::int32_t End);
   void NextWord();
   void NextWordReadingOn(std::int32_t Start);
   [[gnu::noinline]] void ReadWordOn(std::int32_t Start);

@@ -354,13 +354,14 @@ bool EndsInLoneCaret(std::string_view Word) {
 // the words that may read on.
 [[gnu::always_inline]] inline void TFormatter::ReadWord() {
   const std::int32_t start = Pos;
-  if (ReadWordChars()) ReadWordOn(start);
+  if (ReadWordChars(SkipIdentChars(Pos))) ReadWordOn(start);
 }
 
-// RawToken := the word characters from Pos on; whether the word may read on past them.
-[[gnu::always_inline]] inline bool TFormatter::ReadWordChars() {
+// RawToken := the word characters from Pos to End; whether the word may read on past
+// them.
+[[gnu::always_inline]] inline bool TFormatter::ReadWordChars(std::int32_t End) {
   const std::int32_t start = Pos;
-  Pos = SkipIdentChars(Pos);
+  Pos = End;
   TakeRange(start, Pos);
   const char first = At(start);
   if (chars::Classes[static_cast<std::uint8_t>(first)] & chars::NameStart) [[likely]] return false;
@@ -374,7 +375,9 @@ bool EndsInLoneCaret(std::string_view Word) {
 // out of line.
 [[gnu::noinline]] void TFormatter::NextWord() {
   const std::int32_t start = Pos;
-  if (ReadWordChars()) [[unlikely]] return NextWordReadingOn(start);
+  const std::uint32_t ends = chars::NonIdentMask16(Text() + start);
+  if (ends == 0) [[unlikely]] return NextOtherToken();  // sixteen word characters or more
+  if (ReadWordChars(start + std::countr_zero(ends))) [[unlikely]] return NextWordReadingOn(start);
   SettleToken();
 }
 
