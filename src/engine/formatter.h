@@ -231,10 +231,11 @@ class TFormatter : public TTextStore {
   void ReadName(std::int32_t P);
   void NextOperatorRun();
   void NextTwoByteRun();
-  void SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced, std::uint8_t Next);
+  void SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced, std::uint8_t Next, std::uint8_t First);
   void NextOperatorRunSlowly();
   void NextOtherToken();
   void SettleToken();
+  void SettleToken(std::uint8_t First);
   void ReadQuoted(char Quote);
   void ReadWord();
   bool ReadWordChars(std::int32_t End);
@@ -258,6 +259,7 @@ class TFormatter : public TTextStore {
   [[gnu::noinline]] int FindUpperSlotSlowly(std::string_view Upper) const;
   // The read's look-up and re-casing (engine/token_case.h, inline in the reader).
   void RecaseToken();
+  void RecaseToken(std::uint8_t First);
   const TWordIndex* CurrentIndex() const;
   const TWordIndex* WordIndex() const;
   void SettleName(const TWordIndex::TEntry* Found);

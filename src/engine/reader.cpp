@@ -206,7 +206,7 @@ void TFormatter::NextToken() {
   if (start == chars::TStart::Semicolon) {
     TakeRange(P, P + 1);
     ++Pos;
-    return SettleToken();
+    return SettleToken(';');
   }
   if (start == chars::TStart::Word) return NextWord();
   NextOtherToken();
@@ -236,7 +236,7 @@ void TFormatter::NextToken() {
       if (ParenDepth > 0) --ParenDepth;
     }
   }
-  SettleShortRun(p, 1, alone & chars::NextSpaced, next);
+  SettleShortRun(p, 1, alone & chars::NextSpaced, next, c);
 }
 
 // A run that goes on past its first byte: the two-byte runs of bytes that need no
@@ -251,13 +251,13 @@ void TFormatter::NextToken() {
   const std::uint8_t alone = second & chars::RunNext[next];
   constexpr std::uint8_t Parens = chars::OpensParen | chars::ClosesParen;
   if (first == 0 || ((first | second) & Parens) || alone == 0) return NextOperatorRunSlowly();
-  SettleShortRun(p, 2, alone & chars::NextSpaced, next);
+  SettleShortRun(p, 2, alone & chars::NextSpaced, next, text[p]);
 }
 
-// The run of the N bytes at P, Next the byte behind it, settled: when it is given a
-// space, with the one that stands there, or else one added.
+// The run of the N bytes at P, First its first byte, Next the byte behind it,
+// settled: when it is given a space, with the one that stands there, or else one added.
 [[gnu::always_inline]] inline void TFormatter::SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced,
-                                                              std::uint8_t Next) {
+                                                              std::uint8_t Next, std::uint8_t First) {
   Pos = P + N;
   if (!Spaced) {
     TakeRange(P, P + N);
@@ -267,7 +267,7 @@ void TFormatter::NextToken() {
     TakeRange(P, P + N);
     EndShortRun();
   }
-  SettleToken();
+  SettleToken(First);
 }
 
 [[gnu::noinline]] void TFormatter::NextOperatorRunSlowly() {
@@ -284,6 +284,12 @@ void TFormatter::NextToken() {
 [[gnu::always_inline]] inline void TFormatter::SettleToken() {
   Token = RawToken;
   RecaseToken();
+}
+
+// The same for a token whose first byte, First, the read already has.
+[[gnu::always_inline]] inline void TFormatter::SettleToken(std::uint8_t First) {
+  Token = RawToken;
+  RecaseToken(First);
 }
 
 // A name at P (Pos): its word characters, in the one sixteen-byte block that also

@@ -74,9 +74,12 @@ inline void TFormatter::ApplyTokenCase(int S, const char* Spelling, bool Name) {
 // written as they are. (The empty token at the end of the text is one of them: the
 // search could land only on an empty slot, whose word is as empty.) The rest is out
 // of line, so the settled tokens' paths call nothing that returns.
-inline void TFormatter::RecaseToken() {
+inline void TFormatter::RecaseToken() { RecaseToken(static_cast<std::uint8_t>(RawToken[0])); }
+
+// The same, First the token's first byte (the empty token's: 0).
+inline void TFormatter::RecaseToken(std::uint8_t First) {
   const TWordIndex* index = Keywords == IndexedTable && KeywordCount == IndexedCount ? ActiveIndex : nullptr;
-  if (index != nullptr && index->First[static_cast<std::uint8_t>(RawToken[0])] == 0 && IdentCase == 3) [[likely]] {
+  if (index != nullptr && index->First[First] == 0 && IdentCase == 3) [[likely]] {
     TokenKind = TWordKind::Other;
     UpToken = Token;
     return ReportProgress();
