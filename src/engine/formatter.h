@@ -234,6 +234,7 @@ class TFormatter : public TTextStore {
   void SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced, std::uint8_t Next, std::uint8_t First);
   void NextOperatorRunSlowly();
   void NextOtherToken();
+  void NextQuoted();
   void SettleToken();
   void SettleToken(std::uint8_t First);
   void ReadQuoted(char Quote);

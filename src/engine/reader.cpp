@@ -209,6 +209,7 @@ void TFormatter::NextToken() {
     return SettleToken(';');
   }
   if (start == chars::TStart::Word) return NextWord();
+  if (start == chars::TStart::Quote) return NextQuoted();
   NextOtherToken();
 }
 
@@ -273,6 +274,18 @@ void TFormatter::NextToken() {
 [[gnu::noinline]] void TFormatter::NextOperatorRunSlowly() {
   ReadOperatorRun();
   SettleToken();
+}
+
+// A literal whose closing quote stands within the next fifteen bytes is settled by
+// one sixteen-byte look (the bytes after the text are no quotes), the others by the
+// whole read.
+[[gnu::noinline]] void TFormatter::NextQuoted() {
+  const std::int32_t p = Pos;
+  const std::uint32_t quotes = chars::ByteMask16(Text() + p + 1, '\'');
+  if (quotes == 0) return NextOtherToken();
+  Pos = p + 2 + std::countr_zero(quotes);
+  TakeRange(p, Pos);
+  SettleToken('\'');
 }
 
 [[gnu::noinline]] void TFormatter::NextOtherToken() {

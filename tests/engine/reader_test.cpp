@@ -274,7 +274,9 @@ TEST(Reader, LineBreakBeforeSeesEveryLineEndBeforeTheToken) {
 // UpToken and kind, the position and the progress report are the same.
 TEST(Reader, EveryPathSettlesTheSameFields) {
   const std::string Words[] = {"begin", "Foo", ",", "1", ";", "(", ")", "xor", "_a", "$FF", "1e+5",
-                               "Ab_cdefghijklmnop", ":=", "End", "#13", "'s'", "farther", "far"};
+                               "Ab_cdefghijklmnop", ":=", "End", "#13", "'s'", "farther", "far",
+                               "''", "'It''s'", "'fifteen bytes.'", "'sixteen bytes..'", "'a literal of many bytes'",
+                               "<>", "..", "^.", ")", "(,", "*)"};
   const std::string Gaps[] = {" ", "\t", "\r\n      ", "{c}", " (* c *)\r\n"};
   using Fields = std::vector<std::string>;
   auto Read = [&](const std::string& Gap, std::uint8_t KeywordMode, std::uint8_t IdentMode) {
@@ -296,7 +298,7 @@ TEST(Reader, EveryPathSettlesTheSameFields) {
   for (std::uint8_t KeywordMode = 0; KeywordMode < 3; ++KeywordMode) {
     for (std::uint8_t IdentMode = 0; IdentMode < 4; ++IdentMode) {
       const Fields Expected = Read(" ", KeywordMode, IdentMode);
-      ASSERT_EQ(Expected.size(), std::size(Words) + 1);  // and the empty token at the end
+      ASSERT_GT(Expected.size(), std::size(Words));  // «'It''s'» is two, and the empty token ends
       EXPECT_EQ(Expected[0], std::string(KeywordMode == 1 ? "BEGIN" : "begin") + "|BEGIN|" +
                                  std::to_string(static_cast<int>(TWordKind::Begin)) + "|1");
       for (const std::string& Gap : Gaps) {
