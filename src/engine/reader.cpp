@@ -80,9 +80,9 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
   return c == '{' ? At(P + 1) != '$' : At(P + 1) == '*' && At(P + 2) != '$';
 }
 
-// Out of line: inline, its entry test would move into every reader. Its usual case,
-// fewer than sixteen blanks and no comment behind them, calls nothing.
-[[gnu::noinline]] std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd) {
+// Inline in the skip's few callers (the read's shortest paths do not come here). Its
+// usual case, fewer than sixteen blanks and no comment behind them, calls nothing.
+[[gnu::always_inline]] inline std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd) {
   if (P >= Size) return P;
   std::uint32_t lineEnds = 0;
   const std::uint32_t ends = chars::NonBlankMask16(Text() + P, lineEnds);
