@@ -74,6 +74,7 @@ const TWordIndex* TFormatter::IndexFor(const std::uint8_t* Table, std::int16_t C
   IndexedTable = Table;
   IndexedCount = Count;
   ActiveIndex = found;
+  KindIndex = found && found->CoversKinds ? found : nullptr;
   return found;
 }
 
@@ -87,6 +88,7 @@ void TFormatter::IndexTable(TIndexedTable& Entry, const std::uint8_t* Table, std
                             const TWordTable& BuiltIn, const TWordIndex& BuiltInIndex) {
   IndexedTable = nullptr;
   ActiveIndex = nullptr;
+  KindIndex = nullptr;
   Entry.Table = Table;
   Entry.Count = Count;
   if (Count == BuiltIn.Count && std::memcmp(Table, BuiltIn.Items, static_cast<std::size_t>(Count) * SlotSize) == 0) {

@@ -13,7 +13,7 @@
 
 namespace chars {
 
-enum : std::uint8_t { Ident = 1, Blank = 2, Tight = 4, Operator = 8, RunEnd = 16, LineEnd = 32, MayOpenComment = 64, MayReadOn = 128 };
+enum : std::uint8_t { Ident = 1, Blank = 2, Tight = 4, Operator = 8, RunEnd = 16, LineEnd = 32, MayOpenComment = 64, NameStart = 128 };
 
 constexpr std::array<std::uint8_t, 256> MakeClasses() {
   std::array<std::uint8_t, 256> t{};
@@ -25,10 +25,11 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
   for (char c : {'\n', '\r'}) t[static_cast<std::uint8_t>(c)] |= LineEnd;
   for (char c : {'{', '('}) t[static_cast<std::uint8_t>(c)] |= MayOpenComment;
   for (char c : {',', '.', ';'}) t[static_cast<std::uint8_t>(c)] |= Tight;
-  // Words that may read on past their word characters: numbers with a signed
-  // exponent, control characters written with "^" or "#".
-  for (int c = '0'; c <= '9'; ++c) t[c] |= MayReadOn;
-  for (char c : {'#', '^'}) t[static_cast<std::uint8_t>(c)] |= MayReadOn;
+  // What starts a name: the words the reader settles on its shortest path (the
+  // other words may read on, or start no name).
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] |= NameStart;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] |= NameStart;
+  t['_'] |= NameStart;
   for (char c : {'*', '+', ',', '-', '/', '=', '['}) t[static_cast<std::uint8_t>(c)] |= Operator;
   // What ends an operator run by itself (a "(" does only before "*", a '"' only in
   // an assembler block).
@@ -44,10 +45,16 @@ inline constexpr std::array<std::uint8_t, 256> Classes = MakeClasses();
 // What the first byte of a token that is no word (words are told apart first, by
 // the Ident class) makes of it: one table look-up settles an operator run, the most
 // frequent of them, instead of a chain of tests every read.
-enum class TStart : std::uint8_t { Operator, Semicolon, Quote, DoubleQuote, Brace, Paren };
+// (Word: the word characters, Nul: the 0 byte, which ends the text or, within it,
+// reads as an operator run; the reader tells both apart before it looks here.)
+enum class TStart : std::uint8_t { Operator, Semicolon, Quote, DoubleQuote, Brace, Paren, Word, Nul };
 
 constexpr std::array<TStart, 256> MakeStarts() {
   std::array<TStart, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    if (Classes[c] & Ident) t[c] = TStart::Word;
+  }
+  t[0] = TStart::Nul;
   t[';'] = TStart::Semicolon;
   t['\''] = TStart::Quote;
   t['"'] = TStart::DoubleQuote;
@@ -76,6 +83,38 @@ constexpr std::array<std::uint8_t, 256> MakeRunBytes() {
 }
 
 inline constexpr std::array<std::uint8_t, 256> RunBytes = MakeRunBytes();
+
+// The same rules for the reader's one-byte runs, as two look-ups: what the byte
+// after the run's first is (RunNext), and in which of those cases the first byte is
+// a run of its own (RunFirst: given a space, or followed by a byte that ends the run;
+// none for the bytes that need a closer look, but "(" and ")", which are marked).
+enum : std::uint8_t { NextTight = 1, NextEquals = 2, NextOther = 4, NextStops = 8, OpensParen = 16, ClosesParen = 32 };
+constexpr std::uint8_t NextSpaced = NextTight | NextEquals | NextOther;
+
+constexpr std::array<std::uint8_t, 256> MakeRunNext() {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    t[c] = (Classes[c] & Tight) ? NextTight : c == '=' ? NextEquals : NextOther;
+    if (RunBytes[c] & RunStop) t[c] |= NextStops;
+  }
+  return t;
+}
+
+constexpr std::array<std::uint8_t, 256> MakeRunFirst() {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    if ((RunBytes[c] & RunLook) && c != '(' && c != ')') continue;
+    t[c] = NextStops;
+    if (RunBytes[c] & Spaced) t[c] |= NextEquals | NextOther;
+    if (RunBytes[c] & SpacedBeforeAnyButEquals) t[c] |= NextTight | NextOther;
+  }
+  t['('] |= OpensParen;
+  t[')'] |= ClosesParen;
+  return t;
+}
+
+inline constexpr std::array<std::uint8_t, 256> RunNext = MakeRunNext();
+inline constexpr std::array<std::uint8_t, 256> RunFirst = MakeRunFirst();
 
 inline bool IsIdent(char c) { return Classes[static_cast<std::uint8_t>(c)] & Ident; }
 inline bool IsBlank(char c) { return Classes[static_cast<std::uint8_t>(c)] & Blank; }
@@ -145,6 +184,12 @@ inline std::uint32_t NonIdentMask16(const std::uint8_t* P) {
   return detail::Bits(word) ^ 0xFFFFu;
 }
 
+// Bit i set where byte i is C.
+inline std::uint32_t ByteMask16(const std::uint8_t* P, char C) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  return detail::Bits(_mm_cmpeq_epi8(x, _mm_set1_epi8(C)));
+}
+
 // Bit i set where byte i is no blank; LineEnds: where it is a CR or LF.
 inline std::uint32_t NonBlankMask16(const std::uint8_t* P, std::uint32_t& LineEnds) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
@@ -154,6 +199,12 @@ inline std::uint32_t NonBlankMask16(const std::uint8_t* P, std::uint32_t& LineEn
   return detail::Bits(blank) ^ 0xFFFFu;
 }
 #else
+inline std::uint32_t ByteMask16(const std::uint8_t* P, char C) {
+  std::uint32_t m = 0;
+  for (unsigned i = 0; i < 16; ++i) m |= static_cast<std::uint32_t>(P[i] == static_cast<std::uint8_t>(C)) << i;
+  return m;
+}
+
 inline std::uint32_t NonIdentMask16(const std::uint8_t* P) {
   std::uint32_t m = 0;
   for (unsigned i = 0; i < 16; ++i) m |= static_cast<std::uint32_t>(!(Classes[P[i]] & Ident)) << i;

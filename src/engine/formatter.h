@@ -216,6 +216,7 @@ class TFormatter : public TTextStore {
   std::int32_t FindChar(std::int32_t P, char C) const;
   std::int32_t SkipIdentChars(std::int32_t P) const;
   std::int32_t SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd);
+  std::int32_t SkipBlanksAndCommentsCached(std::int32_t P, std::uint8_t* SawLineEnd);
   // Only from SkipBlanksAndComments, which sets SkipFrom to P first; Once settles a
   // few blanks with no comment behind them and leaves the rest to Slowly.
   std::int32_t SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd);
@@ -229,9 +230,26 @@ class TFormatter : public TTextStore {
   std::int32_t SkipFrom = -1, SkipTo = -1, SkipSize = -1;
   std::uint8_t SkipSawLineEnd = 0;
   bool StopsOperatorRun(std::int32_t P);
+  void StartRead();
   void ReadRawToken();
+  void ReadRawTokenAtPos();
+  // The read's paths (NextToken takes the shortest).
+  void NextTokenAfterBlanks();
+  void NextTokenAt(std::int32_t P, std::uint8_t C);
+  void ReadName(std::int32_t P);
+  void NextOperatorRun();
+  void NextTwoByteRun();
+  void SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced, std::uint8_t Next, std::uint8_t First);
+  void NextOperatorRunSlowly();
+  void NextOtherToken();
+  void NextQuoted();
+  void SettleToken();
+  void SettleToken(std::uint8_t First);
   void ReadQuoted(char Quote);
   void ReadWord();
+  bool ReadWordChars(std::int32_t End);
+  void NextWord();
+  void NextWordReadingOn(std::int32_t Start);
   [[gnu::noinline]] void ReadWordOn(std::int32_t Start);
   bool PrevRawEndsOperand() const;
   void ReadDirective(bool Paren);
@@ -241,6 +259,7 @@ class TFormatter : public TTextStore {
   // Whether the ")" before After ends the line (inside an object type).
   bool BreaksAfterClose(std::int32_t After);
   void EndRun(bool LineEnd);
+  void EndShortRun();
   char FirstCharAhead();
   int FindSlot(std::string_view W) const;
   int FindUpperSlot(std::string_view Upper) const;
@@ -249,8 +268,11 @@ class TFormatter : public TTextStore {
   [[gnu::noinline]] int FindUpperSlotSlowly(std::string_view Upper) const;
   // The read's look-up and re-casing (engine/token_case.h, inline in the reader).
   void RecaseToken();
+  void RecaseToken(std::uint8_t First);
   const TWordIndex* CurrentIndex() const;
-  void RecaseListedToken(const TWordIndex* Index);
+  const TWordIndex* WordIndex() const;
+  void SettleName(const TWordIndex::TEntry* Found);
+  void RecaseListedToken();
   [[gnu::noinline]] void RecaseTokenSlowly();
   void ApplyTokenCase(int S, const char* Spelling, bool Name);
   [[gnu::noinline]] TTokenView SlotWordCopy(int S);
@@ -275,6 +297,8 @@ class TFormatter : public TTextStore {
   mutable const std::uint8_t* IndexedTable = nullptr;
   mutable std::int16_t IndexedCount = -1;
   mutable const TWordIndex* ActiveIndex = nullptr;
+  // ActiveIndex when it gives every word's kind, else null.
+  mutable const TWordIndex* KindIndex = nullptr;
 
   // Closing-parenthesis look-ahead results by position, so the rule stays linear.
   struct CloseLookAhead {
@@ -321,6 +345,9 @@ class TFormatter : public TTextStore {
   // PeekToken without handing back a copy: only NextUp (and PeekResult) are set.
   void PeekAhead();
   bool NextIsModifierWord();
+  bool IsModifierWordAt(std::int32_t Start);
+  bool IsLongModifierWordAt(std::int32_t Start);
+  bool NextIsModifierWordSlowly();
 
   // Layout helpers shared by the handlers.
   // What LayOutPlainToken may place at once: the widest indentation, a token's

@@ -57,6 +57,12 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
   const std::uint8_t* text = Text();
   const std::int32_t afterSpace = P + (text[P] == ' ');
   if (!(chars::Classes[text[afterSpace]] & Skippable)) return afterSpace;
+  return SkipBlanksAndCommentsCached(P, SawLineEnd);
+}
+
+// The skip past the first space, remembered for the read after a look-ahead.
+[[gnu::always_inline]] inline std::int32_t TFormatter::SkipBlanksAndCommentsCached(std::int32_t P,
+                                                                                   std::uint8_t* SawLineEnd) {
   if (P != SkipFrom || Size != SkipSize) {
     SkipFrom = P;
     SkipSize = Size;
@@ -74,9 +80,9 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
   return c == '{' ? At(P + 1) != '$' : At(P + 1) == '*' && At(P + 2) != '$';
 }
 
-// Out of line: inline, its entry test would move into every reader. Its usual case,
-// fewer than sixteen blanks and no comment behind them, calls nothing.
-[[gnu::noinline]] std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd) {
+// Inline in the skip's few callers (the read's shortest paths do not come here). Its
+// usual case, fewer than sixteen blanks and no comment behind them, calls nothing.
+[[gnu::always_inline]] inline std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd) {
   if (P >= Size) return P;
   std::uint32_t lineEnds = 0;
   const std::uint32_t ends = chars::NonBlankMask16(Text() + P, lineEnds);
@@ -122,14 +128,24 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
   return chars::EndsRun(c) || (c == '(' && At(P + 1) == '*') || (InAsmBlock && c == '"');
 }
 
-// The part of a read that a look-ahead repeats: RawToken, Pos and the flags.
-[[gnu::always_inline]] inline void TFormatter::ReadRawToken() {
+// What every read does first: the shifts and the flags of the token before.
+[[gnu::always_inline]] inline void TFormatter::StartRead() {
   PrevRaw = RawToken;
   InParamList |= InParens;
   OpenToken = 0;
+}
+
+// The part of a read that a look-ahead repeats: RawToken, Pos and the flags.
+[[gnu::always_inline]] inline void TFormatter::ReadRawToken() {
+  StartRead();
   std::uint8_t lineEnd = 0;
   Pos = SkipBlanksAndComments(Pos, &lineEnd);
   LineBreakBefore = lineEnd;
+  ReadRawTokenAtPos();
+}
+
+// RawToken from Pos on, past the blanks.
+[[gnu::always_inline]] inline void TFormatter::ReadRawTokenAtPos() {
   if (AtEnd()) [[unlikely]] {
     RawToken.clear();
     return;
@@ -155,10 +171,158 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
   ReadOperatorRun();
 }
 
+// A read keeps its shortest paths free of calls that return (the rest are jumps to
+// out-of-line parts), so it saves and restores no registers: a name that follows no
+// blank or one space, the most frequent token, is read, looked up and settled here.
 void TFormatter::NextToken() {
-  ReadRawToken();
+  StartRead();
+  constexpr std::uint8_t Skippable = chars::Blank | chars::MayOpenComment;
+  const std::uint8_t* text = Text();
+  const std::int32_t p = Pos + (text[Pos] == ' ');
+  const std::uint8_t c = text[p];
+  if (chars::Classes[c] & Skippable) return NextTokenAfterBlanks();
+  LineBreakBefore = 0;
+  NextTokenAt(p, c);
+}
+
+// The read past more blanks or a comment: the skip, then the same paths.
+[[gnu::noinline]] void TFormatter::NextTokenAfterBlanks() {
+  std::uint8_t lineEnd = 0;
+  const std::int32_t p = SkipBlanksAndCommentsCached(Pos, &lineEnd);
+  LineBreakBefore = lineEnd;
+  NextTokenAt(p, Text()[p]);
+}
+
+// The token at P, whose first byte is C, by the most frequent kinds first, each by its
+// own path, which calls nothing that returns: short names, the operator runs, «;»; the
+// rest by the whole read. Pos moves to P here (a name's read moves it past the name).
+[[gnu::always_inline]] inline void TFormatter::NextTokenAt(std::int32_t P, std::uint8_t C) {
+  if (chars::Classes[C] & chars::NameStart) [[likely]] return ReadName(P);
+  Pos = P;
+  const chars::TStart start = chars::Starts[C];
+  if (start == chars::TStart::Operator || (start == chars::TStart::Paren && Text()[P + 1] != '*')) {
+    return NextOperatorRun();
+  }
+  if (start == chars::TStart::Semicolon) {
+    TakeRange(P, P + 1);
+    ++Pos;
+    return SettleToken(';');
+  }
+  if (start == chars::TStart::Word) return NextWord();
+  if (start == chars::TStart::Quote) return NextQuoted();
+  NextOtherToken();
+}
+
+// Most runs are one character: settled here when the next character ends the run or
+// the one character is given a space («, », «(», «:»), with no call that returns;
+// the rest, and a ")" in an object type (it looks ahead), by the whole run's read.
+[[gnu::noinline]] void TFormatter::NextOperatorRun() {
+  const std::uint8_t* text = Text();
+  const std::int32_t p = Pos;
+  const std::uint8_t c = text[p];
+  const std::uint8_t next = text[p + 1];
+  const std::uint8_t first = chars::RunFirst[c];
+  // Not 0: the run is this one byte; with a bit of NextSpaced, it is given a space.
+  // (A "(" here opens no comment: that start is no run.)
+  const std::uint8_t alone = first & chars::RunNext[next];
+  if (alone == 0) return NextTwoByteRun();
+  if (c == ')' && InObject) return NextOperatorRunSlowly();
+  if (first & (chars::OpensParen | chars::ClosesParen)) {
+    if (first & chars::OpensParen) {
+      InParens = 1;
+      ++ParenDepth;
+    } else {
+      InParens = 0;
+      InParamList = 0;
+      if (ParenDepth > 0) --ParenDepth;
+    }
+  }
+  SettleShortRun(p, 1, alone & chars::NextSpaced, next, c);
+}
+
+// A run that goes on past its first byte: the two-byte runs of bytes that need no
+// closer look («:=», «<>», «..», «^.») are settled as the one-byte runs; the rest by
+// the whole run's read.
+[[gnu::noinline]] void TFormatter::NextTwoByteRun() {
+  const std::uint8_t* text = Text();
+  const std::int32_t p = Pos;
+  const std::uint8_t first = chars::RunFirst[text[p]];
+  const std::uint8_t second = chars::RunFirst[text[p + 1]];
+  const std::uint8_t next = text[p + 2];
+  const std::uint8_t alone = second & chars::RunNext[next];
+  constexpr std::uint8_t Parens = chars::OpensParen | chars::ClosesParen;
+  if (first == 0 || ((first | second) & Parens) || alone == 0) return NextOperatorRunSlowly();
+  SettleShortRun(p, 2, alone & chars::NextSpaced, next, text[p]);
+}
+
+// The run of the N bytes at P, First its first byte, Next the byte behind it,
+// settled: when it is given a space, with the one that stands there, or else one added.
+[[gnu::always_inline]] inline void TFormatter::SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced,
+                                                              std::uint8_t Next, std::uint8_t First) {
+  Pos = P + N;
+  if (!Spaced) {
+    TakeRange(P, P + N);
+  } else if (Next == ' ') {
+    TakeRange(P, P + N + 1);
+  } else {
+    TakeRange(P, P + N);
+    EndShortRun();
+  }
+  SettleToken(First);
+}
+
+[[gnu::noinline]] void TFormatter::NextOperatorRunSlowly() {
+  ReadOperatorRun();
+  SettleToken();
+}
+
+// A literal whose closing quote stands within the next fifteen bytes is settled by
+// one sixteen-byte look (the bytes after the text are no quotes), the others by the
+// whole read.
+[[gnu::noinline]] void TFormatter::NextQuoted() {
+  const std::int32_t p = Pos;
+  const std::uint32_t quotes = chars::ByteMask16(Text() + p + 1, '\'');
+  if (quotes == 0) return NextOtherToken();
+  Pos = p + 2 + std::countr_zero(quotes);
+  TakeRange(p, Pos);
+  SettleToken('\'');
+}
+
+[[gnu::noinline]] void TFormatter::NextOtherToken() {
+  ReadRawTokenAtPos();
+  SettleToken();
+}
+
+// Token := RawToken, as the look-up and re-casing leave it.
+[[gnu::always_inline]] inline void TFormatter::SettleToken() {
   Token = RawToken;
   RecaseToken();
+}
+
+// The same for a token whose first byte, First, the read already has.
+[[gnu::always_inline]] inline void TFormatter::SettleToken(std::uint8_t First) {
+  Token = RawToken;
+  RecaseToken(First);
+}
+
+// A name at P (Pos): its word characters, in the one sixteen-byte block that also
+// gives the look-up its key, for the names of up to fifteen characters.
+[[gnu::always_inline]] inline void TFormatter::ReadName(std::int32_t P) {
+  const std::uint8_t* at = Text() + P;
+  const std::uint32_t ends = chars::NonIdentMask16(at);
+  const TWordIndex* index = WordIndex();
+  if (ends == 0 || index == nullptr) [[unlikely]] {
+    Pos = P;
+    return NextOtherToken();
+  }
+  const auto n = static_cast<std::size_t>(std::countr_zero(ends));
+  const char* word = reinterpret_cast<const char*>(at);
+  char* upper = UpperText.data();
+  const word_index::TKey key = word_index::ReadKey(word, n, upper);
+  Pos = P + static_cast<std::int32_t>(n);
+  RawToken = TTokenView(word, n);
+  UpToken = TTokenView(upper, n);
+  SettleName(index->FindKey(key, n));
 }
 
 static_assert(TText::Slack <= TTextStore::TailSize, "a short token's copy must stay inside the text region");
@@ -209,12 +373,36 @@ bool EndsInLoneCaret(std::string_view Word) {
 // the words that may read on.
 [[gnu::always_inline]] inline void TFormatter::ReadWord() {
   const std::int32_t start = Pos;
-  Pos = SkipIdentChars(Pos);
+  if (ReadWordChars(SkipIdentChars(Pos))) ReadWordOn(start);
+}
+
+// RawToken := the word characters from Pos to End; whether the word may read on past
+// them.
+[[gnu::always_inline]] inline bool TFormatter::ReadWordChars(std::int32_t End) {
+  const std::int32_t start = Pos;
+  Pos = End;
   TakeRange(start, Pos);
-  if (chars::Classes[Text()[start]] & chars::MayReadOn) [[unlikely]] {
-    // A number reads on only where a sign follows an "E".
-    if (!IsDigit(At(start)) || ((At(Pos - 1) | 0x20) == 'e' && (At(Pos) == '+' || At(Pos) == '-'))) ReadWordOn(start);
-  }
+  const char first = At(start);
+  if (chars::Classes[static_cast<std::uint8_t>(first)] & chars::NameStart) [[likely]] return false;
+  // A number reads on only where a sign follows an "E"; of the other words only
+  // those of "^" and "#" may.
+  return IsDigit(first) ? (At(Pos - 1) | 0x20) == 'e' && (At(Pos) == '+' || At(Pos) == '-')
+                        : first == '#' || first == '^';
+}
+
+// A word that starts no name (a number, a code, «$FF»): read and settled, reading on
+// out of line.
+[[gnu::noinline]] void TFormatter::NextWord() {
+  const std::int32_t start = Pos;
+  const std::uint32_t ends = chars::NonIdentMask16(Text() + start);
+  if (ends == 0) [[unlikely]] return NextOtherToken();  // sixteen word characters or more
+  if (ReadWordChars(start + std::countr_zero(ends))) [[unlikely]] return NextWordReadingOn(start);
+  SettleToken();
+}
+
+[[gnu::noinline]] void TFormatter::NextWordReadingOn(std::int32_t Start) {
+  ReadWordOn(Start);
+  SettleToken();
 }
 
 // A number keeps the signed exponent: «1.5e-3» reads «5e-3» as one word. «^[», «^\»
@@ -297,17 +485,22 @@ void TFormatter::ReadDirective(bool Paren) {
 // RawToken and the ending behind it, in a run text: always ") " before a line end,
 // so the layout knows the line ended here.
 [[gnu::always_inline]] inline void TFormatter::EndRun(bool LineEnd) {
+  const std::size_t n = RawToken.size();
+  if (n < TText::Slack && !LineEnd) [[likely]] return EndShortRun();
+  TText& run = FreeRunText();
+  run.assign(RawToken.view());
+  run += ' ';
+  if (LineEnd) run += "\r\n";
+  RawToken = TTokenView(run);
+}
+
+// EndRun of a run shorter than TText::Slack with no line end: one fixed-size move
+// (the text region's tail has the slack), then the space.
+[[gnu::always_inline]] inline void TFormatter::EndShortRun() {
   TText& run = FreeRunText();
   const std::size_t n = RawToken.size();
-  if (n < TText::Slack && !LineEnd) [[likely]] {
-    // One fixed-size move (the text region's tail has the slack), then the space.
-    run.AssignShort(RawToken.data(), n + 1);
-    run[n] = ' ';
-  } else {
-    run.assign(RawToken.view());
-    run += ' ';
-    if (LineEnd) run += "\r\n";
-  }
+  run.AssignShort(RawToken.data(), n + 1);
+  run[n] = ' ';
   RawToken = TTokenView(run);
 }
 
@@ -536,19 +729,44 @@ bool TFormatter::NextIsModifierWord() {
   LookingAhead = 1;  // as in PeekAhead: the later read records any comments
   const std::int32_t start = SkipBlanksAndComments(Pos, nullptr);
   LookingAhead = 0;
-  const char first = At(start);
-  if (start >= Size || !(chars::IsLetter(first) || first == '_')) {
-    PeekAhead();
-    return IsModifierWord(NextUp);
-  }
+  return IsModifierWordAt(start);
+}
+
+// The look past the skip, apart so that it calls nothing that returns: the skip's
+// call, the only one, then saves only this object's address. Names of up to fifteen
+// characters are settled here, unless the progress report is due.
+[[gnu::noinline]] bool TFormatter::IsModifierWordAt(std::int32_t Start) {
+  const std::uint8_t* at = Text() + Start;
+  const std::uint8_t first = *at;
+  // The 0 byte after the text starts no name.
+  if (!(chars::Classes[first] & chars::NameStart)) [[unlikely]] return NextIsModifierWordSlowly();
   InParamList |= InParens;
-  const std::int32_t end = SkipIdentChars(start);
+  const std::uint32_t ends = chars::NonIdentMask16(at);
+  if (ends == 0) [[unlikely]] return IsLongModifierWordAt(Start);
+  const std::int32_t end = Start + std::countr_zero(ends);
+  if (static_cast<std::uint32_t>(end) - static_cast<std::uint32_t>(ProgressQuietLow) >= ProgressQuietSpan) {
+    [[unlikely]] return IsLongModifierWordAt(Start);
+  }
+  const auto length = static_cast<std::size_t>(end - Start);
+  if (!MayBeModifierWord(static_cast<char>(first), length)) return false;
+  return IsModifierWord(std::string_view(reinterpret_cast<const char*>(at), length));
+}
+
+// The same for any name, with the progress report its read makes.
+[[gnu::noinline]] bool TFormatter::IsLongModifierWordAt(std::int32_t Start) {
+  const std::int32_t end = SkipIdentChars(Start);
   const std::int32_t savedPos = Pos;
   Pos = end;
   ReportProgress();
   Pos = savedPos;
-  const auto length = static_cast<std::size_t>(end - start);
-  return MayBeModifierWord(first, length) && IsModifierWord(std::string_view(TextChars() + start, length));
+  const auto length = static_cast<std::size_t>(end - Start);
+  return MayBeModifierWord(At(Start), length) && IsModifierWord(std::string_view(TextChars() + Start, length));
+}
+
+// Anything but a name ahead takes the whole look-ahead.
+[[gnu::noinline]] bool TFormatter::NextIsModifierWordSlowly() {
+  PeekAhead();
+  return IsModifierWord(NextUp);
 }
 
 char TFormatter::PeekFirstChar() {

@@ -13,6 +13,14 @@ inline const TWordIndex* TFormatter::CurrentIndex() const {
   return Keywords ? IndexFor(Keywords, KeywordCount) : nullptr;
 }
 
+// The index the read's shortest path may use: the one for the table installed now,
+// when it gives every word's kind; null sends the read the general way, which also
+// finds the index of a table installed since.
+inline const TWordIndex* TFormatter::WordIndex() const {
+  if (Keywords == IndexedTable && KeywordCount == IndexedCount) [[likely]] return KindIndex;
+  return nullptr;
+}
+
 // Token := the token in the case the rules give it, for slot S (0: no keyword) whose
 // word is at Spelling in the index (null: copied from the table), and UpToken :=
 // Token for a token that is no name. The default modes (keywords as the table spells
@@ -33,7 +41,8 @@ inline void TFormatter::ApplyTokenCase(int S, const char* Spelling, bool Name) {
 // only ever compared with texts that have no letters («;», «:») or start with one
 // («END»), or tested by their first two characters, which upper-casing leaves as they
 // are; UpToken shows them as Token does.
-inline void TFormatter::RecaseListedToken(const TWordIndex* Index) {
+[[gnu::noinline]] inline void TFormatter::RecaseListedToken() {
+  const TWordIndex* Index = CurrentIndex();
   const std::size_t n = RawToken.size();
   if (Index == nullptr || !Index->CoversKinds || n - 1 >= word_index::KeyChars) [[unlikely]] {
     return RecaseTokenSlowly();
@@ -63,14 +72,29 @@ inline void TFormatter::RecaseListedToken(const TWordIndex* Index) {
 // tokens need none and are settled at once: operator runs, numbers and strings start
 // with no letter and with no character a table word starts with, and identifiers are
 // written as they are. (The empty token at the end of the text is one of them: the
-// search could land only on an empty slot, whose word is as empty.)
-inline void TFormatter::RecaseToken() {
-  const TWordIndex* index = CurrentIndex();
-  if (index != nullptr && index->First[static_cast<std::uint8_t>(RawToken[0])] == 0 && IdentCase == 3) [[likely]] {
+// search could land only on an empty slot, whose word is as empty.) The rest is out
+// of line, so the settled tokens' paths call nothing that returns.
+inline void TFormatter::RecaseToken() { RecaseToken(static_cast<std::uint8_t>(RawToken[0])); }
+
+// The same, First the token's first byte (the empty token's: 0).
+inline void TFormatter::RecaseToken(std::uint8_t First) {
+  const TWordIndex* index = Keywords == IndexedTable && KeywordCount == IndexedCount ? ActiveIndex : nullptr;
+  if (index != nullptr && index->First[First] == 0 && IdentCase == 3) [[likely]] {
     TokenKind = TWordKind::Other;
-    ReportProgress();
     UpToken = Token;
-    return;
+    return ReportProgress();
   }
-  RecaseListedToken(index);
+  RecaseListedToken();
+}
+
+// Token, TokenKind and the progress report for a name of 1 to 16 characters whose
+// RawToken, UpToken and index entry (null: none) the read has found.
+inline void TFormatter::SettleName(const TWordIndex::TEntry* Found) {
+  Token = RawToken;
+  if (Found == nullptr) [[likely]] {
+    TokenKind = TWordKind::Other;
+    return ApplyTokenCase(0, nullptr, true);
+  }
+  TokenKind = Found->Kind;
+  ApplyTokenCase(Found->Answer, Found->Spelling, true);
 }

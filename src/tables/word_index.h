@@ -86,10 +86,13 @@ inline TKey ReadKey(const char* P, std::size_t N, char* UpperTo) {
 #if defined(__SSE2__) && defined(__x86_64__)
   static_assert(std::endian::native == std::endian::little);
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
-  const __m128i fromA = _mm_sub_epi8(x, _mm_set1_epi8('a'));
-  const __m128i lower = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8('z' - 'a')), fromA);
+  // The letters of either case: with bit 5 set, from 'a' to 'z' (moved so that 'a' is
+  // -128, one signed comparison tells). Upper case is bit 5 cleared in every letter.
+  // The reader's word scan computes the same, and the compiler keeps one.
+  const __m128i folded = _mm_add_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8(static_cast<char>(0x80 - 'a')));
+  const __m128i letter = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(0x80 + ('z' - 'a') + 1)), folded);
   const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepFirst + KeyChars - N));
-  const __m128i up = _mm_and_si128(_mm_xor_si128(x, _mm_and_si128(lower, _mm_set1_epi8(0x20))), keep);
+  const __m128i up = _mm_and_si128(_mm_andnot_si128(_mm_and_si128(letter, _mm_set1_epi8(0x20)), x), keep);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(UpperTo), up);
   return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(up)),
           static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(up, up)))};

@@ -268,6 +268,47 @@ TEST(Reader, LineBreakBeforeSeesEveryLineEndBeforeTheToken) {
   }
 }
 
+// A read settles a token by one of several paths (after no blank or one space, after
+// more blanks or a comment; a short name, a long one, a one-character run, a longer
+// run, the rest): whatever stands before a token, under every case mode, its Token,
+// UpToken and kind, the position and the progress report are the same.
+TEST(Reader, EveryPathSettlesTheSameFields) {
+  const std::string Words[] = {"begin", "Foo", ",", "1", ";", "(", ")", "xor", "_a", "$FF", "1e+5",
+                               "Ab_cdefghijklmnop", ":=", "End", "#13", "'s'", "farther", "far",
+                               "''", "'It''s'", "'fifteen bytes.'", "'sixteen bytes..'", "'a literal of many bytes'",
+                               "<>", "..", "^.", ")", "(,", "*)"};
+  const std::string Gaps[] = {" ", "\t", "\r\n      ", "{c}", " (* c *)\r\n"};
+  using Fields = std::vector<std::string>;
+  auto Read = [&](const std::string& Gap, std::uint8_t KeywordMode, std::uint8_t IdentMode) {
+    std::string Text;
+    for (const std::string& W : Words) Text += W + Gap;
+    Reader R(Text);
+    R.F.KeywordCase = KeywordMode;
+    R.F.IdentCase = IdentMode;
+    Fields Seen;
+    for (int Guard = 0; !R.F.AtEnd() && Guard < 100; ++Guard) {
+      const long Calls = R.F.ProgressCalls;
+      R.F.NextToken();
+      Seen.push_back(R.F.Token.str() + "|" + R.F.UpToken.str() + "|" +
+                     std::to_string(static_cast<int>(R.F.TokenKind)) + "|" +
+                     std::to_string(R.F.ProgressCalls - Calls));
+    }
+    return Seen;
+  };
+  for (std::uint8_t KeywordMode = 0; KeywordMode < 3; ++KeywordMode) {
+    for (std::uint8_t IdentMode = 0; IdentMode < 4; ++IdentMode) {
+      const Fields Expected = Read(" ", KeywordMode, IdentMode);
+      ASSERT_GT(Expected.size(), std::size(Words));  // «'It''s'» is two, and the empty token ends
+      EXPECT_EQ(Expected[0], std::string(KeywordMode == 1 ? "BEGIN" : "begin") + "|BEGIN|" +
+                                 std::to_string(static_cast<int>(TWordKind::Begin)) + "|1");
+      for (const std::string& Gap : Gaps) {
+        EXPECT_EQ(Read(Gap, KeywordMode, IdentMode), Expected)
+            << "gap «" << Gap << "», modes " << int(KeywordMode) << " " << int(IdentMode);
+      }
+    }
+  }
+}
+
 // After a ";" the line stays open for a modifier word in any case, and only for one:
 // a word of the same first letter and length, or one letter longer or shorter, ends it.
 TEST(Reader, SemicolonKeepsTheLineOpenForModifierWordsOnly) {

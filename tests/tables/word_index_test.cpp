@@ -92,6 +92,25 @@ TEST(WordIndex, KeysReadInPlaceFindWhatTheSearchFinds) {
   }
 }
 
+// The key's upper case changes 'a' to 'z' alone, for every byte value at every place
+// (the bytes next to the letters, '@', '[', '`', '{', and those from 128 up, stay), and
+// the bytes past the word are zeros in the copy and in the key.
+TEST(WordIndex, KeysUpperCaseOnlyTheAsciiLetters) {
+  for (int Value = 0; Value < 256; ++Value) {
+    for (std::size_t N = 1; N <= word_index::KeyChars; ++N) {
+      std::string Text(2 * word_index::KeyChars, static_cast<char>(Value));
+      char Upper[word_index::KeyChars];
+      const word_index::TKey Key = word_index::ReadKey(Text.data(), N, Upper);
+      const char Expected = word_index::Upper(static_cast<char>(Value));
+      std::string Want(N, Expected);
+      Want.resize(word_index::KeyChars, '\0');
+      ASSERT_EQ(std::string(Upper, word_index::KeyChars), Want) << "byte " << Value << ", length " << N;
+      const word_index::TKey Of = word_index::KeyOfUpper(std::string_view(Want.data(), N));
+      EXPECT_TRUE(Key.Lo == Of.Lo && Key.Hi == Of.Hi) << "byte " << Value << ", length " << N;
+    }
+  }
+}
+
 // The words stored twice or in two spellings land where the search's first equal probe does.
 TEST(WordIndex, KeepsTheSearchsAnswerForWordsStoredTwice) {
   EXPECT_EQ(KeywordIndex.Find("NEAR"), 330);
