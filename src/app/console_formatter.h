@@ -38,7 +38,6 @@ class TConsoleFormatter : public TFormatter {
     std::uint32_t Span = 0;
   };
   DrawnLine Drawn;
-
   void SameLineRange(std::uint8_t Filled, std::uint8_t Percent);
   [[gnu::noinline]] void Redraw();
 };
