@@ -2,10 +2,12 @@
 #include "app/console_formatter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include <string_view>
 
+#include "platform/console.h"
 #include "tables/word_tables.h"
 
 namespace {
@@ -52,6 +54,50 @@ std::size_t FillBar(char* Cells, std::uint8_t Filled, std::uint8_t Width) {
   return std::max(Filled, Width);
 }
 
+// Console text composed at compile time: the bytes Console::Write puts out for code
+// page 437 text, which a redraw hands to WriteRuns as they are.
+template <std::size_t Capacity>
+struct TConsoleBytes {
+  std::array<char, Capacity> Bytes{};
+  std::size_t Size = 0;
+  constexpr void Append(std::string_view Cp437) {
+    for (char C : Cp437) {
+      const auto Ch = static_cast<std::uint8_t>(C);
+      if (Ch < 128) {
+        Bytes[Size++] = C;
+        continue;
+      }
+      for (char B : platform::Utf8Of437Upper[Ch - 128]) Bytes[Size++] = B;
+    }
+  }
+  std::string_view View() const { return {Bytes.data(), Size}; }
+};
+
+// The labels before and after the bar, by language (room for the longest UTF-8 forms).
+constexpr std::size_t LabelRoom = 3 * 20;
+constexpr auto Labels(const std::string_view (&Texts)[2]) {
+  std::array<TConsoleBytes<LabelRoom>, 2> Encoded{};
+  for (std::size_t L = 0; L < 2; ++L) Encoded[L].Append(Texts[L]);
+  return Encoded;
+}
+constexpr auto LeftBytes = Labels(LeftLabel);
+constexpr auto RightBytes = Labels(RightLabel);
+
+// The most cells a byte can fill (positions past the end grow the bar) as full blocks,
+// then the spaces of an empty bar: any bar is one run of it.
+constexpr std::size_t MostFilled = 255;
+constexpr std::size_t BlockBytes = [] {
+  TConsoleBytes<4> Block;
+  Block.Append(std::string_view(&FullBlock, 1));
+  return Block.Size;
+}();
+constexpr auto BarBytes = [] {
+  TConsoleBytes<MostFilled * BlockBytes + TConsoleFormatter::BarWidth> Cells;
+  for (std::size_t I = 0; I < MostFilled; ++I) Cells.Append(std::string_view(&FullBlock, 1));
+  for (std::size_t I = 0; I < TConsoleFormatter::BarWidth; ++I) Cells.Append(" ");
+  return Cells;
+}();
+
 }  // namespace
 
 std::string ProgressBar(std::int32_t Done, std::int32_t Total, std::uint8_t Width, std::uint8_t& Percent) {
@@ -92,20 +138,24 @@ void TConsoleFormatter::Redraw() {
     return;
   }
 
-  // Built in place: the line is redrawn many times a run.
-  char Cells[255];
-  const std::string_view Bar(Cells, FillBar(Cells, Filled, BarWidth));
-  const char Number[4] = {Percent >= 100 ? static_cast<char>('0' + Percent / 100) : ' ',
-                          Percent >= 10 ? static_cast<char>('0' + Percent / 10 % 10) : ' ',
-                          static_cast<char>('0' + Percent % 10), '%'};
-  Con.Write('\r');
-  Con.Write(LeftLabel[Front.Language]);
+  // The line as three runs of the console's own bytes, one per colour; the bar cut out
+  // of BarBytes, the percentage put behind the right label.
+  const std::size_t Spaces = Filled < BarWidth ? BarWidth - Filled : 0;
+  const std::string_view Bar(BarBytes.Bytes.data() + (MostFilled - Filled) * BlockBytes, Filled * BlockBytes + Spaces);
+  const std::string_view Right = RightBytes[Front.Language].View();
+  char Tail[LabelRoom + 4];
+  std::memcpy(Tail, Right.data(), Right.size());
+  char* Number = Tail + Right.size();
+  Number[0] = Percent >= 100 ? static_cast<char>('0' + Percent / 100) : ' ';
+  Number[1] = Percent >= 10 ? static_cast<char>('0' + Percent / 10 % 10) : ' ';
+  Number[2] = static_cast<char>('0' + Percent % 10);
+  Number[3] = '%';
   Con.TextColor(BarForeground);
   Con.TextBackground(BarBackground);
-  Con.Write(Bar);
-  Con.SetTextAttr(Attr);
-  Con.Write(RightLabel[Front.Language]);
-  Con.Write(std::string_view(Number, sizeof Number));
+  const std::uint8_t BarAttr = Con.TextAttr();
+  Con.WriteRuns("\r", {{Attr, LeftBytes[Front.Language].View()},
+                       {BarAttr, Bar},
+                       {Attr, std::string_view(Tail, Right.size() + 4)}});
   Con.Flush();
   Drawn = {true, Filled, Percent, Front.Language, Attr, Con.Serial(), Size, 0, 0};
   SameLineRange(Filled, Percent);

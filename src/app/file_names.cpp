@@ -1,13 +1,14 @@
 // Typed names on a case-sensitive file system: finding the file meant, same-file detection.
 #include "app/file_names.h"
 
-#include <filesystem>
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace file_names {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -30,20 +31,39 @@ std::string AmbiguityText(std::vector<std::string> Paths) {
   return Text + " without regard to case";
 }
 
+// Whether a folder entry is a folder, links followed (as directory_entry::is_directory
+// tells it): the listing's type when it gives one, otherwise the file's own.
+bool IsFolder(const std::string& Folder, const dirent& Entry) {
+  if (Entry.d_type == DT_DIR) return true;
+  if (Entry.d_type != DT_LNK && Entry.d_type != DT_UNKNOWN) return false;
+  struct stat St {};
+  return ::stat(Join(Folder, Entry.d_name).c_str(), &St) == 0 && S_ISDIR(St.st_mode);
+}
+
+// The entries of Folder (but "." and "..") whose names match Name without regard to
+// case, folders left out when FilesOnly, in the order the folder lists them; the
+// listing stops at Enough of them. An entry of another length is passed over without
+// comparing; nothing is allocated but for a match.
+std::vector<std::string> Matches(const std::string& Folder, std::string_view Name, bool FilesOnly, std::size_t Enough) {
+  std::vector<std::string> Found;
+  DIR* Dir = ::opendir(Folder.empty() ? "." : Folder.c_str());
+  if (Dir == nullptr) return Found;
+  while (const dirent* Entry = ::readdir(Dir)) {
+    const std::string_view Entered(Entry->d_name);
+    if (!SameLetters(Entered, Name) || Entered == "." || Entered == "..") continue;
+    if (FilesOnly && IsFolder(Folder, *Entry)) continue;
+    Found.emplace_back(Entered);
+    if (Found.size() == Enough) break;
+  }
+  ::closedir(Dir);
+  return Found;
+}
+
 // The one entry of Folder whose name matches Name without regard to case; empty when
 // there is none, or more than one and so no telling which was meant (then told in
-// Ambiguity, when given).
+// Ambiguity, when given: only then are all the matches needed).
 std::string UniqueMatch(const std::string& Folder, std::string_view Name, bool FilesOnly, std::string* Ambiguity) {
-  std::error_code Ec;
-  fs::directory_iterator It(Folder.empty() ? std::string(".") : Folder, Ec);
-  std::vector<std::string> Found;
-  for (; !Ec && It != fs::directory_iterator(); It.increment(Ec)) {
-    std::string Entry = It->path().filename().string();
-    if (!SameLetters(Entry, Name)) continue;
-    std::error_code TypeEc;
-    if (FilesOnly && It->is_directory(TypeEc)) continue;
-    Found.push_back(std::move(Entry));
-  }
+  std::vector<std::string> Found = Matches(Folder, Name, FilesOnly, Ambiguity != nullptr ? SIZE_MAX : 2);
   if (Found.size() == 1) return Found[0];
   if (Found.size() > 1 && Ambiguity != nullptr) {
     for (std::string& Entry : Found) Entry = Join(Folder, Entry);
@@ -54,9 +74,10 @@ std::string UniqueMatch(const std::string& Folder, std::string_view Name, bool F
 
 }  // namespace
 
+// lstat itself: what filesystem::exists(symlink_status) tells, without making a path.
 bool Exists(const std::string& Path) {
-  std::error_code Ec;
-  return fs::exists(fs::symlink_status(Path, Ec));
+  struct stat St {};
+  return ::lstat(Path.c_str(), &St) == 0;
 }
 
 bool SameLetters(std::string_view A, std::string_view B) {
@@ -105,9 +126,13 @@ std::string FindOutput(const std::string& Typed, std::string* Ambiguity) {
   return Folder + (Match.empty() ? std::string(Name) : Match);
 }
 
+// What filesystem::equivalent tells without an error, from two stat calls and no path
+// objects: it reports devices, pipes and sockets as unsupported, hence no same file.
 bool SameFile(const std::string& A, const std::string& B) {
-  std::error_code Ec;
-  return fs::equivalent(A, B, Ec) && !Ec;
+  struct stat StA {}, StB {};
+  if (::stat(A.c_str(), &StA) != 0 || ::stat(B.c_str(), &StB) != 0) return false;
+  if (!S_ISREG(StA.st_mode) && !S_ISDIR(StA.st_mode)) return false;
+  return StA.st_dev == StB.st_dev && StA.st_ino == StB.st_ino;
 }
 
 }  // namespace file_names

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -349,12 +350,27 @@ void TakeCommandLine(const std::vector<std::string>& Args, TLongOptions& Long) {
     if (IsLongOption(Arg)) ApplyLongOption(Arg, Long);
 }
 
+// What filesystem::current_path gives, without a path object: getcwd, into a buffer on
+// the stack when the name fits.
+bool CurrentFolder(std::string& Folder) {
+  char Buffer[4096];
+  if (::getcwd(Buffer, sizeof Buffer) != nullptr) {
+    Folder = Buffer;
+    return true;
+  }
+  if (errno != ERANGE) return false;
+  char* Long = ::getcwd(nullptr, 0);
+  if (Long == nullptr) return false;
+  Folder = Long;
+  std::free(Long);
+  return true;
+}
+
 // The settings file of the current folder; false when it refused the run.
 bool ReadSettings(TFormatter& Formatter, TFrontEnd& Front, TLongOptions& Long) {
-  std::error_code Ec;
-  const fs::path Here = fs::current_path(Ec);
-  if (Ec) return true;
-  const std::string Path = FindSettingsFile(Here.string());
+  std::string Here;
+  if (!CurrentFolder(Here)) return true;
+  const std::string Path = FindSettingsFile(Here);
   if (Path.empty()) return true;
   std::string Message;
   if (ApplySettingsFile(Path, Formatter, Front, Long, Message)) return true;

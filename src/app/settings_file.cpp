@@ -32,13 +32,16 @@ int ReadWhole(const std::string& Path, std::string& Text) {
 std::string FindSettingsFile(const std::string& Folder) {
   std::string Dir = Folder;
   while (!Dir.empty() && Dir != "/" && Dir.back() == '/') Dir.pop_back();
+  std::string Candidate;  // one buffer for every level: this runs at every start
   for (;;) {
-    const std::string Candidate = (Dir == "/" ? Dir : Dir + "/") + std::string(SettingsFileName);
+    Candidate.assign(Dir);
+    if (Dir != "/") Candidate += '/';
+    Candidate += SettingsFileName;
     if (IsSettingsFile(Candidate)) return Candidate;
     if (Dir.empty() || Dir == "/") return {};
     const std::size_t Slash = Dir.rfind('/');
     if (Slash == std::string::npos) return {};
-    Dir = Slash == 0 ? "/" : Dir.substr(0, Slash);
+    Dir.resize(Slash == 0 ? 1 : Slash);  // the parent; "/" for a folder at the root
   }
 }
 

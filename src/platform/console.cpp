@@ -23,25 +23,6 @@ constexpr char Reset[] = "\x1b[0m";
 // PC colour order (blue 1, green 2, cyan 3, red 4, ...) to ANSI order (red 1, green 2, ...).
 constexpr int AnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-constexpr std::string_view Upper437[128] = {
-    "\xc3\x87", "\xc3\xbc", "\xc3\xa9", "\xc3\xa2", "\xc3\xa4", "\xc3\xa0", "\xc3\xa5", "\xc3\xa7",
-    "\xc3\xaa", "\xc3\xab", "\xc3\xa8", "\xc3\xaf", "\xc3\xae", "\xc3\xac", "\xc3\x84", "\xc3\x85",
-    "\xc3\x89", "\xc3\xa6", "\xc3\x86", "\xc3\xb4", "\xc3\xb6", "\xc3\xb2", "\xc3\xbb", "\xc3\xb9",
-    "\xc3\xbf", "\xc3\x96", "\xc3\x9c", "\xc2\xa2", "\xc2\xa3", "\xc2\xa5", "\xe2\x82\xa7", "\xc6\x92",
-    "\xc3\xa1", "\xc3\xad", "\xc3\xb3", "\xc3\xba", "\xc3\xb1", "\xc3\x91", "\xc2\xaa", "\xc2\xba",
-    "\xc2\xbf", "\xe2\x8c\x90", "\xc2\xac", "\xc2\xbd", "\xc2\xbc", "\xc2\xa1", "\xc2\xab", "\xc2\xbb",
-    "\xe2\x96\x91", "\xe2\x96\x92", "\xe2\x96\x93", "\xe2\x94\x82", "\xe2\x94\xa4", "\xe2\x95\xa1", "\xe2\x95\xa2", "\xe2\x95\x96",
-    "\xe2\x95\x95", "\xe2\x95\xa3", "\xe2\x95\x91", "\xe2\x95\x97", "\xe2\x95\x9d", "\xe2\x95\x9c", "\xe2\x95\x9b", "\xe2\x94\x90",
-    "\xe2\x94\x94", "\xe2\x94\xb4", "\xe2\x94\xac", "\xe2\x94\x9c", "\xe2\x94\x80", "\xe2\x94\xbc", "\xe2\x95\x9e", "\xe2\x95\x9f",
-    "\xe2\x95\x9a", "\xe2\x95\x94", "\xe2\x95\xa9", "\xe2\x95\xa6", "\xe2\x95\xa0", "\xe2\x95\x90", "\xe2\x95\xac", "\xe2\x95\xa7",
-    "\xe2\x95\xa8", "\xe2\x95\xa4", "\xe2\x95\xa5", "\xe2\x95\x99", "\xe2\x95\x98", "\xe2\x95\x92", "\xe2\x95\x93", "\xe2\x95\xab",
-    "\xe2\x95\xaa", "\xe2\x94\x98", "\xe2\x94\x8c", "\xe2\x96\x88", "\xe2\x96\x84", "\xe2\x96\x8c", "\xe2\x96\x90", "\xe2\x96\x80",
-    "\xce\xb1", "\xc3\x9f", "\xce\x93", "\xcf\x80", "\xce\xa3", "\xcf\x83", "\xc2\xb5", "\xcf\x84",
-    "\xce\xa6", "\xce\x98", "\xce\xa9", "\xce\xb4", "\xe2\x88\x9e", "\xcf\x86", "\xce\xb5", "\xe2\x88\xa9",
-    "\xe2\x89\xa1", "\xc2\xb1", "\xe2\x89\xa5", "\xe2\x89\xa4", "\xe2\x8c\xa0", "\xe2\x8c\xa1", "\xc3\xb7", "\xe2\x89\x88",
-    "\xc2\xb0", "\xe2\x88\x99", "\xc2\xb7", "\xe2\x88\x9a", "\xe2\x81\xbf", "\xc2\xb2", "\xe2\x96\xa0", "\xc2\xa0",
-};
-
 // What goes to the null device cannot be seen, so a console there neither composes
 // nor writes its text: a small file's run redraws its progress line about a hundred
 // times, and that took a third of its instructions.
@@ -71,8 +52,8 @@ struct TUtf8Form {
 constexpr std::array<TUtf8Form, 128> UpperForms = [] {
   std::array<TUtf8Form, 128> Forms{};
   for (std::size_t I = 0; I < 128; ++I) {
-    Forms[I].Size = Upper437[I].size();
-    for (std::size_t B = 0; B < Upper437[I].size(); ++B) Forms[I].Bytes[B] = Upper437[I][B];
+    Forms[I].Size = Utf8Of437Upper[I].size();
+    for (std::size_t B = 0; B < Utf8Of437Upper[I].size(); ++B) Forms[I].Bytes[B] = Utf8Of437Upper[I][B];
   }
   return Forms;
 }();
@@ -112,7 +93,7 @@ std::string_view Cp437ToUtf8(std::uint8_t Ch) {
     return A;
   }();
   if (Ch < 128) return std::string_view(&Ascii[Ch], 1);
-  return Upper437[Ch - 128];
+  return Utf8Of437Upper[Ch - 128];
 }
 
 bool ColoursWanted(const char* NoColor, const char* Term) {
@@ -143,21 +124,30 @@ void Console::End() {
   Flush();
 }
 
+std::size_t Console::FormatSgr(char* Out, std::uint8_t A) {
+  std::size_t N = 0;
+  const auto put = [Out, &N](std::string_view Part) {
+    for (char C : Part) Out[N++] = C;
+  };
+  // Two digits: foreground 30..37 or 90..97, background 40..47.
+  const auto code = [Out, &N](int Value) {
+    Out[N++] = ';';
+    Out[N++] = static_cast<char>('0' + Value / 10);
+    Out[N++] = static_cast<char>('0' + Value % 10);
+  };
+  put("\x1b[0");
+  const int Fore = A & 0x0F;
+  const int Back = (A >> 4) & 0x07;
+  if (Fore != (StartAttr & 0x0F)) code((Fore & 0x08 ? 90 : 30) + AnsiColour[Fore & 0x07]);
+  if (Back != ((StartAttr >> 4) & 0x07)) code(40 + AnsiColour[Back]);
+  if (A & BlinkBit) put(";5");
+  put("m");
+  return N;
+}
+
 std::string Console::SgrFor(std::uint8_t A) {
-  std::string S = "\x1b[0";
-  int Fore = A & 0x0F;
-  int Back = (A >> 4) & 0x07;
-  if (Fore != (StartAttr & 0x0F)) {
-    S += ';';
-    S += std::to_string((Fore & 0x08 ? 90 : 30) + AnsiColour[Fore & 0x07]);
-  }
-  if (Back != ((StartAttr >> 4) & 0x07)) {
-    S += ';';
-    S += std::to_string(40 + AnsiColour[Back]);
-  }
-  if (A & BlinkBit) S += ";5";
-  S += 'm';
-  return S;
+  char Sgr[MaxSgr];
+  return std::string(Sgr, FormatSgr(Sgr, A));
 }
 
 void Console::Emit(std::string_view Bytes) {
@@ -170,11 +160,16 @@ void Console::Emit(std::string_view Bytes) {
 // Colours are selected only when a visible character is about to be written, so an
 // attribute that is set and restored without text in between costs nothing.
 void Console::SyncAttr() {
-  if (Attr == Shown) return;
+  char Sgr[MaxSgr];  // composed in place: the progress line changes colour twice a redraw
+  if (const std::size_t N = SelectAttr(Sgr)) Emit(std::string_view(Sgr, N));
+}
+
+std::size_t Console::SelectAttr(char* Out) {
+  if (Attr == Shown) return 0;
   Shown = Attr;
-  if (!UseAnsi) return;
-  Emit(SgrFor(Attr));
+  if (!UseAnsi) return 0;
   if (Sink == nullptr) StandardColoured = (Attr != StartAttr);
+  return FormatSgr(Out, Attr);
 }
 
 void Console::ResetColours() {
@@ -224,8 +219,35 @@ void Console::WriteRaw(std::string_view Bytes) {
   ++WriteSerial;
   if (Bytes.empty()) return;
   Open = true;
+  if (Discard) return;  // as in Write: nothing to colour or keep
   SyncAttr();
   Emit(Bytes);
+}
+
+// One copy into the buffer, room made for the longest escape sequence before each run.
+void Console::WriteRuns(std::string_view Control, std::initializer_list<TextRun> Runs) {
+  ++WriteSerial;
+  std::size_t Most = Control.size();
+  for (const TextRun& R : Runs) Most += R.Bytes.empty() ? 0 : MaxSgr + R.Bytes.size();
+  if (Most > 0) Open = true;
+  if (Discard || Most == 0) {
+    if (Runs.size() > 0) Attr = std::data(Runs)[Runs.size() - 1].Attr;
+    return;
+  }
+  std::string& Out = Sink != nullptr ? *Sink : Buffer;
+  const std::size_t Start = Out.size();
+  Out.resize(Start + Most);
+  char* At = Out.data() + Start;
+  std::memcpy(At, Control.data(), Control.size());
+  At += Control.size();
+  for (const TextRun& R : Runs) {
+    Attr = R.Attr;
+    if (R.Bytes.empty()) continue;
+    At += SelectAttr(At);
+    std::memcpy(At, R.Bytes.data(), R.Bytes.size());
+    At += R.Bytes.size();
+  }
+  Out.resize(static_cast<std::size_t>(At - Out.data()));
 }
 
 void Console::LineEnd() {

@@ -1,7 +1,9 @@
 // Text console: a colour attribute, CR/LF/BEL, code page 437 text shown as UTF-8, ANSI colours or plain bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -33,6 +35,15 @@ class Console {
   // Bytes that are already in the terminal's encoding (file names as typed).
   void WriteRaw(std::string_view Bytes);
   void Write(char Ch) { Write(std::string_view(&Ch, 1)); }
+  // Control characters (which take no colour), then runs of text already in the
+  // terminal's encoding, each in its own attribute: the bytes of Write(Control) and of
+  // SetTextAttr and WriteRaw for each run, in one copy (the progress line is redrawn
+  // many times a run). The last run's attribute stays selected.
+  struct TextRun {
+    std::uint8_t Attr;
+    std::string_view Bytes;
+  };
+  void WriteRuns(std::string_view Control, std::initializer_list<TextRun> Runs);
   // CR LF, then the buffer goes out.
   void LineEnd();
   void Flush();
@@ -62,9 +73,17 @@ class Console {
   // rendered as the terminal's default.
   static std::string SgrFor(std::uint8_t A);
 
+  // The longest of those sequences, "\x1b[0;97;47;5m".
+  static constexpr std::size_t MaxSgr = 12;
+
  private:
   // `discard`: the descriptor is the null device; the text is neither kept nor written.
   Console(int Descriptor, bool ansi, bool discard);
+  // SgrFor's text into Out (room for MaxSgr); its length.
+  static std::size_t FormatSgr(char* Out, std::uint8_t A);
+  // Marks the current attribute as shown; the escape sequence that selects it, when the
+  // terminal showed another and renders colours, into Out (room for MaxSgr); its length.
+  std::size_t SelectAttr(char* Out);
   void Emit(std::string_view Bytes);
   void SyncAttr();
   // Back to the terminal's default colours if anything else was selected.
@@ -84,6 +103,27 @@ class Console {
 // Whether the terminal's user allows colours, from the values of NO_COLOR and TERM
 // (nullptr: unset).
 bool ColoursWanted(const char* NoColor, const char* Term);
+
+// The UTF-8 forms of code page 437 characters 128 to 255, which Write puts out for
+// them (characters below 128 go out as they are).
+inline constexpr std::string_view Utf8Of437Upper[128] = {
+    "\xc3\x87", "\xc3\xbc", "\xc3\xa9", "\xc3\xa2", "\xc3\xa4", "\xc3\xa0", "\xc3\xa5", "\xc3\xa7",
+    "\xc3\xaa", "\xc3\xab", "\xc3\xa8", "\xc3\xaf", "\xc3\xae", "\xc3\xac", "\xc3\x84", "\xc3\x85",
+    "\xc3\x89", "\xc3\xa6", "\xc3\x86", "\xc3\xb4", "\xc3\xb6", "\xc3\xb2", "\xc3\xbb", "\xc3\xb9",
+    "\xc3\xbf", "\xc3\x96", "\xc3\x9c", "\xc2\xa2", "\xc2\xa3", "\xc2\xa5", "\xe2\x82\xa7", "\xc6\x92",
+    "\xc3\xa1", "\xc3\xad", "\xc3\xb3", "\xc3\xba", "\xc3\xb1", "\xc3\x91", "\xc2\xaa", "\xc2\xba",
+    "\xc2\xbf", "\xe2\x8c\x90", "\xc2\xac", "\xc2\xbd", "\xc2\xbc", "\xc2\xa1", "\xc2\xab", "\xc2\xbb",
+    "\xe2\x96\x91", "\xe2\x96\x92", "\xe2\x96\x93", "\xe2\x94\x82", "\xe2\x94\xa4", "\xe2\x95\xa1", "\xe2\x95\xa2", "\xe2\x95\x96",
+    "\xe2\x95\x95", "\xe2\x95\xa3", "\xe2\x95\x91", "\xe2\x95\x97", "\xe2\x95\x9d", "\xe2\x95\x9c", "\xe2\x95\x9b", "\xe2\x94\x90",
+    "\xe2\x94\x94", "\xe2\x94\xb4", "\xe2\x94\xac", "\xe2\x94\x9c", "\xe2\x94\x80", "\xe2\x94\xbc", "\xe2\x95\x9e", "\xe2\x95\x9f",
+    "\xe2\x95\x9a", "\xe2\x95\x94", "\xe2\x95\xa9", "\xe2\x95\xa6", "\xe2\x95\xa0", "\xe2\x95\x90", "\xe2\x95\xac", "\xe2\x95\xa7",
+    "\xe2\x95\xa8", "\xe2\x95\xa4", "\xe2\x95\xa5", "\xe2\x95\x99", "\xe2\x95\x98", "\xe2\x95\x92", "\xe2\x95\x93", "\xe2\x95\xab",
+    "\xe2\x95\xaa", "\xe2\x94\x98", "\xe2\x94\x8c", "\xe2\x96\x88", "\xe2\x96\x84", "\xe2\x96\x8c", "\xe2\x96\x90", "\xe2\x96\x80",
+    "\xce\xb1", "\xc3\x9f", "\xce\x93", "\xcf\x80", "\xce\xa3", "\xcf\x83", "\xc2\xb5", "\xcf\x84",
+    "\xce\xa6", "\xce\x98", "\xce\xa9", "\xce\xb4", "\xe2\x88\x9e", "\xcf\x86", "\xce\xb5", "\xe2\x88\xa9",
+    "\xe2\x89\xa1", "\xc2\xb1", "\xe2\x89\xa5", "\xe2\x89\xa4", "\xe2\x8c\xa0", "\xe2\x8c\xa1", "\xc3\xb7", "\xe2\x89\x88",
+    "\xc2\xb0", "\xe2\x88\x99", "\xc2\xb7", "\xe2\x88\x9a", "\xe2\x81\xbf", "\xc2\xb2", "\xe2\x96\xa0", "\xc2\xa0",
+};
 
 // The UTF-8 form of one code page 437 character.
 std::string_view Cp437ToUtf8(std::uint8_t Ch);

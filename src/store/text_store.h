@@ -46,4 +46,7 @@ class TTextStore {
   static const std::uint8_t EmptyText[TailSize];
   // Region, or EmptyText while there is none: the reader asks for it at every step.
   const std::uint8_t* TextStart = EmptyText;
+  // Blocks[0] to Blocks[TakenBlocks - 1] are taken, all others are null.
+  std::int32_t TakenBlocks = 0;
+  void ClearTakenBlocks();
 };

@@ -78,6 +78,19 @@ TEST(Progress, DrawsTheWholeLineInBothLanguages) {
   EXPECT_EQ(Italian.Draw(7, 7), Plain("Ricodificando:  0% ", 30, " 100%. Completato: ", "100"));
 }
 
+// Past the end of the text the bar grows beyond its width (the byte keeps the low bits
+// of the quotient), and one formatter draws either language.
+TEST(Progress, BarPastTheEndAndLanguagesInTurn) {
+  Screen S(false, 1);
+  EXPECT_EQ(S.Draw(4, 3), "\rRecoding:  0% " + Blocks(40) + " 100%. Completed: 133%");
+  EXPECT_EQ(S.Draw(9, 3), "\rRecoding:  0% " + Blocks(90) + " 100%. Completed:  44%");
+  EXPECT_EQ(S.Draw(25, 3), "\rRecoding:  0% " + Blocks(250) + " 100%. Completed:  65%");
+  S.Front.Language = 0;
+  EXPECT_EQ(S.Draw(1, 3), Plain("Ricodificando:  0% ", 10, " 100%. Completato: ", " 33"));
+  S.Front.Language = 1;
+  EXPECT_EQ(S.Draw(1, 3), Plain("Recoding:  0% ", 10, " 100%. Completed: ", " 33"));
+}
+
 TEST(Progress, LineIsSeventyTwoOrSixtySixCellsLong) {
   auto Cells = [](const std::string& S) {
     int N = 0;

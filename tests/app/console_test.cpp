@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,6 +72,51 @@ TEST(Console, ColoursAreSelectedOnlyWhenTextIsWritten) {
   Out.clear();
   Con.End();
   EXPECT_EQ(Out, "");
+}
+
+// WriteRuns is one copy of what the single calls would write, colours included: a run
+// in the colour already shown selects none, an empty run selects none either.
+TEST(Console, RunsWriteWhatTheSingleCallsWrite) {
+  struct Case {
+    std::uint8_t Before;  // the attribute set (and maybe shown) before
+    bool ShowFirst;       // text written in it first, so the terminal shows it
+    std::vector<platform::Console::TextRun> Runs;
+  };
+  const std::vector<Case> Cases = {
+      {0x07, false, {{0x07, "ab"}, {0x41, "\xe2\x96\x88 "}, {0x07, " 50%"}}},
+      {0x9E, false, {{0x9E, "ab"}, {0x41, "\xe2\x96\x88"}, {0x9E, "c"}}},
+      {0x9E, true, {{0x9E, "ab"}, {0x41, ""}, {0x9E, "c"}}},
+      {0x1F, true, {{0x41, "x"}, {0x41, "y"}, {0x1F, ""}}},
+      {0x07, false, {}},
+  };
+  for (bool Ansi : {false, true}) {
+    for (const Case& C : Cases) {
+      std::string Single, Runs;
+      platform::Console One(Single, Ansi), All(Runs, Ansi);
+      for (platform::Console* Con : {&One, &All}) {
+        Con->SetTextAttr(C.Before);
+        if (C.ShowFirst) Con->Write("-");
+      }
+      One.Write("\r");
+      for (const auto& R : C.Runs) {
+        One.SetTextAttr(R.Attr);
+        One.WriteRaw(R.Bytes);
+      }
+      switch (C.Runs.size()) {
+        case 0: All.WriteRuns("\r", {}); break;
+        default: All.WriteRuns("\r", {C.Runs[0], C.Runs[1], C.Runs[2]}); break;
+      }
+      EXPECT_EQ(Runs, Single) << "ansi " << Ansi << " attribute " << int{C.Before};
+      EXPECT_EQ(All.TextAttr(), One.TextAttr());
+      EXPECT_TRUE(All.LineOpen());
+      // The colours shown afterwards are the same too: the next text selects alike.
+      One.SetTextAttr(0x07);
+      All.SetTextAttr(0x07);
+      One.Write("z");
+      All.Write("z");
+      EXPECT_EQ(Runs, Single);
+    }
+  }
 }
 
 TEST(Console, PlainConsoleWritesNoEscapes) {

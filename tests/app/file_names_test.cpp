@@ -66,6 +66,32 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{{"OUT.VMF/"}, "out.vmf", "OUT.VMF", "out.vmf"},
         FindCase{{"out.vmf/"}, "out.vmf", "out.vmf", "out.vmf"}));
 
+// Links in the folder: one to a folder is no file to replace, one to a file or to
+// nothing is; several matches are all named, sorted, whatever the folder's order.
+TEST(Find, LinksAndSeveralMatches) {
+  ScratchFolder Folder;
+  fs::create_directories(Folder / "Real");
+  Folder.Put("Real.PAS", "x");
+  fs::create_directory_symlink(Folder / "Real", Folder / "Dir.VMF");
+  fs::create_symlink(Folder / "Real.PAS", Folder / "Link.VMF");
+  fs::create_symlink(Folder / "Nowhere", Folder / "Gone.VMF");
+  for (const char* Name : {"multi.pas", "MULTI.pas", "Multi.PAS", "mULTI.PAS"}) Folder.Put(Name, "x");
+  const std::string Root = Folder.Path().string() + "/";
+  EXPECT_EQ(file_names::FindOutput(Root + "dir.vmf"), Root + "dir.vmf");
+  EXPECT_EQ(file_names::FindInput(Root + "dir.vmf/../real.pas"), Root + "Dir.VMF/../Real.PAS");
+  EXPECT_EQ(file_names::FindOutput(Root + "link.vmf"), Root + "Link.VMF");
+  EXPECT_EQ(file_names::FindOutput(Root + "gone.vmf"), Root + "Gone.VMF");
+  std::string Ambiguity;
+  EXPECT_EQ(file_names::FindInput(Root + "Multi.pas", &Ambiguity), Root + "Multi.pas");
+  EXPECT_EQ(Ambiguity, "matches " + Root + "MULTI.pas, " + Root + "Multi.PAS, " + Root + "mULTI.PAS and " + Root +
+                           "multi.pas without regard to case");
+  Ambiguity.clear();
+  EXPECT_EQ(file_names::FindOutput(Root + "MULTI.PAs", &Ambiguity), Root + "MULTI.PAs");
+  EXPECT_EQ(Ambiguity, "");
+  // ".." is no file to replace: the folder found, the name as typed.
+  EXPECT_EQ(file_names::FindOutput(Root + "real/.."), Root + "Real/..");
+}
+
 TEST(Find, RelativeNamesAreLookedUpInTheCurrentFolder) {
   ScratchFolder Folder;
   Folder.Put("DEMO.PAS", "x");
