@@ -255,6 +255,24 @@ void TFormatter::NextToken() {
   SettleShortRun(p, 2, alone & chars::NextSpaced, next, text[p]);
 }
 
+namespace {
+
+// Every byte with a space behind it, two bytes each, and the slack a fixed-size copy
+// reads behind the last: a one-byte run given a space where the text has none is
+// a view of its pair here, with no copy into a run text.
+constexpr std::array<char, 2 * 256 + TText::Slack> MakeSpacedBytes() {
+  std::array<char, 2 * 256 + TText::Slack> t{};
+  for (int c = 0; c < 256; ++c) {
+    t[2 * c] = static_cast<char>(c);
+    t[2 * c + 1] = ' ';
+  }
+  return t;
+}
+
+constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpacedBytes();
+
+}  // namespace
+
 // The run of the N bytes at P, First its first byte, Next the byte behind it,
 // settled: when it is given a space, with the one that stands there, or else one added.
 [[gnu::always_inline]] inline void TFormatter::SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced,
@@ -264,6 +282,8 @@ void TFormatter::NextToken() {
     TakeRange(P, P + N);
   } else if (Next == ' ') {
     TakeRange(P, P + N + 1);
+  } else if (N == 1) {
+    RawToken = TTokenView(SpacedBytes.data() + 2 * First, 2);
   } else {
     TakeRange(P, P + N);
     EndShortRun();
@@ -384,10 +404,10 @@ bool EndsInLoneCaret(std::string_view Word) {
   TakeRange(start, Pos);
   const char first = At(start);
   if (chars::Classes[static_cast<std::uint8_t>(first)] & chars::NameStart) [[likely]] return false;
-  // A number reads on only where a sign follows an "E"; of the other words only
-  // those of "^" and "#" may.
+  // A number reads on only where a sign follows an "E"; of the other words only a
+  // run of codes («^M», «#13») that ends in "^" may (a lone one takes a bracket).
   return IsDigit(first) ? (At(Pos - 1) | 0x20) == 'e' && (At(Pos) == '+' || At(Pos) == '-')
-                        : first == '#' || first == '^';
+                        : (first == '#' || first == '^') && At(Pos - 1) == '^';
 }
 
 // A word that starts no name (a number, a code, «$FF»): read and settled, reading on
