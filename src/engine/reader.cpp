@@ -713,30 +713,63 @@ void TFormatter::PeekAhead() {
 
 namespace {
 
-// For each first letter (its low five bits, either case), the lengths of the
-// modifier words that begin with it as bits: most words are ruled out by these two
-// alone, before any look-up.
-constexpr std::array<std::uint32_t, 32> MakeModifierLengths() {
-  std::array<std::uint32_t, 32> t{};
+// The modifier words by their first letter (its low five bits, either case), at
+// most two a letter (FAR, FORWARD): each word's letters in lower case as two numbers,
+// the first lowest, the bytes they fill, and its length (0: no word).
+struct TModifierPattern {
+  std::uint64_t Lo = 0, Hi = 0;
+  std::uint64_t KeepLo = 0, KeepHi = 0;
+  std::size_t Length = 0;
+};
+
+using TModifierPatterns = std::array<std::array<TModifierPattern, 2>, 32>;
+
+constexpr TModifierPatterns MakeModifierPatterns() {
+  TModifierPatterns t{};
   for (const word_kinds::TKindWord& w : word_kinds::Words) {
-    if (w.Kind == TWordKind::Modifier && w.Word.size() < 32) t[w.Word[0] & 31] |= 1u << w.Word.size();
+    if (w.Kind != TWordKind::Modifier) continue;
+    std::array<TModifierPattern, 2>& letter = t[w.Word[0] & 31];
+    TModifierPattern& m = letter[0].Length == 0 ? letter[0] : letter[1];
+    for (std::size_t i = 0; i < w.Word.size(); ++i) {
+      const std::uint64_t c = static_cast<std::uint8_t>(w.Word[i] | 0x20);
+      (i < 8 ? m.Lo : m.Hi) |= c << (8 * (i % 8));
+      (i < 8 ? m.KeepLo : m.KeepHi) |= std::uint64_t{0xFF} << (8 * (i % 8));
+    }
+    m.Length = w.Word.size();
   }
   return t;
 }
 
-constexpr std::array<std::uint32_t, 32> ModifierLengths = MakeModifierLengths();
-
 constexpr bool ModifierWordsFit() {
+  std::array<int, 32> perLetter{};
   for (const word_kinds::TKindWord& w : word_kinds::Words) {
-    if (w.Kind == TWordKind::Modifier && (w.Word.size() >= 32 || w.Word[0] < 'A' || w.Word[0] > 'Z')) return false;
+    if (w.Kind != TWordKind::Modifier) continue;
+    if (w.Word.empty() || w.Word.size() > 16 || ++perLetter[w.Word[0] & 31] > 2) return false;
+    for (char c : w.Word) {
+      if (c < 'A' || c > 'Z') return false;
+    }
   }
   return true;
 }
-static_assert(ModifierWordsFit(), "every modifier word begins with a capital letter and is shorter than 32");
+static_assert(ModifierWordsFit(), "every modifier word is of capital letters, at most sixteen, at most two a first letter");
 
-// A word (it begins with a letter or "_") that may be a modifier word.
-bool MayBeModifierWord(char First, std::size_t Length) {
-  return Length < 32 && ((ModifierLengths[static_cast<std::uint8_t>(First) & 31] >> Length) & 1);
+constexpr TModifierPatterns ModifierPatterns = MakeModifierPatterns();
+
+// Whether the word at P (it begins with a letter or "_"; sixteen bytes and the one
+// behind them readable) is a modifier word in any case. Bit 5 set in every byte
+// makes a capital letter its small one and leaves no other byte a letter.
+bool IsModifierWordAtBytes(const std::uint8_t* P) {
+  std::uint64_t lo = 0, hi = 0;
+  std::memcpy(&lo, P, 8);
+  std::memcpy(&hi, P + 8, 8);
+  constexpr std::uint64_t Fold = 0x2020202020202020ull;
+  for (const TModifierPattern& m : ModifierPatterns[*P & 31]) {
+    if (m.Length == 0) return false;
+    if (((((lo | Fold) ^ m.Lo) & m.KeepLo) | (((hi | Fold) ^ m.Hi) & m.KeepHi)) == 0) {
+      return !(chars::Classes[P[m.Length]] & chars::Ident);
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -753,23 +786,18 @@ bool TFormatter::NextIsModifierWord() {
 }
 
 // The look past the skip, apart so that it calls nothing that returns: the skip's
-// call, the only one, then saves only this object's address. Names of up to fifteen
-// characters are settled here, unless the progress report is due.
+// call, the only one, then saves only this object's address. The word is compared
+// where it stands, with no scan for its end, when the read would make no progress
+// report there: a blank among its first sixteen bytes (the word ends before it) and
+// every place up to there quiet.
 [[gnu::noinline]] bool TFormatter::IsModifierWordAt(std::int32_t Start) {
   const std::uint8_t* at = Text() + Start;
-  const std::uint8_t first = *at;
   // The 0 byte after the text starts no name.
-  if (!(chars::Classes[first] & chars::NameStart)) [[unlikely]] return NextIsModifierWordSlowly();
+  if (!(chars::Classes[*at] & chars::NameStart)) [[unlikely]] return NextIsModifierWordSlowly();
   InParamList |= InParens;
-  const std::uint32_t ends = chars::NonIdentMask16(at);
-  if (ends == 0) [[unlikely]] return IsLongModifierWordAt(Start);
-  const std::int32_t end = Start + std::countr_zero(ends);
-  if (static_cast<std::uint32_t>(end) - static_cast<std::uint32_t>(ProgressQuietLow) >= ProgressQuietSpan) {
-    [[unlikely]] return IsLongModifierWordAt(Start);
-  }
-  const auto length = static_cast<std::size_t>(end - Start);
-  if (!MayBeModifierWord(static_cast<char>(first), length)) return false;
-  return IsModifierWord(std::string_view(reinterpret_cast<const char*>(at), length));
+  const std::uint64_t quiet = static_cast<std::uint32_t>(Start) - static_cast<std::uint32_t>(ProgressQuietLow);
+  if (quiet + 16 >= ProgressQuietSpan || chars::BlankMask16(at) == 0) [[unlikely]] return IsLongModifierWordAt(Start);
+  return IsModifierWordAtBytes(at);
 }
 
 // The same for any name, with the progress report its read makes.
@@ -779,8 +807,7 @@ bool TFormatter::NextIsModifierWord() {
   Pos = end;
   ReportProgress();
   Pos = savedPos;
-  const auto length = static_cast<std::size_t>(end - Start);
-  return MayBeModifierWord(At(Start), length) && IsModifierWord(std::string_view(TextChars() + Start, length));
+  return IsModifierWordAtBytes(Text() + Start);
 }
 
 // Anything but a name ahead takes the whole look-ahead.

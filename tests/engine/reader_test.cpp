@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/hand_reader.h"
@@ -311,10 +312,31 @@ TEST(Reader, EveryPathSettlesTheSameFields) {
 
 // After a ";" the line stays open for a modifier word in any case, and only for one:
 // a word of the same first letter and length, or one letter longer or shorter, ends it.
+// A formatter on whose console no progress report changes anything after the first:
+// the reader then settles a word after ";" in place, with no scan for its end.
+struct TQuietAfterFirstReport : TMemoryFormatter {
+  void Progress(std::uint8_t Kind) override {
+    TMemoryFormatter::Progress(Kind);
+    ProgressQuietLow = 0;
+    ProgressQuietSpan = UINT32_MAX;
+  }
+};
+
+// Whether the line after "p;" stays open for Word, with every progress report made
+// (the reader looks for the word's end) and with the text quiet (it does not).
+std::pair<bool, bool> KeepsLineOpen(const std::string& Word) {
+  const std::string Text = "p;" + Word + ";";
+  TQuietAfterFirstReport Quiet;
+  Quiet.Volume.Files[Quiet.InName] = Text;
+  Quiet.Run();
+  return {FormatWithErrors(Text).Output.rfind(" p; ", 0) == 0, Quiet.Volume.Files[Quiet.OutName].rfind(" p; ", 0) == 0};
+}
+
 TEST(Reader, SemicolonKeepsTheLineOpenForModifierWordsOnly) {
   const auto KeepsOpen = [](const std::string& Word) {
-    const std::string Out = FormatWithErrors("p;" + Word + ";").Output;
-    return Out.rfind(" p; ", 0) == 0;
+    const auto [Reported, Quiet] = KeepsLineOpen(Word);
+    EXPECT_EQ(Reported, Quiet) << Word;
+    return Reported;
   };
   int Modifiers = 0;
   for (const word_kinds::TKindWord& W : word_kinds::Words) {
@@ -334,6 +356,10 @@ TEST(Reader, SemicolonKeepsTheLineOpenForModifierWordsOnly) {
     EXPECT_FALSE(KeepsOpen(Upper.substr(0, Upper.size() - 1))) << Upper;
     EXPECT_FALSE(KeepsOpen(Upper + "S")) << Upper;
     EXPECT_FALSE(KeepsOpen("_" + Upper)) << Upper;
+    // Word characters that are no letters, and no blank in the sixteen bytes after it.
+    EXPECT_FALSE(KeepsOpen(Upper + "$")) << Upper;
+    EXPECT_TRUE(KeepsOpen(Upper + ";(aaaaaaaaaaaaaaaaaaaa)")) << Upper;
+    EXPECT_FALSE(KeepsOpen(Upper + "aaaaaaaaaaaaaaaaaaaaaaaa")) << Upper;
   }
   EXPECT_GT(Modifiers, 0);
 }
