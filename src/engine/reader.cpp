@@ -28,14 +28,20 @@ std::int32_t TFormatter::FindChar(std::int32_t P, char C) const {
   return P + static_cast<std::int32_t>(chars::IdentRun(Text() + P));
 }
 
+// Most comments are short: their end is looked for in the sixteen bytes after the
+// opening first (the bytes after the text are no '}', '*' or ')'), with no call.
 [[gnu::always_inline]] inline std::int32_t TFormatter::CommentEnd(std::int32_t P) const {
   const char c = At(P);
   if (c == '{' && At(P + 1) != '$') {
     // A brace comment ends at the first closing brace; comments do not nest.
-    return std::min(Size, FindChar(P + 1, '}') + 1);
+    if (const std::uint32_t closes = chars::ByteMask16(Text() + P + 1, '}')) return P + 2 + std::countr_zero(closes);
+    return std::min(Size, FindChar(P + 17, '}') + 1);
   }
   if (c == '(' && At(P + 1) == '*' && At(P + 2) != '$') {
-    P += 2;
+    // Bit i: a "*)" at P + 2 + i.
+    const std::uint32_t closes = chars::ByteMask16(Text() + P + 2, '*') & chars::ByteMask16(Text() + P + 3, ')');
+    if (closes != 0) return P + 4 + std::countr_zero(closes);
+    P += 18;
     for (;;) {
       P = FindChar(P, '*');
       if (P >= Size) return Size;

@@ -228,6 +228,23 @@ TEST(Reader, PrevLastCharSeesThroughComments) {
   EXPECT_EQ(R.F.PrevLastChar(), 'b');
 }
 
+// A comment ends at its first closing brace or "*)" whatever its length: the closer
+// moved through every place of the first blocks after the opening, behind runs of
+// "*" and ")", with the text ending behind it or before any closer.
+TEST(Reader, CommentsEndAtTheirFirstCloserAtEveryLength) {
+  for (int N = 0; N < 40; ++N) {
+    for (const std::string& Fill : {std::string(N, 'x'), std::string(N, '*'), std::string(N, ')')}) {
+      for (const std::string& After : {std::string(" b"), std::string("b"), std::string()}) {
+        const Tokens Expected = After.empty() ? Tokens{"a", ""} : Tokens{"a", "b"};
+        EXPECT_EQ(Reader("a{" + Fill + "}" + After).ReadAll(), Expected) << N << " «" << Fill << After << "»";
+        EXPECT_EQ(Reader("a(*" + Fill + "*)" + After).ReadAll(), Expected) << N << " «" << Fill << After << "»";
+      }
+      EXPECT_EQ(Reader("a{" + Fill).ReadAll(), (Tokens{"a", ""})) << N << " «" << Fill << "»";
+      EXPECT_EQ(Reader("a(*" + Fill + "*").ReadAll(), (Tokens{"a", ""})) << N << " «" << Fill << "»";
+    }
+  }
+}
+
 TEST(Reader, PrevLastCharOfEmptyPrevRawIsNul) {
   Reader R("a");
   R.F.NextToken();
