@@ -192,8 +192,6 @@ class TFormatter : public TTextStore {
   std::string OutPath;
   // Where both streams open their files.
   platform::Volume* Files = &platform::DiskVolume();
-  // A CR or LF stood among the blanks skipped before the current token.
-  std::uint8_t LineBreakBefore = 0;
   // Parentheses open at this point of a CASE statement or variant part, for the
   // label test alone: InParens forgets the outer "(" at the first ")".
   int ParenDepth = 0;
@@ -201,6 +199,9 @@ class TFormatter : public TTextStore {
   // text; once it is written nothing follows it, since on the next run anything
   // after it would land inside it.
   std::uint8_t OpenToken = 0;
+  // A CR or LF stood among the blanks skipped before the current token (beside
+  // OpenToken: most reads clear both with one store).
+  std::uint8_t LineBreakBefore = 0;
   std::uint8_t OutputEnded = 0;
   // Kept comments (KeepComments): what the reader recorded and the writer holds.
   TComments Comments;

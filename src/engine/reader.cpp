@@ -180,13 +180,16 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
 // A read keeps its shortest paths free of calls that return (the rest are jumps to
 // out-of-line parts), so it saves and restores no registers: a name that follows no
 // blank or one space, the most frequent token, is read, looked up and settled here.
+// (OpenToken is cleared with LineBreakBefore, on each path.)
 void TFormatter::NextToken() {
-  StartRead();
+  PrevRaw = RawToken;
+  InParamList |= InParens;
   constexpr std::uint8_t Skippable = chars::Blank | chars::MayOpenComment;
   const std::uint8_t* text = Text();
   const std::int32_t p = Pos + (text[Pos] == ' ');
   const std::uint8_t c = text[p];
   if (chars::Classes[c] & Skippable) return NextTokenAfterBlanks();
+  OpenToken = 0;
   LineBreakBefore = 0;
   NextTokenAt(p, c);
 }
@@ -195,6 +198,7 @@ void TFormatter::NextToken() {
 [[gnu::noinline]] void TFormatter::NextTokenAfterBlanks() {
   std::uint8_t lineEnd = 0;
   const std::int32_t p = SkipBlanksAndCommentsCached(Pos, &lineEnd);
+  OpenToken = 0;
   LineBreakBefore = lineEnd;
   NextTokenAt(p, Text()[p]);
 }
