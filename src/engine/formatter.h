@@ -235,7 +235,7 @@ class TFormatter : public TTextStore {
   void ReadRawToken();
   void ReadRawTokenAtPos();
   // The read's paths (NextToken takes the shortest).
-  void NextTokenAfterBlanks();
+  void NextTokenAfterBlanks(std::int32_t P, std::uint8_t C);
   void NextTokenAt(std::int32_t P, std::uint8_t C);
   void ReadName(std::int32_t P);
   void NextOperatorRun();

@@ -90,6 +90,18 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
 // usual case, fewer than sixteen blanks and no comment behind them, calls nothing.
 [[gnu::always_inline]] inline std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd) {
   if (P >= Size) return P;
+  const std::uint8_t* at = Text() + P;
+  // The most frequent gap: a line end (LF or CR LF) and an indentation of fewer
+  // than sixteen spaces, then a token: one look at the spaces.
+  const int lineEnd = at[0] == '\n' ? 1 : at[0] == '\r' && at[1] == '\n' ? 2 : 0;
+  if (lineEnd != 0) {
+    const int spaces = std::countr_one(chars::ByteMask16(at + lineEnd, ' '));
+    constexpr std::uint8_t Skippable = chars::Blank | chars::MayOpenComment;
+    if (spaces < 16 && !(chars::Classes[at[lineEnd + spaces]] & Skippable)) {
+      SawLineEnd = 1;
+      return P + lineEnd + spaces;
+    }
+  }
   std::uint32_t lineEnds = 0;
   const std::uint32_t ends = chars::NonBlankMask16(Text() + P, lineEnds);
   // The 0 byte after the text is no blank and opens no comment.
@@ -188,14 +200,22 @@ void TFormatter::NextToken() {
   const std::uint8_t* text = Text();
   const std::int32_t p = Pos + (text[Pos] == ' ');
   const std::uint8_t c = text[p];
-  if (chars::Classes[c] & Skippable) return NextTokenAfterBlanks();
+  if (chars::Classes[c] & Skippable) return NextTokenAfterBlanks(p, c);
   OpenToken = 0;
   LineBreakBefore = 0;
   NextTokenAt(p, c);
 }
 
-// The read past more blanks or a comment: the skip, then the same paths.
-[[gnu::noinline]] void TFormatter::NextTokenAfterBlanks() {
+// The read past more blanks or a comment: the skip, then the same paths. P and C
+// are where the shortest path stopped: a "(" that opens no comment there (most
+// stand right behind a name or one space) needs no skip.
+[[gnu::noinline]] void TFormatter::NextTokenAfterBlanks(std::int32_t P, std::uint8_t C) {
+  if (C == '(' && Text()[P + 1] != '*') {
+    OpenToken = 0;
+    LineBreakBefore = 0;
+    Pos = P;
+    return NextOperatorRun();
+  }
   std::uint8_t lineEnd = 0;
   const std::int32_t p = SkipBlanksAndCommentsCached(Pos, &lineEnd);
   OpenToken = 0;
@@ -236,12 +256,12 @@ void TFormatter::NextToken() {
   // (A "(" here opens no comment: that start is no run.)
   const std::uint8_t alone = first & chars::RunNext[next];
   if (alone == 0) return NextTwoByteRun();
-  if (c == ')' && InObject) return NextOperatorRunSlowly();
   if (first & (chars::OpensParen | chars::ClosesParen)) {
     if (first & chars::OpensParen) {
       InParens = 1;
       ++ParenDepth;
     } else {
+      if (InObject) return NextOperatorRunSlowly();
       InParens = 0;
       InParamList = 0;
       if (ParenDepth > 0) --ParenDepth;
