@@ -267,6 +267,8 @@ TEST(Reader, LineBreakBeforeSeesEveryLineEndBeforeTheToken) {
   const Case Cases[] = {
       {"a b\r\n", {0, 0, 1}},
       {"a\r\nb", {0, 1}},
+      {"a\nb", {0, 1}},
+      {"a;\n  b(\n    c);\r\n" + std::string(15, ' ') + "d", {0, 0, 1, 0, 1, 0, 0, 1}},
       {"a" + std::string(20, ' ') + "\nb", {0, 1}},
       {"a" + std::string(15, ' ') + "\rb", {0, 1}},
       {"a" + std::string(16, ' ') + "b\n", {0, 0, 1}},
@@ -295,7 +297,8 @@ TEST(Reader, EveryPathSettlesTheSameFields) {
                                "Ab_cdefghijklmnop", ":=", "End", "#13", "'s'", "farther", "far",
                                "''", "'It''s'", "'fifteen bytes.'", "'sixteen bytes..'", "'a literal of many bytes'",
                                "<>", "..", "^.", ")", "(,", "*)"};
-  const std::string Gaps[] = {" ", "\t", "\r\n      ", "{c}", " (* c *)\r\n"};
+  const std::string Gaps[] = {" ",   "\t",        "\r\n      ", "\n  ", "\n\n  ", "\n" + std::string(16, ' '),
+                              "\n{c}", "\n (*c*)", "{c}",          " (* c *)\r\n"};
   using Fields = std::vector<std::string>;
   auto Read = [&](const std::string& Gap, std::uint8_t KeywordMode, std::uint8_t IdentMode) {
     std::string Text;
