@@ -271,7 +271,6 @@ class TFormatter : public TTextStore {
   void RecaseToken();
   void RecaseToken(std::uint8_t First);
   const TWordIndex* CurrentIndex() const;
-  const TWordIndex* WordIndex() const;
   void SettleName(const TWordIndex::TEntry* Found);
   void RecaseListedToken();
   [[gnu::noinline]] void RecaseTokenSlowly();
@@ -300,6 +299,16 @@ class TFormatter : public TTextStore {
   mutable const TWordIndex* ActiveIndex = nullptr;
   // ActiveIndex when it gives every word's kind, else null.
   mutable const TWordIndex* KindIndex = nullptr;
+  // A table and its count as one number (a user-space address fits in 48 bits), so
+  // the read tells by one comparison whether the index it keeps still holds:
+  // ActiveKey (KindKey) is the key of the table IndexFor answered for while
+  // ActiveIndex (KindIndex) is not null, else NoKey, the key of no table.
+  static std::uint64_t TableKey(const std::uint8_t* Table, std::int16_t Count) {
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(Table)) << 16 | static_cast<std::uint16_t>(Count);
+  }
+  static constexpr std::uint64_t NoKey = ~std::uint64_t{0};
+  mutable std::uint64_t ActiveKey = NoKey;
+  mutable std::uint64_t KindKey = NoKey;
 
   // Closing-parenthesis look-ahead results by position, so the rule stays linear.
   struct CloseLookAhead {

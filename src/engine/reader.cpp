@@ -360,11 +360,14 @@ constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpacedBytes
 [[gnu::always_inline]] inline void TFormatter::ReadName(std::int32_t P) {
   const std::uint8_t* at = Text() + P;
   const std::uint32_t ends = chars::NonIdentMask16(at);
-  const TWordIndex* index = WordIndex();
-  if (ends == 0 || index == nullptr) [[unlikely]] {
+  // The index for the table installed now, when it gives every word's kind (KindIndex
+  // is not null when its key holds); else the general way, which also finds the
+  // index of a table installed since.
+  if (ends == 0 || TableKey(Keywords, KeywordCount) != KindKey) [[unlikely]] {
     Pos = P;
     return NextOtherToken();
   }
+  const TWordIndex* index = KindIndex;
   const auto n = static_cast<std::size_t>(std::countr_zero(ends));
   const char* word = reinterpret_cast<const char*>(at);
   char* upper = UpperText.data();
