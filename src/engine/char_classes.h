@@ -190,6 +190,12 @@ inline std::uint32_t ByteMask16(const std::uint8_t* P, char C) {
   return detail::Bits(_mm_cmpeq_epi8(x, _mm_set1_epi8(C)));
 }
 
+// Bit i set where byte i is a space or a control character (every blank is one).
+inline std::uint32_t BlankMask16(const std::uint8_t* P) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  return detail::Bits(_mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(' ')), x));
+}
+
 // Bit i set where byte i is no blank; LineEnds: where it is a CR or LF.
 inline std::uint32_t NonBlankMask16(const std::uint8_t* P, std::uint32_t& LineEnds) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
@@ -202,6 +208,12 @@ inline std::uint32_t NonBlankMask16(const std::uint8_t* P, std::uint32_t& LineEn
 inline std::uint32_t ByteMask16(const std::uint8_t* P, char C) {
   std::uint32_t m = 0;
   for (unsigned i = 0; i < 16; ++i) m |= static_cast<std::uint32_t>(P[i] == static_cast<std::uint8_t>(C)) << i;
+  return m;
+}
+
+inline std::uint32_t BlankMask16(const std::uint8_t* P) {
+  std::uint32_t m = 0;
+  for (unsigned i = 0; i < 16; ++i) m |= static_cast<std::uint32_t>(P[i] <= ' ') << i;
   return m;
 }
 

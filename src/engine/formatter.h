@@ -192,8 +192,6 @@ class TFormatter : public TTextStore {
   std::string OutPath;
   // Where both streams open their files.
   platform::Volume* Files = &platform::DiskVolume();
-  // A CR or LF stood among the blanks skipped before the current token.
-  std::uint8_t LineBreakBefore = 0;
   // Parentheses open at this point of a CASE statement or variant part, for the
   // label test alone: InParens forgets the outer "(" at the first ")".
   int ParenDepth = 0;
@@ -201,6 +199,9 @@ class TFormatter : public TTextStore {
   // text; once it is written nothing follows it, since on the next run anything
   // after it would land inside it.
   std::uint8_t OpenToken = 0;
+  // A CR or LF stood among the blanks skipped before the current token (beside
+  // OpenToken: most reads clear both with one store).
+  std::uint8_t LineBreakBefore = 0;
   std::uint8_t OutputEnded = 0;
   // Kept comments (KeepComments): what the reader recorded and the writer holds.
   TComments Comments;
@@ -234,7 +235,7 @@ class TFormatter : public TTextStore {
   void ReadRawToken();
   void ReadRawTokenAtPos();
   // The read's paths (NextToken takes the shortest).
-  void NextTokenAfterBlanks();
+  void NextTokenAfterBlanks(std::int32_t P, std::uint8_t C);
   void NextTokenAt(std::int32_t P, std::uint8_t C);
   void ReadName(std::int32_t P);
   void NextOperatorRun();
@@ -270,7 +271,6 @@ class TFormatter : public TTextStore {
   void RecaseToken();
   void RecaseToken(std::uint8_t First);
   const TWordIndex* CurrentIndex() const;
-  const TWordIndex* WordIndex() const;
   void SettleName(const TWordIndex::TEntry* Found);
   void RecaseListedToken();
   [[gnu::noinline]] void RecaseTokenSlowly();
@@ -299,6 +299,16 @@ class TFormatter : public TTextStore {
   mutable const TWordIndex* ActiveIndex = nullptr;
   // ActiveIndex when it gives every word's kind, else null.
   mutable const TWordIndex* KindIndex = nullptr;
+  // A table and its count as one number (a user-space address fits in 48 bits), so
+  // the read tells by one comparison whether the index it keeps still holds:
+  // ActiveKey (KindKey) is the key of the table IndexFor answered for while
+  // ActiveIndex (KindIndex) is not null, else NoKey, the key of no table.
+  static std::uint64_t TableKey(const std::uint8_t* Table, std::int16_t Count) {
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(Table)) << 16 | static_cast<std::uint16_t>(Count);
+  }
+  static constexpr std::uint64_t NoKey = ~std::uint64_t{0};
+  mutable std::uint64_t ActiveKey = NoKey;
+  mutable std::uint64_t KindKey = NoKey;
 
   // Closing-parenthesis look-ahead results by position, so the rule stays linear.
   struct CloseLookAhead {

@@ -28,14 +28,20 @@ std::int32_t TFormatter::FindChar(std::int32_t P, char C) const {
   return P + static_cast<std::int32_t>(chars::IdentRun(Text() + P));
 }
 
+// Most comments are short: their end is looked for in the sixteen bytes after the
+// opening first (the bytes after the text are no '}', '*' or ')'), with no call.
 [[gnu::always_inline]] inline std::int32_t TFormatter::CommentEnd(std::int32_t P) const {
   const char c = At(P);
   if (c == '{' && At(P + 1) != '$') {
     // A brace comment ends at the first closing brace; comments do not nest.
-    return std::min(Size, FindChar(P + 1, '}') + 1);
+    if (const std::uint32_t closes = chars::ByteMask16(Text() + P + 1, '}')) return P + 2 + std::countr_zero(closes);
+    return std::min(Size, FindChar(P + 17, '}') + 1);
   }
   if (c == '(' && At(P + 1) == '*' && At(P + 2) != '$') {
-    P += 2;
+    // Bit i: a "*)" at P + 2 + i.
+    const std::uint32_t closes = chars::ByteMask16(Text() + P + 2, '*') & chars::ByteMask16(Text() + P + 3, ')');
+    if (closes != 0) return P + 4 + std::countr_zero(closes);
+    P += 18;
     for (;;) {
       P = FindChar(P, '*');
       if (P >= Size) return Size;
@@ -84,6 +90,18 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
 // usual case, fewer than sixteen blanks and no comment behind them, calls nothing.
 [[gnu::always_inline]] inline std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd) {
   if (P >= Size) return P;
+  const std::uint8_t* at = Text() + P;
+  // The most frequent gap: a line end (LF or CR LF) and an indentation of fewer
+  // than sixteen spaces, then a token: one look at the spaces.
+  const int lineEnd = at[0] == '\n' ? 1 : at[0] == '\r' && at[1] == '\n' ? 2 : 0;
+  if (lineEnd != 0) {
+    const int spaces = std::countr_one(chars::ByteMask16(at + lineEnd, ' '));
+    constexpr std::uint8_t Skippable = chars::Blank | chars::MayOpenComment;
+    if (spaces < 16 && !(chars::Classes[at[lineEnd + spaces]] & Skippable)) {
+      SawLineEnd = 1;
+      return P + lineEnd + spaces;
+    }
+  }
   std::uint32_t lineEnds = 0;
   const std::uint32_t ends = chars::NonBlankMask16(Text() + P, lineEnds);
   // The 0 byte after the text is no blank and opens no comment.
@@ -174,21 +192,33 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
 // A read keeps its shortest paths free of calls that return (the rest are jumps to
 // out-of-line parts), so it saves and restores no registers: a name that follows no
 // blank or one space, the most frequent token, is read, looked up and settled here.
+// (OpenToken is cleared with LineBreakBefore, on each path.)
 void TFormatter::NextToken() {
-  StartRead();
+  PrevRaw = RawToken;
+  InParamList |= InParens;
   constexpr std::uint8_t Skippable = chars::Blank | chars::MayOpenComment;
   const std::uint8_t* text = Text();
   const std::int32_t p = Pos + (text[Pos] == ' ');
   const std::uint8_t c = text[p];
-  if (chars::Classes[c] & Skippable) return NextTokenAfterBlanks();
+  if (chars::Classes[c] & Skippable) return NextTokenAfterBlanks(p, c);
+  OpenToken = 0;
   LineBreakBefore = 0;
   NextTokenAt(p, c);
 }
 
-// The read past more blanks or a comment: the skip, then the same paths.
-[[gnu::noinline]] void TFormatter::NextTokenAfterBlanks() {
+// The read past more blanks or a comment: the skip, then the same paths. P and C
+// are where the shortest path stopped: a "(" that opens no comment there (most
+// stand right behind a name or one space) needs no skip.
+[[gnu::noinline]] void TFormatter::NextTokenAfterBlanks(std::int32_t P, std::uint8_t C) {
+  if (C == '(' && Text()[P + 1] != '*') {
+    OpenToken = 0;
+    LineBreakBefore = 0;
+    Pos = P;
+    return NextOperatorRun();
+  }
   std::uint8_t lineEnd = 0;
   const std::int32_t p = SkipBlanksAndCommentsCached(Pos, &lineEnd);
+  OpenToken = 0;
   LineBreakBefore = lineEnd;
   NextTokenAt(p, Text()[p]);
 }
@@ -226,12 +256,12 @@ void TFormatter::NextToken() {
   // (A "(" here opens no comment: that start is no run.)
   const std::uint8_t alone = first & chars::RunNext[next];
   if (alone == 0) return NextTwoByteRun();
-  if (c == ')' && InObject) return NextOperatorRunSlowly();
   if (first & (chars::OpensParen | chars::ClosesParen)) {
     if (first & chars::OpensParen) {
       InParens = 1;
       ++ParenDepth;
     } else {
+      if (InObject) return NextOperatorRunSlowly();
       InParens = 0;
       InParamList = 0;
       if (ParenDepth > 0) --ParenDepth;
@@ -255,6 +285,24 @@ void TFormatter::NextToken() {
   SettleShortRun(p, 2, alone & chars::NextSpaced, next, text[p]);
 }
 
+namespace {
+
+// Every byte with a space behind it, two bytes each, and the slack a fixed-size copy
+// reads behind the last: a one-byte run given a space where the text has none is
+// a view of its pair here, with no copy into a run text.
+constexpr std::array<char, 2 * 256 + TText::Slack> MakeSpacedBytes() {
+  std::array<char, 2 * 256 + TText::Slack> t{};
+  for (int c = 0; c < 256; ++c) {
+    t[2 * c] = static_cast<char>(c);
+    t[2 * c + 1] = ' ';
+  }
+  return t;
+}
+
+constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpacedBytes();
+
+}  // namespace
+
 // The run of the N bytes at P, First its first byte, Next the byte behind it,
 // settled: when it is given a space, with the one that stands there, or else one added.
 [[gnu::always_inline]] inline void TFormatter::SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced,
@@ -264,6 +312,8 @@ void TFormatter::NextToken() {
     TakeRange(P, P + N);
   } else if (Next == ' ') {
     TakeRange(P, P + N + 1);
+  } else if (N == 1) {
+    RawToken = TTokenView(SpacedBytes.data() + 2 * First, 2);
   } else {
     TakeRange(P, P + N);
     EndShortRun();
@@ -310,11 +360,14 @@ void TFormatter::NextToken() {
 [[gnu::always_inline]] inline void TFormatter::ReadName(std::int32_t P) {
   const std::uint8_t* at = Text() + P;
   const std::uint32_t ends = chars::NonIdentMask16(at);
-  const TWordIndex* index = WordIndex();
-  if (ends == 0 || index == nullptr) [[unlikely]] {
+  // The index for the table installed now, when it gives every word's kind (KindIndex
+  // is not null when its key holds); else the general way, which also finds the
+  // index of a table installed since.
+  if (ends == 0 || TableKey(Keywords, KeywordCount) != KindKey) [[unlikely]] {
     Pos = P;
     return NextOtherToken();
   }
+  const TWordIndex* index = KindIndex;
   const auto n = static_cast<std::size_t>(std::countr_zero(ends));
   const char* word = reinterpret_cast<const char*>(at);
   char* upper = UpperText.data();
@@ -384,10 +437,10 @@ bool EndsInLoneCaret(std::string_view Word) {
   TakeRange(start, Pos);
   const char first = At(start);
   if (chars::Classes[static_cast<std::uint8_t>(first)] & chars::NameStart) [[likely]] return false;
-  // A number reads on only where a sign follows an "E"; of the other words only
-  // those of "^" and "#" may.
+  // A number reads on only where a sign follows an "E"; of the other words only a
+  // run of codes («^M», «#13») that ends in "^" may (a lone one takes a bracket).
   return IsDigit(first) ? (At(Pos - 1) | 0x20) == 'e' && (At(Pos) == '+' || At(Pos) == '-')
-                        : first == '#' || first == '^';
+                        : (first == '#' || first == '^') && At(Pos - 1) == '^';
 }
 
 // A word that starts no name (a number, a code, «$FF»): read and settled, reading on
@@ -693,30 +746,63 @@ void TFormatter::PeekAhead() {
 
 namespace {
 
-// For each first letter (its low five bits, either case), the lengths of the
-// modifier words that begin with it as bits: most words are ruled out by these two
-// alone, before any look-up.
-constexpr std::array<std::uint32_t, 32> MakeModifierLengths() {
-  std::array<std::uint32_t, 32> t{};
+// The modifier words by their first letter (its low five bits, either case), at
+// most two a letter (FAR, FORWARD): each word's letters in lower case as two numbers,
+// the first lowest, the bytes they fill, and its length (0: no word).
+struct TModifierPattern {
+  std::uint64_t Lo = 0, Hi = 0;
+  std::uint64_t KeepLo = 0, KeepHi = 0;
+  std::size_t Length = 0;
+};
+
+using TModifierPatterns = std::array<std::array<TModifierPattern, 2>, 32>;
+
+constexpr TModifierPatterns MakeModifierPatterns() {
+  TModifierPatterns t{};
   for (const word_kinds::TKindWord& w : word_kinds::Words) {
-    if (w.Kind == TWordKind::Modifier && w.Word.size() < 32) t[w.Word[0] & 31] |= 1u << w.Word.size();
+    if (w.Kind != TWordKind::Modifier) continue;
+    std::array<TModifierPattern, 2>& letter = t[w.Word[0] & 31];
+    TModifierPattern& m = letter[0].Length == 0 ? letter[0] : letter[1];
+    for (std::size_t i = 0; i < w.Word.size(); ++i) {
+      const std::uint64_t c = static_cast<std::uint8_t>(w.Word[i] | 0x20);
+      (i < 8 ? m.Lo : m.Hi) |= c << (8 * (i % 8));
+      (i < 8 ? m.KeepLo : m.KeepHi) |= std::uint64_t{0xFF} << (8 * (i % 8));
+    }
+    m.Length = w.Word.size();
   }
   return t;
 }
 
-constexpr std::array<std::uint32_t, 32> ModifierLengths = MakeModifierLengths();
-
 constexpr bool ModifierWordsFit() {
+  std::array<int, 32> perLetter{};
   for (const word_kinds::TKindWord& w : word_kinds::Words) {
-    if (w.Kind == TWordKind::Modifier && (w.Word.size() >= 32 || w.Word[0] < 'A' || w.Word[0] > 'Z')) return false;
+    if (w.Kind != TWordKind::Modifier) continue;
+    if (w.Word.empty() || w.Word.size() > 16 || ++perLetter[w.Word[0] & 31] > 2) return false;
+    for (char c : w.Word) {
+      if (c < 'A' || c > 'Z') return false;
+    }
   }
   return true;
 }
-static_assert(ModifierWordsFit(), "every modifier word begins with a capital letter and is shorter than 32");
+static_assert(ModifierWordsFit(), "every modifier word is of capital letters, at most sixteen, at most two a first letter");
 
-// A word (it begins with a letter or "_") that may be a modifier word.
-bool MayBeModifierWord(char First, std::size_t Length) {
-  return Length < 32 && ((ModifierLengths[static_cast<std::uint8_t>(First) & 31] >> Length) & 1);
+constexpr TModifierPatterns ModifierPatterns = MakeModifierPatterns();
+
+// Whether the word at P (it begins with a letter or "_"; sixteen bytes and the one
+// behind them readable) is a modifier word in any case. Bit 5 set in every byte
+// makes a capital letter its small one and leaves no other byte a letter.
+bool IsModifierWordAtBytes(const std::uint8_t* P) {
+  std::uint64_t lo = 0, hi = 0;
+  std::memcpy(&lo, P, 8);
+  std::memcpy(&hi, P + 8, 8);
+  constexpr std::uint64_t Fold = 0x2020202020202020ull;
+  for (const TModifierPattern& m : ModifierPatterns[*P & 31]) {
+    if (m.Length == 0) return false;
+    if (((((lo | Fold) ^ m.Lo) & m.KeepLo) | (((hi | Fold) ^ m.Hi) & m.KeepHi)) == 0) {
+      return !(chars::Classes[P[m.Length]] & chars::Ident);
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -733,23 +819,18 @@ bool TFormatter::NextIsModifierWord() {
 }
 
 // The look past the skip, apart so that it calls nothing that returns: the skip's
-// call, the only one, then saves only this object's address. Names of up to fifteen
-// characters are settled here, unless the progress report is due.
+// call, the only one, then saves only this object's address. The word is compared
+// where it stands, with no scan for its end, when the read would make no progress
+// report there: a blank among its first sixteen bytes (the word ends before it) and
+// every place up to there quiet.
 [[gnu::noinline]] bool TFormatter::IsModifierWordAt(std::int32_t Start) {
   const std::uint8_t* at = Text() + Start;
-  const std::uint8_t first = *at;
   // The 0 byte after the text starts no name.
-  if (!(chars::Classes[first] & chars::NameStart)) [[unlikely]] return NextIsModifierWordSlowly();
+  if (!(chars::Classes[*at] & chars::NameStart)) [[unlikely]] return NextIsModifierWordSlowly();
   InParamList |= InParens;
-  const std::uint32_t ends = chars::NonIdentMask16(at);
-  if (ends == 0) [[unlikely]] return IsLongModifierWordAt(Start);
-  const std::int32_t end = Start + std::countr_zero(ends);
-  if (static_cast<std::uint32_t>(end) - static_cast<std::uint32_t>(ProgressQuietLow) >= ProgressQuietSpan) {
-    [[unlikely]] return IsLongModifierWordAt(Start);
-  }
-  const auto length = static_cast<std::size_t>(end - Start);
-  if (!MayBeModifierWord(static_cast<char>(first), length)) return false;
-  return IsModifierWord(std::string_view(reinterpret_cast<const char*>(at), length));
+  const std::uint64_t quiet = static_cast<std::uint32_t>(Start) - static_cast<std::uint32_t>(ProgressQuietLow);
+  if (quiet + 16 >= ProgressQuietSpan || chars::BlankMask16(at) == 0) [[unlikely]] return IsLongModifierWordAt(Start);
+  return IsModifierWordAtBytes(at);
 }
 
 // The same for any name, with the progress report its read makes.
@@ -759,8 +840,7 @@ bool TFormatter::NextIsModifierWord() {
   Pos = end;
   ReportProgress();
   Pos = savedPos;
-  const auto length = static_cast<std::size_t>(end - Start);
-  return MayBeModifierWord(At(Start), length) && IsModifierWord(std::string_view(TextChars() + Start, length));
+  return IsModifierWordAtBytes(Text() + Start);
 }
 
 // Anything but a name ahead takes the whole look-ahead.

@@ -13,14 +13,6 @@ inline const TWordIndex* TFormatter::CurrentIndex() const {
   return Keywords ? IndexFor(Keywords, KeywordCount) : nullptr;
 }
 
-// The index the read's shortest path may use: the one for the table installed now,
-// when it gives every word's kind; null sends the read the general way, which also
-// finds the index of a table installed since.
-inline const TWordIndex* TFormatter::WordIndex() const {
-  if (Keywords == IndexedTable && KeywordCount == IndexedCount) [[likely]] return KindIndex;
-  return nullptr;
-}
-
 // Token := the token in the case the rules give it, for slot S (0: no keyword) whose
 // word is at Spelling in the index (null: copied from the table), and UpToken :=
 // Token for a token that is no name. The default modes (keywords as the table spells
@@ -78,8 +70,8 @@ inline void TFormatter::RecaseToken() { RecaseToken(static_cast<std::uint8_t>(Ra
 
 // The same, First the token's first byte (the empty token's: 0).
 inline void TFormatter::RecaseToken(std::uint8_t First) {
-  const TWordIndex* index = Keywords == IndexedTable && KeywordCount == IndexedCount ? ActiveIndex : nullptr;
-  if (index != nullptr && index->First[First] == 0 && IdentCase == 3) [[likely]] {
+  // ActiveIndex is not null when its key holds.
+  if (TableKey(Keywords, KeywordCount) == ActiveKey && ActiveIndex->First[First] == 0 && IdentCase == 3) [[likely]] {
     TokenKind = TWordKind::Other;
     UpToken = Token;
     return ReportProgress();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/hand_reader.h"
@@ -227,6 +228,23 @@ TEST(Reader, PrevLastCharSeesThroughComments) {
   EXPECT_EQ(R.F.PrevLastChar(), 'b');
 }
 
+// A comment ends at its first closing brace or "*)" whatever its length: the closer
+// moved through every place of the first blocks after the opening, behind runs of
+// "*" and ")", with the text ending behind it or before any closer.
+TEST(Reader, CommentsEndAtTheirFirstCloserAtEveryLength) {
+  for (int N = 0; N < 40; ++N) {
+    for (const std::string& Fill : {std::string(N, 'x'), std::string(N, '*'), std::string(N, ')')}) {
+      for (const std::string& After : {std::string(" b"), std::string("b"), std::string()}) {
+        const Tokens Expected = After.empty() ? Tokens{"a", ""} : Tokens{"a", "b"};
+        EXPECT_EQ(Reader("a{" + Fill + "}" + After).ReadAll(), Expected) << N << " «" << Fill << After << "»";
+        EXPECT_EQ(Reader("a(*" + Fill + "*)" + After).ReadAll(), Expected) << N << " «" << Fill << After << "»";
+      }
+      EXPECT_EQ(Reader("a{" + Fill).ReadAll(), (Tokens{"a", ""})) << N << " «" << Fill << "»";
+      EXPECT_EQ(Reader("a(*" + Fill + "*").ReadAll(), (Tokens{"a", ""})) << N << " «" << Fill << "»";
+    }
+  }
+}
+
 TEST(Reader, PrevLastCharOfEmptyPrevRawIsNul) {
   Reader R("a");
   R.F.NextToken();
@@ -249,6 +267,8 @@ TEST(Reader, LineBreakBeforeSeesEveryLineEndBeforeTheToken) {
   const Case Cases[] = {
       {"a b\r\n", {0, 0, 1}},
       {"a\r\nb", {0, 1}},
+      {"a\nb", {0, 1}},
+      {"a;\n  b(\n    c);\r\n" + std::string(15, ' ') + "d", {0, 0, 1, 0, 1, 0, 0, 1}},
       {"a" + std::string(20, ' ') + "\nb", {0, 1}},
       {"a" + std::string(15, ' ') + "\rb", {0, 1}},
       {"a" + std::string(16, ' ') + "b\n", {0, 0, 1}},
@@ -277,7 +297,8 @@ TEST(Reader, EveryPathSettlesTheSameFields) {
                                "Ab_cdefghijklmnop", ":=", "End", "#13", "'s'", "farther", "far",
                                "''", "'It''s'", "'fifteen bytes.'", "'sixteen bytes..'", "'a literal of many bytes'",
                                "<>", "..", "^.", ")", "(,", "*)"};
-  const std::string Gaps[] = {" ", "\t", "\r\n      ", "{c}", " (* c *)\r\n"};
+  const std::string Gaps[] = {" ",   "\t",        "\r\n      ", "\n  ", "\n\n  ", "\n" + std::string(16, ' '),
+                              "\n{c}", "\n (*c*)", "{c}",          " (* c *)\r\n"};
   using Fields = std::vector<std::string>;
   auto Read = [&](const std::string& Gap, std::uint8_t KeywordMode, std::uint8_t IdentMode) {
     std::string Text;
@@ -311,10 +332,31 @@ TEST(Reader, EveryPathSettlesTheSameFields) {
 
 // After a ";" the line stays open for a modifier word in any case, and only for one:
 // a word of the same first letter and length, or one letter longer or shorter, ends it.
+// A formatter on whose console no progress report changes anything after the first:
+// the reader then settles a word after ";" in place, with no scan for its end.
+struct TQuietAfterFirstReport : TMemoryFormatter {
+  void Progress(std::uint8_t Kind) override {
+    TMemoryFormatter::Progress(Kind);
+    ProgressQuietLow = 0;
+    ProgressQuietSpan = UINT32_MAX;
+  }
+};
+
+// Whether the line after "p;" stays open for Word, with every progress report made
+// (the reader looks for the word's end) and with the text quiet (it does not).
+std::pair<bool, bool> KeepsLineOpen(const std::string& Word) {
+  const std::string Text = "p;" + Word + ";";
+  TQuietAfterFirstReport Quiet;
+  Quiet.Volume.Files[Quiet.InName] = Text;
+  Quiet.Run();
+  return {FormatWithErrors(Text).Output.rfind(" p; ", 0) == 0, Quiet.Volume.Files[Quiet.OutName].rfind(" p; ", 0) == 0};
+}
+
 TEST(Reader, SemicolonKeepsTheLineOpenForModifierWordsOnly) {
   const auto KeepsOpen = [](const std::string& Word) {
-    const std::string Out = FormatWithErrors("p;" + Word + ";").Output;
-    return Out.rfind(" p; ", 0) == 0;
+    const auto [Reported, Quiet] = KeepsLineOpen(Word);
+    EXPECT_EQ(Reported, Quiet) << Word;
+    return Reported;
   };
   int Modifiers = 0;
   for (const word_kinds::TKindWord& W : word_kinds::Words) {
@@ -334,6 +376,10 @@ TEST(Reader, SemicolonKeepsTheLineOpenForModifierWordsOnly) {
     EXPECT_FALSE(KeepsOpen(Upper.substr(0, Upper.size() - 1))) << Upper;
     EXPECT_FALSE(KeepsOpen(Upper + "S")) << Upper;
     EXPECT_FALSE(KeepsOpen("_" + Upper)) << Upper;
+    // Word characters that are no letters, and no blank in the sixteen bytes after it.
+    EXPECT_FALSE(KeepsOpen(Upper + "$")) << Upper;
+    EXPECT_TRUE(KeepsOpen(Upper + ";(aaaaaaaaaaaaaaaaaaaa)")) << Upper;
+    EXPECT_FALSE(KeepsOpen(Upper + "aaaaaaaaaaaaaaaaaaaaaaaa")) << Upper;
   }
   EXPECT_GT(Modifiers, 0);
 }
