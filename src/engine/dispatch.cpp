@@ -164,11 +164,6 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
   if (prevSize == 0) [[unlikely]] return false;
   const std::size_t after = Plain.After[static_cast<std::uint8_t>(PrevRaw.data()[prevSize - 1])];
   std::size_t gap = Plain.Gap[after + fc];
-  // Room for the widest indentation after a line end (PlainTokenRoom), which Run
-  // gives the stream only when no comments are kept. The output has not ended: only
-  // writing a token open to the end of the text ends it, and every read after that
-  // one gives the empty token, which was ruled out above.
-  if (!Target.HasFarRoom()) [[unlikely]] return false;
   if (gap > GapSpace) [[unlikely]] {
     if (gap != GapIndent) return false;
     // The line of a ";" before it ends here (see SettlePendingLine): the token is no
@@ -176,6 +171,11 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
     if (LineEndPending) [[unlikely]] SettlePendingLine();
     gap = InParamList ? 1 : static_cast<std::size_t>(Indent.Length);
   }
+  // Room for the widest indentation (PlainTokenRoom), which Run gives the stream only
+  // when no comments are kept. The output has not ended: only writing a token open
+  // to the end of the text ends it, and every read after that one gives the empty
+  // token, which was ruled out above.
+  if (!Target.HasFarRoom()) [[unlikely]] return false;
   // Read before the stores below, which the compiler must assume may change them.
   const char last = from[n - 1];
   char* at = reinterpret_cast<char*>(Target.WriteNext);
