@@ -143,6 +143,21 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
 
 }  // namespace
 
+// A statement's ";" (outside parentheses, of no construct kind) as DefaultLayout and
+// EndStatement place it, when no line waits before it and the token before it has not
+// ended its line itself (DefaultLayout's object-type case); else left to them.
+[[gnu::always_inline]] inline bool TFormatter::PlaceStatementEnd(std::size_t N) {
+  const std::size_t prevSize = PrevRaw.size();
+  if (N != 1 || prevSize == 0 || PrevRaw.data()[prevSize - 1] == '\n' || LineEndPending || !Target.HasFarRoom()) {
+    return false;
+  }
+  *Target.WriteNext = ';';
+  LastWritten = ';';
+  Target.Commit(1);
+  LineEndPending = 1;
+  return true;
+}
+
 // The token of no construct kind that the default layout writes with nothing,
 // one space or the indentation before it into the open buffer: Dispatch's and
 // DefaultLayout's decisions and the writer's in one pass with no call. Anything else
@@ -154,7 +169,8 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
   if (TokenKind != TWordKind::Other || n - 1 >= TText::Slack) return false;
   std::uint8_t fc = Plain.First[first];
   if (fc >= PlainHeld) [[unlikely]] {
-    if (fc == PlainHeld || (fc == PlainSemicolon && !InParens) || (fc == PlainColon && n == 1 && InCase) ||
+    if (fc == PlainSemicolon && !InParens) return PlaceStatementEnd(n);
+    if (fc == PlainHeld || (fc == PlainColon && n == 1 && InCase) ||
         (fc == PlainParen && n >= 2 && from[1] == '*') || (fc == PlainQuote && OpenToken)) {
       return false;
     }

@@ -355,6 +355,7 @@ class TFormatter : public TTextStore {
   // fixed-size copy and a line end.
   static constexpr std::size_t PlainTokenRoom = TIndent::MaxLength + TText::Slack + 2;
   bool LayOutPlainToken();
+  bool PlaceStatementEnd(std::size_t N);
   // Dispatch after the progress report, for a token LayOutPlainToken left.
   void DispatchConstruct();
   void DefaultLayout();
