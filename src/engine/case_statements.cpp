@@ -34,6 +34,9 @@ void TFormatter::DoVariantPart() {
   NextToken();
   // The variant part has no END of its own: stop before the record's END.
   for (;;) {
+    // A ";" just laid out has its line settled by the token read after it, before
+    // the look past that token.
+    SettleLine();
     PeekAhead();
     if (NextUp == "END"sv || AtEnd()) break;
     InCase = 1;

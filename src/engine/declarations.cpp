@@ -36,6 +36,7 @@ void TFormatter::WriteDividerLine() {
   // Usually the empty line and the divider fit in the open buffer: one copy.
   constexpr std::string_view Whole = "\r\n{============================================================================}\r\n";
   static_assert(Whole.substr(2, DividerLine.size()) == DividerLine && Whole.size() == DividerLine.size() + 4);
+  SettleLine();
   if (!KeepComments && !OutputEnded) {
     if (std::uint8_t* to = Target.Reserve(Whole.size())) {
       std::memcpy(to, Whole.data(), Whole.size());

@@ -143,6 +143,21 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
 
 }  // namespace
 
+// A statement's ";" (outside parentheses, of no construct kind) as DefaultLayout and
+// EndStatement place it, when no line waits before it and the token before it has not
+// ended its line itself (DefaultLayout's object-type case); else left to them.
+[[gnu::always_inline]] inline bool TFormatter::PlaceStatementEnd(std::size_t N) {
+  const std::size_t prevSize = PrevRaw.size();
+  if (N != 1 || prevSize == 0 || PrevRaw.data()[prevSize - 1] == '\n' || LineEndPending || !Target.HasFarRoom()) {
+    return false;
+  }
+  *Target.WriteNext = ';';
+  LastWritten = ';';
+  Target.Commit(1);
+  LineEndPending = 1;
+  return true;
+}
+
 // The token of no construct kind that the default layout writes with nothing,
 // one space or the indentation before it into the open buffer: Dispatch's and
 // DefaultLayout's decisions and the writer's in one pass with no call. Anything else
@@ -154,7 +169,8 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
   if (TokenKind != TWordKind::Other || n - 1 >= TText::Slack) return false;
   std::uint8_t fc = Plain.First[first];
   if (fc >= PlainHeld) [[unlikely]] {
-    if (fc == PlainHeld || (fc == PlainSemicolon && !InParens) || (fc == PlainColon && n == 1 && InCase) ||
+    if (fc == PlainSemicolon && !InParens) return PlaceStatementEnd(n);
+    if (fc == PlainHeld || (fc == PlainColon && n == 1 && InCase) ||
         (fc == PlainParen && n >= 2 && from[1] == '*') || (fc == PlainQuote && OpenToken)) {
       return false;
     }
@@ -166,6 +182,9 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
   std::size_t gap = Plain.Gap[after + fc];
   if (gap > GapSpace) [[unlikely]] {
     if (gap != GapIndent) return false;
+    // The line of a ";" before it ends here (see SettlePendingLine): the token is no
+    // routine modifier.
+    if (LineEndPending) [[unlikely]] SettlePendingLine();
     gap = InParamList ? 1 : static_cast<std::size_t>(Indent.Length);
   }
   // Room for the widest indentation (PlainTokenRoom), which Run gives the stream only
@@ -246,6 +265,7 @@ void TFormatter::DispatchConstruct() {
 }
 
 void TFormatter::DefaultLayout() {
+  SettleLine();  // before the gap, which the settled flags decide
   char last = PrevLastChar();
   // A ")" inside an object type whose token already ended the line. Only the
   // closing-parenthesis rule writes this ending, and the flag cannot tell: after two
@@ -266,21 +286,15 @@ void TFormatter::DefaultLayout() {
 // A ";" outside parentheses ends the line, which stays open for a routine modifier:
 // «procedure p; far;». The token is that one byte (never open to the end of the
 // text), so with room in the buffer (the far room, which Run gives the stream only
-// when no comments are kept) it is placed with its line end directly.
+// when no comments are kept) it is placed directly, and its line is left for the
+// next write to settle (SettlePendingLine), which knows the token after it without
+// a look ahead. Otherwise the look-ahead decides at once.
 void TFormatter::EndStatement() {
-  const bool lineEnd = !NextIsModifierWord();
-  if (!Target.HasFarRoom() || OutputEnded) [[unlikely]] return PlaceAfterGap(0, Token, lineEnd);
-  char* at = reinterpret_cast<char*>(Target.WriteNext);
-  at[0] = ';';
-  if (lineEnd) {
-    at[1] = '\r';
-    at[2] = '\n';
-    LastWritten = '\0';
-    Target.Commit(3);
-  } else {
-    LastWritten = ';';
-    Target.Commit(1);
-  }
+  if (!Target.HasFarRoom() || OutputEnded) [[unlikely]] return PlaceAfterGap(0, Token, !NextIsModifierWord());
+  *Target.WriteNext = ';';
+  LastWritten = ';';
+  Target.Commit(1);
+  LineEndPending = 1;
 }
 
 void TFormatter::DispatchUntil(TWordKind Closing) {
@@ -291,6 +305,7 @@ void TFormatter::DispatchUntil(TWordKind Closing) {
 }
 
 void TFormatter::WriteText(std::string_view A, std::string_view B) {
+  SettleLine();
   if (KeepComments) [[unlikely]] return WriteKept(A, B, false);
   if ((A.empty() && B.empty()) || OutputEnded) return;
   const bool space = SpaceBefore(!A.empty() ? A[0] : B[0]);
@@ -312,6 +327,7 @@ void TFormatter::WriteText(std::string_view A, std::string_view B) {
 // The whole rule for a token: one open to the end of the text, kept comments, a
 // long token, a full buffer.
 void TFormatter::WriteTokenSlowly(std::string_view A, const TTokenView& B, bool LineEnd) {
+  SettleLine();
   if (LineEnd && KeepComments) [[unlikely]] {
     // An open token ends the output, so no line end is held behind it.
     if (&B == &Token && OpenToken) return WriteTokenSlowly(A, B, false);
@@ -340,9 +356,13 @@ void TFormatter::WriteTokenSlowly(std::string_view A, const TTokenView& B, bool 
   if (LineEnd) EndLine();
 }
 
-void TFormatter::WriteAfterGap(std::size_t Gap, const TTokenView& B, bool LineEnd) { PlaceAfterGap(Gap, B, LineEnd); }
+void TFormatter::WriteAfterGap(std::size_t Gap, const TTokenView& B, bool LineEnd) {
+  SettleLine();
+  PlaceAfterGap(Gap, B, LineEnd);
+}
 
 void TFormatter::WriteTextLine(std::string_view A, std::string_view B) {
+  SettleLine();
   if (KeepComments) [[unlikely]] return WriteKept(A, B, true);
   // Most often the line end alone, which WriteText would pass over.
   if (!A.empty() || !B.empty()) WriteText(A, B);
@@ -350,6 +370,7 @@ void TFormatter::WriteTextLine(std::string_view A, std::string_view B) {
 }
 
 void TFormatter::EndLine() {
+  SettleLine();
   if (OutputEnded) return;
   if (std::uint8_t* to = Target.Reserve(2)) {
     to[0] = '\r';

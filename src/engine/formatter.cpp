@@ -66,6 +66,7 @@ void TFormatter::Init() {
   SkipFrom = SkipTo = SkipSize = -1;
   CloseMemo.Clear();
   LastWritten = 0;
+  LineEndPending = 0;
   ProgressQuietLow = 0;
   ProgressQuietSpan = 0;
   Comments.Clear();
@@ -144,5 +145,6 @@ void TFormatter::LoadText() {
 void TFormatter::FormatAll() {
   LastWritten = 0;
   DispatchToEnd();
+  SettleLine();  // a ";" at the very end
   if (KeepComments) Comments.Finish(Target, OutputEnded);
 }

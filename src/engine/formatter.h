@@ -1,6 +1,7 @@
 // TFormatter: the formatting engine as one object: settings, tables, streams, reader state, layout flags.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -364,6 +365,7 @@ class TFormatter : public TTextStore {
   // fixed-size copy and a line end.
   static constexpr std::size_t PlainTokenRoom = TIndent::MaxLength + TText::Slack + 2;
   bool LayOutPlainToken();
+  bool PlaceStatementEnd(std::size_t N);
   // Dispatch after the progress report, for a token LayOutPlainToken left.
   void DispatchConstruct();
   void DefaultLayout();
@@ -389,6 +391,17 @@ class TFormatter : public TTextStore {
 
   // Last character written on the current output line (0 when the line is fresh).
   char LastWritten = 0;
+  // A statement's ";" is written with its line left open: the next write settles the
+  // line (EndStatement). Every write to Target starts with SettleLine, and so does
+  // the run's end; kept comments' writes need not, since EndStatement leaves a line
+  // open only with the far room, which is closed while comments are kept.
+  std::uint8_t LineEndPending = 0;
+  void SettleLine() {
+    if (LineEndPending) [[unlikely]] SettlePendingLine();
+  }
+  [[gnu::always_inline]] void SettlePendingLine();
+  // The flags the token after a statement's ";" leaves for its own gap.
+  void SettleStatementStart();
   bool SpaceBefore(char First) const;
   void EndLine();
   // Spaces alone: nothing, one space, an indentation (known at compile time where
@@ -471,6 +484,32 @@ inline bool TFormatter::TouchesPrevious() const {
   if (join <= Touch) [[likely]] return join == Touch;
   if (join == IfAssembler) return InAsmBlock;
   return !PrevRaw.empty() && (PrevRaw[0] == '#' || PrevRaw[0] == '^');
+}
+
+// The one place a ";"'s open line is settled: the next write, or the run's end, comes
+// here first (SettleLine). Every construct writes its first token before it reads on
+// (a variant part settles before its look-ahead), so the token read last is the one
+// after the ";". Its line ends unless that token is a routine modifier; the line end
+// goes into the room EndStatement found, since nothing has been written since. Inline
+// and with no call, so that the writers that start with it save no registers for it.
+[[gnu::always_inline]] inline void TFormatter::SettlePendingLine() {
+  LineEndPending = 0;
+  if (TokenKind == TWordKind::Modifier) return;
+  SettleStatementStart();
+  char* at = reinterpret_cast<char*>(Target.WriteNext);
+  at[0] = '\r';
+  at[1] = '\n';
+  LastWritten = '\0';
+  Target.Commit(2);
+}
+
+// A statement that starts with a parenthesis it does not close («(p^).x := 1») is laid
+// out as a parameter list goes on: one space before its first token, not the
+// indentation, as that parenthesis gives every token after it.
+inline void TFormatter::SettleStatementStart() {
+  const char* const from = RawToken.data();
+  const char* const to = from + RawToken.size();
+  if (InParens && std::find(from, to, ')') == to) [[unlikely]] InParamList = 1;
 }
 
 // Quoted pieces and control codes form one string (see separators::Joins): a

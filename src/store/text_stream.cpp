@@ -86,6 +86,7 @@ void TTextStream::Skip(std::int32_t Count) {
 
 void TTextStream::WriteChar(char Ch) {
   if (Mode != 2) return;
+  SyncPos();
   // A full buffer goes out only when the next byte arrives, never earlier.
   if (Fresh || Before(BufPos) >= BufSize) {
     if (!Fresh) Handle->WriteBlock(Buffer, BufSize);
@@ -98,6 +99,7 @@ void TTextStream::WriteChar(char Ch) {
 
 void TTextStream::WriteStrSlow(std::string_view S) {
   if (Mode != 2) return;
+  SyncPos();
   // The same transfers as one WriteChar per byte, copied a span at a time.
   while (!S.empty()) {
     std::size_t used = Before(BufPos);
@@ -121,6 +123,7 @@ void TTextStream::WriteLine(std::string_view S) {
 }
 
 void TTextStream::Flush() {
+  SyncPos();
   if (Mode == 2 && !Fresh) Handle->WriteBlock(Buffer, Before(BufPos));
 }
 

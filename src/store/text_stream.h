@@ -44,10 +44,7 @@ class TTextStream {
   // Where the next Count bytes go when they fit in the open buffer without a block
   // transfer, else nullptr; Commit(Count) then counts them as written.
   std::uint8_t* Reserve(std::size_t Count) const { return Count <= Room() ? WriteNext : nullptr; }
-  void Commit(std::size_t Count) {
-    BufPos = static_cast<std::uint16_t>(BufPos + Count);
-    WriteNext += Count;
-  }
+  void Commit(std::size_t Count) { WriteNext += Count; }
   // The bytes Reserve can hand out at once.
   std::size_t Room() const { return static_cast<std::size_t>(WriteLimit - WriteNext); }
   void Flush();
@@ -56,7 +53,14 @@ class TTextStream {
 
   std::uint8_t* Buffer = nullptr;
   std::size_t BufferBytes = 0;  // the size Buffer was taken with, to give it back
+  // 1-based; while the write window is open WriteNext is the position and BufPos is
+  // brought up to it only when a block transfer needs it (SyncPos): a short write
+  // moves one pointer.
   std::uint16_t BufPos = 0;
+  std::uint16_t Position() const {
+    return WriteNext != nullptr ? static_cast<std::uint16_t>(WriteNext - Buffer + 1) : BufPos;
+  }
+  void SyncPos() { BufPos = Position(); }
   std::uint16_t BufFill = 0;
   std::uint16_t BufSize = DefaultBufSize;
   bool Fresh = true;

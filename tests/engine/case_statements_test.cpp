@@ -147,6 +147,37 @@ const Case VariantCases[] = {
      "      case Integer of\r\n"
      "        1 : ( a : Char );\r\n"
      "    end;\r\n"},
+    // The token after a variant's ";" settles that line before the look past it: a
+    // modifier keeps it open, a parenthesis left open goes on behind one space, one
+    // closed at once is indented.
+    {"ModifierBeforeEnd", "type r = record case t: integer of 1: (a: x); far end;", {},
+     "\r\n"
+     "type\r\n"
+     "  r = \r\n"
+     "    record\r\n"
+     "      case t : Integer of\r\n"
+     "        1 : ( a : x );      far\r\n"
+     "\r\n"
+     "    end;\r\n"},
+    {"VariantOpensParenthesis", "type r = record case t: integer of 1: (a: x); (b: y; c: z) end;", {},
+     "\r\n"
+     "type\r\n"
+     "  r = \r\n"
+     "    record\r\n"
+     "      case t : Integer of\r\n"
+     "        1 : ( a : x ); ( b : y; c : z )\r\n"
+     "\r\n"
+     "    end;\r\n"},
+    {"VariantClosesWhatItOpens", "type r = record case t: integer of 1: (a: x); ()(b: y); 2: (c) end;", {},
+     "\r\n"
+     "type\r\n"
+     "  r = \r\n"
+     "    record\r\n"
+     "      case t : Integer of\r\n"
+     "        1 : ( a : x );        ( ) ( b : y );\r\n"
+     "        2 : ( c )\r\n"
+     "\r\n"
+     "    end;\r\n"},
     // The empty token at the end writes nothing; the record ends with its indentation.
     {"TextEndsInsideVariantPart", "type R = record case Integer of 1: (a: Char); ", {},
      "\r\n"

@@ -52,6 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
                    " p;\r\nBar;\r\ngear;\r\n"},
         LayoutCase{"OperatorAfterSemicolon", "p;(far);", " p;\r\n (  far );\r\n"},
         LayoutCase{"NothingAfterSemicolon", "p; ", " p;\r\n"},
+        LayoutCase{"SemicolonEndsText", "p;", " p;\r\n"},
+        // A statement that starts with a parenthesis it leaves open goes on as a
+        // parameter list (one space), one that closes it in the same run does not.
+        LayoutCase{"StatementOpensParenthesis", "p;(q)(r;", " p;\r\n ( q ) ( r;"},
+        LayoutCase{"StatementClosesThenOpensParenthesis", "p;)(q;", " p;\r\n) ( q;"},
+        LayoutCase{"ParenthesisAfterComment", "p; (* c *) (q", " p;\r\n ( q"},
+        // The modifier after an empty branch, and as the last token of a block.
+        LayoutCase{"ModifierAfterEmptyBranch", "if a then ; far", "if a then\r\n; far"},
+        LayoutCase{"ModifierEndsTextInBlock", "begin p; far", "\r\nbegin\r\n  p;far"},
         // Inside parentheses.
         LayoutCase{"ParameterListSemicolons", "f(a: Integer; b: Char);",
                    " f ( a : Integer; b : Char );\r\n"},
@@ -109,19 +118,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // Progress is reported once per token read, peeks included (laying a token out adds
-// no report at the position its read has just reported): a semicolon outside
-// parentheses peeks, one inside does not.
-TEST(Dispatch, SemicolonLooksAheadOnlyOutsideParentheses) {
+// no report at the position its read has just reported). A semicolon peeks at nothing:
+// the token read after it settles its line, whatever that token is.
+TEST(Dispatch, SemicolonMakesNoLookAhead) {
   struct Case {
     const char* Input;
     long Progress;
   };
   const Case Cases[] = {
-      {"a;b;", 4 + 2},
-      {"f(a;b);", 7 + 1},
-      // A word or a run after the ";": the same count either way.
-      {"a;far;", 4 + 2},
-      {"a;(b);", 6 + 2},
+      {"a;b;", 4},
+      {"f(a;b);", 7},
+      {"a;far;", 4},
+      {"a;(b);", 6},
   };
   for (const Case& C : Cases) {
     TMemoryFormatter F;

@@ -67,8 +67,8 @@ TEST(TextStreamReserve, NothingBeforeTheFirstByteNorOnAClosedStream) {
   EXPECT_EQ(volume.Files["OUT.VMF"], "x");
 }
 
-// The free span Reserve hands out follows every kind of write, and so does BufPos:
-// after each step the span is the part of the buffer past BufPos.
+// The free span Reserve hands out follows every kind of write, and so does the position:
+// after each step the span is the part of the buffer past the position.
 TEST(TextStreamReserve, TheFreeSpanFollowsEveryWrite) {
   std::mt19937 rng(11);
   for (const std::uint16_t bufSize : {std::uint16_t{1}, std::uint16_t{5}, std::uint16_t{64}}) {
@@ -95,7 +95,7 @@ TEST(TextStreamReserve, TheFreeSpanFollowsEveryWrite) {
         ASSERT_EQ(s.Reserve(1), nullptr) << "step " << step;  // the first byte goes the usual way
         continue;
       }
-      const std::size_t used = static_cast<std::uint16_t>(s.BufPos - 1);
+      const std::size_t used = static_cast<std::uint16_t>(s.Position() - 1);
       ASSERT_EQ(s.Room(), bufSize - used) << "step " << step;
       ASSERT_EQ(s.Reserve(0), s.Buffer + used) << "step " << step;
     }

@@ -166,12 +166,12 @@ TEST(TextStreamTest, TheByteAfterAFullBufferStartsItAgainAtPosition1) {
   s.SetBufSize(4);
   ASSERT_TRUE(s.Open("OUT.VMF", 2));
   s.WriteStr("abcd");
-  EXPECT_EQ(s.BufPos, 5);
+  EXPECT_EQ(s.Position(), 5);
   EXPECT_EQ(volume.BlockWrites, 0);
   s.WriteChar('e');
   EXPECT_EQ(volume.BlockWrites, 1);
   EXPECT_EQ(volume.Files["OUT.VMF"], "abcd");
-  EXPECT_EQ(s.BufPos, 2);
+  EXPECT_EQ(s.Position(), 2);
   EXPECT_EQ(s.Buffer[0], 'e');
   s.Done();
   EXPECT_EQ(volume.Files["OUT.VMF"], "abcde");
@@ -205,7 +205,7 @@ TEST(TextStreamTest, StringWritesMatchByteWritesTransferForTransfer) {
       }
       ASSERT_EQ(spans.BlockWrites, bytes.BlockWrites) << "step " << step;
       ASSERT_EQ(spans.Files["OUT.VMF"], bytes.Files["OUT.VMF"]) << "step " << step;
-      ASSERT_EQ(a.BufPos, b.BufPos) << "step " << step;
+      ASSERT_EQ(a.Position(), b.Position()) << "step " << step;
     }
     a.Done();
     b.Done();
