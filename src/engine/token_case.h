@@ -66,17 +66,31 @@ inline void TFormatter::ApplyTokenCase(int S, const char* Spelling, bool Name) {
 // written as they are. (The empty token at the end of the text is one of them: the
 // search could land only on an empty slot, whose word is as empty.) The rest is out
 // of line, so the settled tokens' paths call nothing that returns.
-inline void TFormatter::RecaseToken() { RecaseToken(static_cast<std::uint8_t>(RawToken[0])); }
+inline void TFormatter::RecaseToken() { RecaseByFirst(static_cast<std::uint8_t>(RawToken[0])); }
 
 // The same, First the token's first byte (the empty token's: 0).
-inline void TFormatter::RecaseToken(std::uint8_t First) {
+inline void TFormatter::RecaseByFirst(std::uint8_t First) {
   // ActiveIndex is not null when its key holds.
   if (TableKey(Keywords, KeywordCount) == ActiveKey && ActiveIndex->First[First] == 0 && IdentCase == 3) [[likely]] {
-    TokenKind = TWordKind::Other;
-    UpToken = Token;
-    return ReportProgress();
+    return SettleUnlisted();
   }
   RecaseListedToken();
+}
+
+// The same for a token that starts with no word character (an operator run, «;», a
+// literal), First its first byte: while the table holds only words that start names,
+// no table word starts so, and the identifier modes change only tokens that start
+// with a word character, so the token needs nothing.
+inline void TFormatter::RecaseToken(std::uint8_t First) {
+  if (TableKey(Keywords, KeywordCount) == RunKey) [[likely]] return SettleUnlisted();
+  RecaseByFirst(First);
+}
+
+// A token no table word and no mode changes: written and compared as it is.
+inline void TFormatter::SettleUnlisted() {
+  TokenKind = TWordKind::Other;
+  UpToken = Token;
+  ReportProgress();
 }
 
 // Token, TokenKind and the progress report for a name of 1 to 16 characters whose

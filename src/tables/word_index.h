@@ -148,6 +148,9 @@ struct TWordIndex {
   // The upper-case characters past the key of the words longer than KeyChars.
   char Tail[TWordTable::SlotCount + 1][TailChars] = {};
   bool CoversKinds = false;
+  // Every table word starts with a letter or "_": a token that starts otherwise is
+  // no table word, whatever its first byte.
+  bool NamesOnly = true;
 
   // Indexes slots 1 to Count of Table (a count outside 0 to 580 leaves no index).
   constexpr void Build(const std::uint8_t* Table, std::int16_t TableCount);
@@ -208,6 +211,7 @@ constexpr void TWordIndex::Build(const std::uint8_t* Table, std::int16_t TableCo
   Count = -1;
   if (TableCount < 0 || TableCount > TWordTable::SlotCount) return;
   for (auto& head : Heads) head = 0;
+  NamesOnly = true;
   for (int c = 0; c < 256; ++c) {
     const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     First[c] = letter || c == '_' ? NameStart : 0;
@@ -223,6 +227,7 @@ constexpr void TWordIndex::Build(const std::uint8_t* Table, std::int16_t TableCo
     const std::string_view word(upper, len);
     const auto first = static_cast<std::uint8_t>(upper[0]);
     First[first] |= Listed;
+    if (!(First[first] & NameStart)) NamesOnly = false;
     if (first >= 'A' && first <= 'Z') First[first + 32] |= Listed;
     if (FindWhole(word) != 0) continue;  // the first slot with the word answers for it
     const word_index::TKey key = word_index::KeyOfUpper(word);

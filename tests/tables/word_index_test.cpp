@@ -160,6 +160,27 @@ TEST(WordIndex, ATableWithoutAConstructWordCoversNoKinds) {
   EXPECT_FALSE(Built->CoversKinds);
 }
 
+// The read passes over the look-up for a token that starts with no word character
+// only while every table word starts a name; a loaded table may hold other words.
+TEST(WordIndex, KnowsWhetherEveryWordStartsAName) {
+  EXPECT_TRUE(KeywordIndex.NamesOnly);
+  EXPECT_TRUE(MnemonicIndex.NamesOnly);
+  TWordTable Table = KeywordTable;
+  auto Built = std::make_unique<TWordIndex>();
+  for (char Start : {'<', ':', '\'', '*', '1', '#', '$'}) {
+    const std::uint8_t Kept = Table.Items[1];
+    Table.Items[1] = static_cast<std::uint8_t>(Start);
+    Built->Build(Table.Items, Table.Count);
+    EXPECT_FALSE(Built->NamesOnly) << Start;
+    Table.Items[1] = Kept;
+    Built->Build(Table.Items, Table.Count);  // a second build on the same index starts afresh
+    EXPECT_TRUE(Built->NamesOnly) << Start;
+  }
+  Table.Items[1] = '_';
+  Built->Build(Table.Items, Table.Count);
+  EXPECT_TRUE(Built->NamesOnly);
+}
+
 TEST(WordIndex, ACountTheSearchCannotTakeLeavesNoIndex) {
   for (std::int16_t Count : {std::int16_t{-1}, std::int16_t{581}}) {
     auto Built = std::make_unique<TWordIndex>();
