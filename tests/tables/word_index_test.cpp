@@ -59,8 +59,8 @@ TEST(WordIndex, AgreesWithTheSearchOnEveryWordAndItsNeighbours) {
 }
 
 // A token's key is made from the text where it stands: in any case, whatever bytes
-// follow it, it finds what its upper-case form finds, and a found slot's spelling is
-// the table's word.
+// follow it, it finds what its upper-case form finds (kept as two halves or as the
+// block the read keeps), and a found slot's spelling is the table's word.
 TEST(WordIndex, KeysReadInPlaceFindWhatTheSearchFinds) {
   for (const BuiltIn& B : Tables) {
     SCOPED_TRACE(B.Name);
@@ -82,6 +82,11 @@ TEST(WordIndex, KeysReadInPlaceFindWhatTheSearchFinds) {
         const TWordIndex::TEntry* Found =
             B.Index.FindKey(word_index::ReadKey(Text.data(), W.size(), Upper), W.size());
         EXPECT_EQ(std::string_view(Upper, W.size()), UpperOf(W));
+        // The read's form of the same probe, the key kept as the block it is made in.
+        char BlockUpper[word_index::KeyChars];
+        EXPECT_EQ(B.Index.FindKeyBlock(word_index::ReadKeyBlock(Text.data(), W.size(), BlockUpper), W.size()), Found)
+            << W;
+        EXPECT_EQ(std::string_view(BlockUpper, W.size()), UpperOf(W));
         const int Slot = word_index::SearchSlot(B.Table.Items, B.Table.Count, UpperOf(W));
         EXPECT_EQ(Found ? Found->Answer : 0, Slot) << W;
         if (Slot != 0) {
