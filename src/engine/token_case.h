@@ -96,11 +96,18 @@ inline void TFormatter::SettleUnlisted() {
 // Token, TokenKind and the progress report for a name of 1 to 16 characters whose
 // RawToken, UpToken and index entry (null: none) the read has found.
 inline void TFormatter::SettleName(const TWordIndex::TEntry* Found) {
-  Token = RawToken;
   if (Found == nullptr) [[likely]] {
+    Token = RawToken;
     TokenKind = TWordKind::Other;
     return ApplyTokenCase(0, nullptr, true);
   }
   TokenKind = Found->Kind;
+  // A keyword written as the table spells it, the default: its entry's spelling
+  // stands for Token at once (ApplyTokenCase would give the same).
+  if (Found->Answer != 0 && KeywordCase == 0) [[likely]] {
+    Token = TTokenView(Found->Spelling, RawToken.size());
+    return ReportProgress();
+  }
+  Token = RawToken;
   ApplyTokenCase(Found->Answer, Found->Spelling, true);
 }
