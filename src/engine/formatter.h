@@ -271,6 +271,7 @@ class TFormatter : public TTextStore {
   void RecaseToken();
   void RecaseToken(std::uint8_t First);
   void RecaseByFirst(std::uint8_t First);
+  void RecaseNonName();
   void SettleUnlisted();
   const TWordIndex* CurrentIndex() const;
   void SettleName(const TWordIndex::TEntry* Found);

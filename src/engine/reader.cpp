@@ -450,12 +450,14 @@ bool EndsInLoneCaret(std::string_view Word) {
   const std::uint32_t ends = chars::NonIdentMask16(Text() + start);
   if (ends == 0) [[unlikely]] return NextOtherToken();  // sixteen word characters or more
   if (ReadWordChars(start + std::countr_zero(ends))) [[unlikely]] return NextWordReadingOn(start);
-  SettleToken();
+  Token = RawToken;
+  RecaseNonName();
 }
 
 [[gnu::noinline]] void TFormatter::NextWordReadingOn(std::int32_t Start) {
   ReadWordOn(Start);
-  SettleToken();
+  Token = RawToken;
+  RecaseNonName();
 }
 
 // A number keeps the signed exponent: «1.5e-3» reads «5e-3» as one word. «^[», «^\»

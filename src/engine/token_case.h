@@ -86,6 +86,14 @@ inline void TFormatter::RecaseToken(std::uint8_t First) {
   RecaseByFirst(First);
 }
 
+// The same for a word that starts no name (a number, a code, «$FF»): while the table
+// holds only words that start names, no table word starts so, and only the identifier
+// modes may change it.
+inline void TFormatter::RecaseNonName() {
+  if (TableKey(Keywords, KeywordCount) == RunKey && IdentCase == 3) [[likely]] return SettleUnlisted();
+  RecaseToken();
+}
+
 // A token no table word and no mode changes: written and compared as it is.
 inline void TFormatter::SettleUnlisted() {
   TokenKind = TWordKind::Other;
