@@ -77,6 +77,7 @@ const TWordIndex* TFormatter::IndexFor(const std::uint8_t* Table, std::int16_t C
   KindIndex = found && found->CoversKinds ? found : nullptr;
   ActiveKey = ActiveIndex ? TableKey(Table, Count) : NoKey;
   KindKey = KindIndex ? TableKey(Table, Count) : NoKey;
+  RunKey = found && found->NamesOnly ? TableKey(Table, Count) : NoKey;
   return found;
 }
 
@@ -91,7 +92,7 @@ void TFormatter::IndexTable(TIndexedTable& Entry, const std::uint8_t* Table, std
   IndexedTable = nullptr;
   ActiveIndex = nullptr;
   KindIndex = nullptr;
-  ActiveKey = KindKey = NoKey;
+  ActiveKey = KindKey = RunKey = NoKey;
   Entry.Table = Table;
   Entry.Count = Count;
   if (Count == BuiltIn.Count && std::memcmp(Table, BuiltIn.Items, static_cast<std::size_t>(Count) * SlotSize) == 0) {

@@ -271,6 +271,9 @@ class TFormatter : public TTextStore {
   // The read's look-up and re-casing (engine/token_case.h, inline in the reader).
   void RecaseToken();
   void RecaseToken(std::uint8_t First);
+  void RecaseByFirst(std::uint8_t First);
+  void RecaseNonName();
+  void SettleUnlisted();
   const TWordIndex* CurrentIndex() const;
   void SettleName(const TWordIndex::TEntry* Found);
   void RecaseListedToken();
@@ -310,6 +313,9 @@ class TFormatter : public TTextStore {
   static constexpr std::uint64_t NoKey = ~std::uint64_t{0};
   mutable std::uint64_t ActiveKey = NoKey;
   mutable std::uint64_t KindKey = NoKey;
+  // The same while ActiveIndex holds only words that start names (NamesOnly): a
+  // token that starts with no word character then needs no look-up.
+  mutable std::uint64_t RunKey = NoKey;
 
   // Closing-parenthesis look-ahead results by position, so the rule stays linear.
   struct CloseLookAhead {

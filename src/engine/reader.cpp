@@ -371,11 +371,11 @@ constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpacedBytes
   const auto n = static_cast<std::size_t>(std::countr_zero(ends));
   const char* word = reinterpret_cast<const char*>(at);
   char* upper = UpperText.data();
-  const word_index::TKey key = word_index::ReadKey(word, n, upper);
+  const word_index::TKeyBlock key = word_index::ReadKeyBlock(word, n, upper);
   Pos = P + static_cast<std::int32_t>(n);
   RawToken = TTokenView(word, n);
   UpToken = TTokenView(upper, n);
-  SettleName(index->FindKey(key, n));
+  SettleName(index->FindKeyBlock(key, n));
 }
 
 static_assert(TText::Slack <= TTextStore::TailSize, "a short token's copy must stay inside the text region");
@@ -450,12 +450,14 @@ bool EndsInLoneCaret(std::string_view Word) {
   const std::uint32_t ends = chars::NonIdentMask16(Text() + start);
   if (ends == 0) [[unlikely]] return NextOtherToken();  // sixteen word characters or more
   if (ReadWordChars(start + std::countr_zero(ends))) [[unlikely]] return NextWordReadingOn(start);
-  SettleToken();
+  Token = RawToken;
+  RecaseNonName();
 }
 
 [[gnu::noinline]] void TFormatter::NextWordReadingOn(std::int32_t Start) {
   ReadWordOn(Start);
-  SettleToken();
+  Token = RawToken;
+  RecaseNonName();
 }
 
 // A number keeps the signed exponent: «1.5e-3» reads «5e-3» as one word. «^[», «^\»

@@ -66,27 +66,56 @@ inline void TFormatter::ApplyTokenCase(int S, const char* Spelling, bool Name) {
 // written as they are. (The empty token at the end of the text is one of them: the
 // search could land only on an empty slot, whose word is as empty.) The rest is out
 // of line, so the settled tokens' paths call nothing that returns.
-inline void TFormatter::RecaseToken() { RecaseToken(static_cast<std::uint8_t>(RawToken[0])); }
+inline void TFormatter::RecaseToken() { RecaseByFirst(static_cast<std::uint8_t>(RawToken[0])); }
 
 // The same, First the token's first byte (the empty token's: 0).
-inline void TFormatter::RecaseToken(std::uint8_t First) {
+inline void TFormatter::RecaseByFirst(std::uint8_t First) {
   // ActiveIndex is not null when its key holds.
   if (TableKey(Keywords, KeywordCount) == ActiveKey && ActiveIndex->First[First] == 0 && IdentCase == 3) [[likely]] {
-    TokenKind = TWordKind::Other;
-    UpToken = Token;
-    return ReportProgress();
+    return SettleUnlisted();
   }
   RecaseListedToken();
+}
+
+// The same for a token that starts with no word character (an operator run, «;», a
+// literal), First its first byte: while the table holds only words that start names,
+// no table word starts so, and the identifier modes change only tokens that start
+// with a word character, so the token needs nothing.
+inline void TFormatter::RecaseToken(std::uint8_t First) {
+  if (TableKey(Keywords, KeywordCount) == RunKey) [[likely]] return SettleUnlisted();
+  RecaseByFirst(First);
+}
+
+// The same for a word that starts no name (a number, a code, «$FF»): while the table
+// holds only words that start names, no table word starts so, and only the identifier
+// modes may change it.
+inline void TFormatter::RecaseNonName() {
+  if (TableKey(Keywords, KeywordCount) == RunKey && IdentCase == 3) [[likely]] return SettleUnlisted();
+  RecaseToken();
+}
+
+// A token no table word and no mode changes: written and compared as it is.
+inline void TFormatter::SettleUnlisted() {
+  TokenKind = TWordKind::Other;
+  UpToken = Token;
+  ReportProgress();
 }
 
 // Token, TokenKind and the progress report for a name of 1 to 16 characters whose
 // RawToken, UpToken and index entry (null: none) the read has found.
 inline void TFormatter::SettleName(const TWordIndex::TEntry* Found) {
-  Token = RawToken;
   if (Found == nullptr) [[likely]] {
+    Token = RawToken;
     TokenKind = TWordKind::Other;
     return ApplyTokenCase(0, nullptr, true);
   }
   TokenKind = Found->Kind;
+  // A keyword written as the table spells it, the default: its entry's spelling
+  // stands for Token at once (ApplyTokenCase would give the same).
+  if (Found->Answer != 0 && KeywordCase == 0) [[likely]] {
+    Token = TTokenView(Found->Spelling, RawToken.size());
+    return ReportProgress();
+  }
+  Token = RawToken;
   ApplyTokenCase(Found->Answer, Found->Spelling, true);
 }

@@ -81,9 +81,12 @@ inline constexpr unsigned char KeepFirst[2 * KeyChars] = {
 
 // The key of the N (1 to 16) characters at P, in any case, with no copy: sixteen
 // bytes are read at P whatever N is (the caller's text has them), those past N
-// dropped. The sixteen upper-case bytes are also stored at UpperTo.
-inline TKey ReadKey(const char* P, std::size_t N, char* UpperTo) {
+// dropped. The sixteen upper-case bytes are also stored at UpperTo. The read keeps
+// the key as the block it is made in (TKeyBlock), the probe compares it so.
 #if defined(__SSE2__) && defined(__x86_64__)
+using TKeyBlock = __m128i;
+
+inline TKeyBlock ReadKeyBlock(const char* P, std::size_t N, char* UpperTo) {
   static_assert(std::endian::native == std::endian::little);
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
   // The letters of either case: with bit 5 set, from 'a' to 'z' (moved so that 'a' is
@@ -94,13 +97,25 @@ inline TKey ReadKey(const char* P, std::size_t N, char* UpperTo) {
   const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(KeepFirst + KeyChars - N));
   const __m128i up = _mm_and_si128(_mm_andnot_si128(_mm_and_si128(letter, _mm_set1_epi8(0x20)), x), keep);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(UpperTo), up);
-  return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(up)),
-          static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(up, up)))};
+  return up;
+}
+
+inline TKey KeyOfBlock(TKeyBlock B) {
+  return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(B)),
+          static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(B, B)))};
+}
 #else
+using TKeyBlock = TKey;
+
+inline TKeyBlock ReadKeyBlock(const char* P, std::size_t N, char* UpperTo) {
   for (std::size_t i = 0; i < KeyChars; ++i) UpperTo[i] = i < N ? Upper(P[i]) : '\0';
   return KeyOfUpper(std::string_view(UpperTo, N));
-#endif
 }
+
+inline TKey KeyOfBlock(TKeyBlock B) { return B; }
+#endif
+
+inline TKey ReadKey(const char* P, std::size_t N, char* UpperTo) { return KeyOfBlock(ReadKeyBlock(P, N, UpperTo)); }
 
 // Both halves summed and mixed by one multiplication: the top bits of the product
 // depend on every character of the key (a word shorter than sixteen characters has
@@ -148,6 +163,9 @@ struct TWordIndex {
   // The upper-case characters past the key of the words longer than KeyChars.
   char Tail[TWordTable::SlotCount + 1][TailChars] = {};
   bool CoversKinds = false;
+  // Every table word starts with a letter or "_": a token that starts otherwise is
+  // no table word, whatever its first byte.
+  bool NamesOnly = true;
 
   // Indexes slots 1 to Count of Table (a count outside 0 to 580 leaves no index).
   constexpr void Build(const std::uint8_t* Table, std::int16_t TableCount);
@@ -161,6 +179,24 @@ struct TWordIndex {
       const TEntry& e = Entries[head];
       if (((e.Lo ^ Key.Lo) | (e.Hi ^ Key.Hi) | (e.Length ^ Length)) == 0) return &e;
     }
+  }
+
+  // The same for the key as the read makes it (ReadKeyBlock), compared as one block
+  // where it was made: the probe needs no saved registers.
+  const TEntry* FindKeyBlock(word_index::TKeyBlock Key, std::size_t Length) const {
+#if defined(__SSE2__) && defined(__x86_64__)
+    static_assert(offsetof(TEntry, Hi) == offsetof(TEntry, Lo) + 8);
+    for (std::uint32_t b = word_index::HashKey(word_index::KeyOfBlock(Key), BucketBits);;
+         b = (b + 1) & (BucketCount - 1)) {
+      const unsigned head = Heads[b];
+      if (head == 0) return nullptr;
+      const TEntry& e = Entries[head];
+      const __m128i stored = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&e.Lo));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(stored, Key)) == 0xFFFF && e.Length == Length) return &e;
+    }
+#else
+    return FindKey(Key, Length);
+#endif
   }
 
   // The slot for a word in upper case of 1 to 25 characters, 0 when none.
@@ -208,6 +244,7 @@ constexpr void TWordIndex::Build(const std::uint8_t* Table, std::int16_t TableCo
   Count = -1;
   if (TableCount < 0 || TableCount > TWordTable::SlotCount) return;
   for (auto& head : Heads) head = 0;
+  NamesOnly = true;
   for (int c = 0; c < 256; ++c) {
     const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     First[c] = letter || c == '_' ? NameStart : 0;
@@ -223,6 +260,7 @@ constexpr void TWordIndex::Build(const std::uint8_t* Table, std::int16_t TableCo
     const std::string_view word(upper, len);
     const auto first = static_cast<std::uint8_t>(upper[0]);
     First[first] |= Listed;
+    if (!(First[first] & NameStart)) NamesOnly = false;
     if (first >= 'A' && first <= 'Z') First[first + 32] |= Listed;
     if (FindWhole(word) != 0) continue;  // the first slot with the word answers for it
     const word_index::TKey key = word_index::KeyOfUpper(word);

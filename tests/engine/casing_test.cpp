@@ -344,4 +344,34 @@ TEST(Casing, ATableWordThatStartsWithNoLetterIsFound) {
   EXPECT_EQ(F.Volume.Files[F.OutName], "\r\nbegin\r\n  x := $Ab + $abc + abs\r\nend.");
 }
 
+// A loaded table may also hold a word that starts like an operator run: the runs,
+// «;» and literals are then looked up too, and are written as with the built-in
+// table under every case rule.
+class RunWordTableFormatter : public TMemoryFormatter {
+ public:
+  bool LoadKeywords() override {
+    CopyWordTable(KeywordTable, Keywords, KeywordCount);
+    // Slot 1, "Abs", becomes "<>": "<" sorts before every letter.
+    std::memcpy(Keywords, "\x02<>", 3);
+    return true;
+  }
+};
+
+TEST(Casing, ATableWordThatStartsLikeARunLeavesTheRunsAsWritten) {
+  const std::string Text = "begin if a<>b then x := 'It''s' ; y:=(z) end.";
+  for (std::uint8_t KeywordMode = 0; KeywordMode < 3; ++KeywordMode) {
+    for (std::uint8_t IdentMode = 0; IdentMode < 4; ++IdentMode) {
+      FormatSettings S;
+      S.KeywordCase = KeywordMode;
+      S.IdentCase = IdentMode;
+      RunWordTableFormatter F;
+      F.Apply(S);
+      F.Volume.Files[F.InName] = Text;
+      F.Run();
+      EXPECT_TRUE(F.Errors.empty());
+      EXPECT_EQ(F.Volume.Files[F.OutName], FormatText(Text, S)) << int(KeywordMode) << " " << int(IdentMode);
+    }
+  }
+}
+
 }  // namespace

@@ -59,8 +59,8 @@ TEST(WordIndex, AgreesWithTheSearchOnEveryWordAndItsNeighbours) {
 }
 
 // A token's key is made from the text where it stands: in any case, whatever bytes
-// follow it, it finds what its upper-case form finds, and a found slot's spelling is
-// the table's word.
+// follow it, it finds what its upper-case form finds (kept as two halves or as the
+// block the read keeps), and a found slot's spelling is the table's word.
 TEST(WordIndex, KeysReadInPlaceFindWhatTheSearchFinds) {
   for (const BuiltIn& B : Tables) {
     SCOPED_TRACE(B.Name);
@@ -82,6 +82,11 @@ TEST(WordIndex, KeysReadInPlaceFindWhatTheSearchFinds) {
         const TWordIndex::TEntry* Found =
             B.Index.FindKey(word_index::ReadKey(Text.data(), W.size(), Upper), W.size());
         EXPECT_EQ(std::string_view(Upper, W.size()), UpperOf(W));
+        // The read's form of the same probe, the key kept as the block it is made in.
+        char BlockUpper[word_index::KeyChars];
+        EXPECT_EQ(B.Index.FindKeyBlock(word_index::ReadKeyBlock(Text.data(), W.size(), BlockUpper), W.size()), Found)
+            << W;
+        EXPECT_EQ(std::string_view(BlockUpper, W.size()), UpperOf(W));
         const int Slot = word_index::SearchSlot(B.Table.Items, B.Table.Count, UpperOf(W));
         EXPECT_EQ(Found ? Found->Answer : 0, Slot) << W;
         if (Slot != 0) {
@@ -158,6 +163,27 @@ TEST(WordIndex, ATableWithoutAConstructWordCoversNoKinds) {
   auto Built = std::make_unique<TWordIndex>();
   Built->Build(Table.Items, Table.Count);
   EXPECT_FALSE(Built->CoversKinds);
+}
+
+// The read passes over the look-up for a token that starts with no word character
+// only while every table word starts a name; a loaded table may hold other words.
+TEST(WordIndex, KnowsWhetherEveryWordStartsAName) {
+  EXPECT_TRUE(KeywordIndex.NamesOnly);
+  EXPECT_TRUE(MnemonicIndex.NamesOnly);
+  TWordTable Table = KeywordTable;
+  auto Built = std::make_unique<TWordIndex>();
+  for (char Start : {'<', ':', '\'', '*', '1', '#', '$'}) {
+    const std::uint8_t Kept = Table.Items[1];
+    Table.Items[1] = static_cast<std::uint8_t>(Start);
+    Built->Build(Table.Items, Table.Count);
+    EXPECT_FALSE(Built->NamesOnly) << Start;
+    Table.Items[1] = Kept;
+    Built->Build(Table.Items, Table.Count);  // a second build on the same index starts afresh
+    EXPECT_TRUE(Built->NamesOnly) << Start;
+  }
+  Table.Items[1] = '_';
+  Built->Build(Table.Items, Table.Count);
+  EXPECT_TRUE(Built->NamesOnly);
 }
 
 TEST(WordIndex, ACountTheSearchCannotTakeLeavesNoIndex) {
