@@ -14,6 +14,8 @@
 namespace chars {
 
 enum : std::uint8_t { Ident = 1, Blank = 2, Tight = 4, Operator = 8, RunEnd = 16, LineEnd = 32, MayOpenComment = 64, NameStart = 128 };
+// What the blank skip may pass over: blanks, and a comment where one may open.
+constexpr std::uint8_t Skippable = Blank | MayOpenComment;
 
 constexpr std::array<std::uint8_t, 256> MakeClasses() {
   std::array<std::uint8_t, 256> t{};

@@ -57,6 +57,12 @@ constexpr std::array<std::uint8_t, 256> MakeRunsTogether() {
 }
 constexpr std::array<std::uint8_t, 256> RunsTogether = MakeRunsTogether();
 
+// Gap spaces at At as whole blocks of TIndent::Block: the open buffer has the room
+// (the callers test it), so the bytes past the gap are written over by the token.
+[[gnu::always_inline]] inline void WriteSpaceBlocks(char* At, std::size_t Gap) {
+  for (std::size_t i = 0; i < Gap; i += TIndent::Block) std::memcpy(At + i, TIndent::Spaces, TIndent::Block);
+}
+
 }  // namespace
 
 bool TFormatter::SpaceBefore(char First) const {
@@ -77,7 +83,7 @@ bool TFormatter::SpaceBefore(char First) const {
   const char last = from[n - 1];
   if (Gap == 0 && SpaceBefore(from[0])) Gap = 1;
   char* at = reinterpret_cast<char*>(Target.WriteNext);
-  for (std::size_t i = 0; i < Gap; i += TIndent::Block) std::memcpy(at + i, TIndent::Spaces, TIndent::Block);
+  WriteSpaceBlocks(at, Gap);
   std::memcpy(at + Gap, from, TText::Slack);
   if (LineEnd) {
     at[Gap + n] = '\r';
@@ -143,6 +149,14 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
 
 }  // namespace
 
+// The ";" into the far room, its line left waiting for the next write.
+[[gnu::always_inline]] inline void TFormatter::HoldStatementEnd() {
+  *Target.WriteNext = ';';
+  LastWritten = ';';
+  Target.Commit(1);
+  LineEndPending = 1;
+}
+
 // A statement's ";" (outside parentheses, of no construct kind) as DefaultLayout and
 // EndStatement place it, when no line waits before it and the token before it has not
 // ended its line itself (DefaultLayout's object-type case); else left to them.
@@ -151,10 +165,7 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
   if (N != 1 || prevSize == 0 || PrevRaw.data()[prevSize - 1] == '\n' || LineEndPending || !Target.HasFarRoom()) {
     return false;
   }
-  *Target.WriteNext = ';';
-  LastWritten = ';';
-  Target.Commit(1);
-  LineEndPending = 1;
+  HoldStatementEnd();
   return true;
 }
 
@@ -196,7 +207,7 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
   const char last = from[n - 1];
   char* at = reinterpret_cast<char*>(Target.WriteNext);
   if (gap > 1) [[unlikely]] {
-    for (std::size_t i = 0; i < gap; i += TIndent::Block) std::memcpy(at + i, TIndent::Spaces, TIndent::Block);
+    WriteSpaceBlocks(at, gap);
   } else {
     // A token written right behind a word or "." gets the writer's space.
     if (gap == 0 && SpaceBefore(static_cast<char>(first))) gap = 1;
@@ -291,10 +302,7 @@ void TFormatter::DefaultLayout() {
 // a look ahead. Otherwise the look-ahead decides at once.
 void TFormatter::EndStatement() {
   if (!Target.HasFarRoom() || OutputEnded) [[unlikely]] return PlaceAfterGap(0, Token, !NextIsModifierWord());
-  *Target.WriteNext = ';';
-  LastWritten = ';';
-  Target.Commit(1);
-  LineEndPending = 1;
+  HoldStatementEnd();
 }
 
 void TFormatter::DispatchUntil(TWordKind Closing) {

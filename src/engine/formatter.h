@@ -372,6 +372,7 @@ class TFormatter : public TTextStore {
   static constexpr std::size_t PlainTokenRoom = TIndent::MaxLength + TText::Slack + 2;
   bool LayOutPlainToken();
   bool PlaceStatementEnd(std::size_t N);
+  void HoldStatementEnd();
   // Dispatch after the progress report, for a token LayOutPlainToken left.
   void DispatchConstruct();
   void DefaultLayout();

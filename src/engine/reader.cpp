@@ -59,10 +59,9 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
 // one test either way: which of the two it is, the processor cannot foresee.
 [[gnu::always_inline]] inline std::int32_t TFormatter::SkipBlanksAndComments(std::int32_t P,
                                                                              std::uint8_t* SawLineEnd) {
-  constexpr std::uint8_t Skippable = chars::Blank | chars::MayOpenComment;
   const std::uint8_t* text = Text();
   const std::int32_t afterSpace = P + (text[P] == ' ');
-  if (!(chars::Classes[text[afterSpace]] & Skippable)) return afterSpace;
+  if (!(chars::Classes[text[afterSpace]] & chars::Skippable)) return afterSpace;
   return SkipBlanksAndCommentsCached(P, SawLineEnd);
 }
 
@@ -96,8 +95,7 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
   const int lineEnd = at[0] == '\n' ? 1 : at[0] == '\r' && at[1] == '\n' ? 2 : 0;
   if (lineEnd != 0) {
     const int spaces = std::countr_one(chars::ByteMask16(at + lineEnd, ' '));
-    constexpr std::uint8_t Skippable = chars::Blank | chars::MayOpenComment;
-    if (spaces < 16 && !(chars::Classes[at[lineEnd + spaces]] & Skippable)) {
+    if (spaces < 16 && !(chars::Classes[at[lineEnd + spaces]] & chars::Skippable)) {
       SawLineEnd = 1;
       return P + lineEnd + spaces;
     }
@@ -196,11 +194,10 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
 void TFormatter::NextToken() {
   PrevRaw = RawToken;
   InParamList |= InParens;
-  constexpr std::uint8_t Skippable = chars::Blank | chars::MayOpenComment;
   const std::uint8_t* text = Text();
   const std::int32_t p = Pos + (text[Pos] == ' ');
   const std::uint8_t c = text[p];
-  if (chars::Classes[c] & Skippable) return NextTokenAfterBlanks(p, c);
+  if (chars::Classes[c] & chars::Skippable) return NextTokenAfterBlanks(p, c);
   OpenToken = 0;
   LineBreakBefore = 0;
   NextTokenAt(p, c);
