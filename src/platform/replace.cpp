@@ -137,9 +137,28 @@ int WriteAll(int Fd, std::string_view Bytes) {
   return 0;
 }
 
+// The handle the classic run writes through: each block goes to the temporary and,
+// while the comparison lasts, to the check against the old file.
+class CheckedFile : public FileHandle {
+ public:
+  CheckedFile(std::unique_ptr<FileHandle> Inner, std::shared_ptr<TSameContent> Against)
+      : File(std::move(Inner)), Check(std::move(Against)) {}
+  std::size_t ReadBlock(void* Buffer, std::size_t N) override { return File->ReadBlock(Buffer, N); }
+  void WriteBlock(const void* Buffer, std::size_t N) override {
+    File->WriteBlock(Buffer, N);
+    Check->Feed(Buffer, N);
+  }
+  std::int64_t FileSize() override { return File->FileSize(); }
+  void Close() override { File->Close(); }
+
+ private:
+  std::unique_ptr<FileHandle> File;
+  std::shared_ptr<TSameContent> Check;  // shared: the handle may outlive an abandoned replacement
+};
+
 }  // namespace
 
-TReplacement::TReplacement(std::string FilePath) : Path(std::move(FilePath)) {}
+TReplacement::TReplacement(std::string FilePath, bool Keep) : Path(std::move(FilePath)), KeepUnchanged(Keep) {}
 
 TReplacement::~TReplacement() { Abandon(); }
 
@@ -156,10 +175,16 @@ int TReplacement::Begin() {
     return Fd < 0 ? errno : 0;
   }
   if (Exists) {
-    // The file itself must let us write it, as truncating it would have asked.
-    int Probe = OpenRetrying(AT_FDCWD, Final.c_str(), O_WRONLY, 0);
-    if (Probe < 0) return errno;
-    ::close(Probe);
+    // The file itself must let us write it, as truncating it would have asked. To be
+    // compared it must let us read it too; one that does not is simply replaced.
+    int Probe = KeepUnchanged ? OpenRetrying(AT_FDCWD, Final.c_str(), O_RDWR, 0) : -1;
+    if (Probe >= 0) {
+      Check = std::make_shared<TSameContent>(Probe, static_cast<std::int64_t>(Old.st_size));
+    } else {
+      Probe = OpenRetrying(AT_FDCWD, Final.c_str(), O_WRONLY, 0);
+      if (Probe < 0) return errno;
+      ::close(Probe);
+    }
   }
 
   const std::size_t Slash = Final.rfind('/');
@@ -203,13 +228,27 @@ int TReplacement::Begin() {
 
 int TReplacement::TakeDescriptor() { return std::exchange(Fd, -1); }
 
+std::unique_ptr<FileHandle> TReplacement::Writer(std::string FileName) {
+  auto File = AdoptDescriptor(TakeDescriptor(), std::move(FileName));
+  if (!Check) return File;
+  return std::make_unique<CheckedFile>(std::move(File), Check);
+}
+
+// The old file stays when the new bytes repeat it; its time says it was written now,
+// as a rename would have, so that make and its kind see the output as fresh.
+bool TReplacement::KeptOld() {
+  const bool Kept = Check && Check->Holds() && ::futimens(Check->Descriptor(), nullptr) == 0;
+  Check.reset();
+  return Kept;
+}
+
 int TReplacement::Commit() {
   if (Fd >= 0 && ::close(std::exchange(Fd, -1)) != 0 && errno != EINTR) {
     const int Failure = errno;
     Abandon();
     return Failure;
   }
-  if (Direct || Slot < 0) {
+  if (Direct || Slot < 0 || KeptOld()) {
     Abandon();
     return 0;
   }
@@ -225,6 +264,7 @@ int TReplacement::Commit() {
 }
 
 void TReplacement::Abandon() {
+  Check.reset();
   if (Fd >= 0) ::close(std::exchange(Fd, -1));
   if (Slot >= 0) {
     ::unlinkat(Folder, Entries[Slot].Name, 0);
@@ -254,10 +294,10 @@ std::unique_ptr<FileHandle> ReplacingVolume::OpenExisting(const std::string& nam
 }
 
 std::unique_ptr<FileHandle> ReplacingVolume::Create(const std::string& name, int& result) {
-  auto Replacement = std::make_unique<TReplacement>(name);
+  auto Replacement = std::make_unique<TReplacement>(name, true);
   result = Replacement->Begin();
   if (result != 0) return nullptr;
-  auto Handle = AdoptDescriptor(Replacement->TakeDescriptor(), name);
+  auto Handle = Replacement->Writer(name);
   Output = std::move(Replacement);
   return Handle;
 }

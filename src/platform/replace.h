@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/same_content.h"
 
 namespace platform {
 
@@ -19,9 +20,13 @@ int ReplaceFileContents(const std::string& Path, std::string_view Bytes);
 // is removed by Abandon, by the destructor, by a fatal input/output error and by the
 // termination signals (RemoveTemporaries). Something that is not a regular file (a
 // device, a pipe) cannot be replaced by renaming: it is written directly, as before.
+// With KeepUnchanged, every byte must go through Writer: when they repeat the old file
+// exactly, Commit leaves that file in place (its links, owner and bytes untouched, its
+// modification time made now) and removes the temporary, which spares the disk a
+// rewrite and costs no more than a rename.
 class TReplacement {
  public:
-  explicit TReplacement(std::string Path);
+  explicit TReplacement(std::string Path, bool KeepUnchanged = false);
   ~TReplacement();
   TReplacement(const TReplacement&) = delete;
   TReplacement& operator=(const TReplacement&) = delete;
@@ -33,6 +38,9 @@ class TReplacement {
   // closing to the caller, who must close it before Commit.
   int Descriptor() const { return Fd; }
   int TakeDescriptor();
+  // The descriptor as a file handle that writes every block and, with KeepUnchanged,
+  // compares it with the old file; Name is what a failure names.
+  std::unique_ptr<FileHandle> Writer(std::string Name);
   // The temporary takes the file's place; 0 or the errno (the temporary is then removed).
   int Commit();
   void Abandon();
@@ -45,6 +53,9 @@ class TReplacement {
   int Slot = -1;       // the temporary's entry among those signals remove
   int Fd = -1;
   bool Direct = false;  // not a regular file: written in place
+  bool KeepUnchanged;
+  std::shared_ptr<TSameContent> Check;  // the old file being compared, while it may hold
+  bool KeptOld();
 };
 
 // Removes every unfinished temporary; async-signal-safe, for the signal handlers and
@@ -52,7 +63,8 @@ class TReplacement {
 void RemoveTemporaries();
 
 // The classic run's files: inputs opened as usual, the output created through a
-// TReplacement that the driver commits when the run is over.
+// TReplacement that the driver commits when the run is over; an output whose bytes
+// come out as they were is kept as it is (see KeepUnchanged).
 class ReplacingVolume : public Volume {
  public:
   std::unique_ptr<FileHandle> OpenExisting(const std::string& name, int& result) override;

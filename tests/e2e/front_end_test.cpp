@@ -187,6 +187,32 @@ TEST(Replacement, ALinkAsOutputIsFollowed) {
   EXPECT_EQ(Tree(Folder.Path()), "dangling.vmf\nlink.vmf\nprog.pas\nreal\nreal/later.vmf\nreal/target.vmf\n");
 }
 
+TEST(Replacement, AnOutputThatComesOutTheSameStaysTheSameFileWithANewTime) {
+  ScratchFolder Folder;
+  Folder.Put("prog.pas", Demo);
+  ASSERT_EQ(RunProgram({"prog", "out"}, "s", Folder.Path()).Status, 0);
+  const std::string First = Folder.Get("out.vmf");
+  const struct timespec Old[2] = {{946684800, 0}, {946684800, 0}};  // 2000-01-01
+  ASSERT_EQ(::utimensat(AT_FDCWD, (Folder / "out.vmf").c_str(), Old, 0), 0);
+  struct stat Before {}, After {};
+  ASSERT_EQ(::stat((Folder / "out.vmf").c_str(), &Before), 0);
+
+  const ProgramRun Again = RunProgram({"prog", "out"}, "s", Folder.Path());
+  EXPECT_EQ(Again.Status, 0);
+  ASSERT_EQ(::stat((Folder / "out.vmf").c_str(), &After), 0);
+  EXPECT_EQ(After.st_ino, Before.st_ino);
+  EXPECT_GT(After.st_mtim.tv_sec, Before.st_mtim.tv_sec);  // fresh for make
+  EXPECT_EQ(Folder.Get("out.vmf"), First);
+
+  // A changed input still replaces it.
+  Folder.Put("prog.pas", "program demo; begin writeln(1) end.");
+  EXPECT_EQ(RunProgram({"prog", "out"}, "s", Folder.Path()).Status, 0);
+  ASSERT_EQ(::stat((Folder / "out.vmf").c_str(), &After), 0);
+  EXPECT_NE(After.st_ino, Before.st_ino);
+  EXPECT_NE(Folder.Get("out.vmf"), First);
+  EXPECT_EQ(Folder.Listing(), "out.vmf\nprog.pas\n");
+}
+
 TEST(Replacement, ALoadErrorStillLeavesAnEmptyOutput) {
   ScratchFolder Folder;
   Folder.Put("big.pas", std::string(524289, ' '));

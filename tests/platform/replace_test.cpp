@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/scratch_folder.h"
+#include "platform/same_content.h"
 #include "support/file_modes.h"
 
 namespace {
@@ -176,6 +178,133 @@ TEST(Replacement, AbandonedOrCommittedLeavesNoTemporary) {
   const std::string Long(255, 'n');
   EXPECT_EQ(platform::ReplaceFileContents(Folder / Long, "long"), 0);
   EXPECT_EQ(Folder.Get(Long), "long");
+}
+
+// --- an output whose bytes come out as they were ---------------------------------
+
+// What tells a file kept in place from one replaced: its inode and its time.
+struct FileStamp {
+  ino_t Inode = 0;
+  std::int64_t Seconds = 0;
+};
+FileStamp StampOf(const std::string& Path) {
+  struct stat St {};
+  EXPECT_EQ(::stat(Path.c_str(), &St), 0) << Path;
+  return {St.st_ino, static_cast<std::int64_t>(St.st_mtim.tv_sec)};
+}
+
+// The classic run's way: the volume's output handle, block by block, then Commit.
+void WriteThroughVolume(const std::string& Path, const std::vector<std::string>& Blocks) {
+  platform::ReplacingVolume Volume;
+  int Result = -1;
+  auto Handle = Volume.Create(Path, Result);
+  ASSERT_EQ(Result, 0);
+  for (const std::string& B : Blocks) Handle->WriteBlock(B.data(), B.size());
+  Handle->Close();
+  ASSERT_EQ(Volume.Output->Commit(), 0);
+}
+
+// An old time, so that a time made now shows.
+void MakeOld(const std::string& Path) {
+  const struct timespec Times[2] = {{946684800, 0}, {946684800, 0}};  // 2000-01-01
+  ASSERT_EQ(::utimensat(AT_FDCWD, Path.c_str(), Times, 0), 0);
+}
+
+TEST(KeepUnchanged, TheSameBytesKeepTheFileItselfAndMakeItsTimeNow) {
+  ScratchFolder Folder;
+  Folder.Put("a.vmf", "line one\r\nline two\r\n");
+  ASSERT_EQ(::chmod((Folder / "a.vmf").c_str(), 0640), 0);
+  MakeOld(Folder / "a.vmf");
+  // A second name for the file: it goes on sharing the file only if the file stays.
+  ASSERT_EQ(::link((Folder / "a.vmf").c_str(), (Folder / "b.vmf").c_str()), 0);
+  const FileStamp Before = StampOf(Folder / "a.vmf");
+
+  WriteThroughVolume(Folder / "a.vmf", {"line one\r\n", "line two\r\n"});
+  const FileStamp After = StampOf(Folder / "a.vmf");
+  EXPECT_EQ(After.Inode, Before.Inode);
+  EXPECT_GT(After.Seconds, Before.Seconds);
+  EXPECT_EQ(Folder.Get("a.vmf"), "line one\r\nline two\r\n");
+  EXPECT_EQ(file_modes::ModeOf(Folder / "a.vmf"), 0640u);
+  EXPECT_EQ(StampOf(Folder / "b.vmf").Inode, Before.Inode);
+  EXPECT_EQ(Folder.Listing(), "a.vmf\nb.vmf\n");
+
+  // Through a link, the same holds for the link's target.
+  Folder.Put("real/t.vmf", "x");
+  fs::create_symlink("real/t.vmf", Folder / "l.vmf");
+  const FileStamp Target = StampOf(Folder / "real/t.vmf");
+  WriteThroughVolume(Folder / "l.vmf", {"x"});
+  EXPECT_EQ(StampOf(Folder / "real/t.vmf").Inode, Target.Inode);
+  EXPECT_TRUE(fs::is_symlink(Folder / "l.vmf"));
+}
+
+struct ChangeCase {
+  std::string Old;
+  std::vector<std::string> Blocks;
+};
+
+class AnyDifference : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(AnyDifference, ReplacesTheFileAsBefore) {
+  const ChangeCase& C = GetParam();
+  ScratchFolder Folder;
+  Folder.Put("a.vmf", C.Old);
+  ASSERT_EQ(::link((Folder / "a.vmf").c_str(), (Folder / "b.vmf").c_str()), 0);
+  const FileStamp Before = StampOf(Folder / "a.vmf");
+  std::string New;
+  for (const std::string& B : C.Blocks) New += B;
+
+  WriteThroughVolume(Folder / "a.vmf", C.Blocks);
+  EXPECT_NE(StampOf(Folder / "a.vmf").Inode, Before.Inode);
+  EXPECT_EQ(Folder.Get("a.vmf"), New);
+  EXPECT_EQ(Folder.Get("b.vmf"), C.Old);  // the old file, now under its other name only
+  EXPECT_EQ(Folder.Listing(), "a.vmf\nb.vmf\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(KeepUnchanged, AnyDifference,
+                         testing::Values(ChangeCase{"abc", {"abd"}},             // the last byte
+                                         ChangeCase{"abc", {"xbc"}},             // the first byte
+                                         ChangeCase{"abc", {"ab"}},              // shorter
+                                         ChangeCase{"abc", {"ab", "c", "d"}},    // longer, after a match
+                                         ChangeCase{"abcdef", {"abc", "deX"}},   // the second block
+                                         ChangeCase{"", {"x"}},                  // an empty old file
+                                         ChangeCase{"abc", {}}));                // nothing written
+
+TEST(KeepUnchanged, OnlyTheClassicRunsOutputIsCompared) {
+  // ReplaceFileContents writes without the check: an empty old file must still take
+  // the new bytes (a check fed nothing would find "the same").
+  ScratchFolder Folder;
+  Folder.Put("a.pas", "");
+  ASSERT_EQ(platform::ReplaceFileContents(Folder / "a.pas", "new"), 0);
+  EXPECT_EQ(Folder.Get("a.pas"), "new");
+
+  // Nothing written over an empty file is the same bytes.
+  Folder.Put("e.vmf", "");
+  const FileStamp Before = StampOf(Folder / "e.vmf");
+  WriteThroughVolume(Folder / "e.vmf", {});
+  EXPECT_EQ(StampOf(Folder / "e.vmf").Inode, Before.Inode);
+}
+
+TEST(SameContent, AFileThatGrewOrCannotBeReadIsNotTheSame) {
+  ScratchFolder Folder;
+  Folder.Put("a", "abc");
+  {
+    platform::TSameContent Check(::open((Folder / "a").c_str(), O_RDONLY), 3);
+    Check.Feed("abc", 3);
+    Folder.Put("a", "abcd");  // grown since it was measured
+    EXPECT_FALSE(Check.Holds());
+  }
+  {
+    platform::TSameContent Check(::open((Folder / "a").c_str(), O_WRONLY), 4);  // unreadable
+    Check.Feed("abcd", 4);
+    EXPECT_FALSE(Check.Holds());
+  }
+  {
+    platform::TSameContent Check(::open((Folder / "a").c_str(), O_RDONLY), 4);
+    Check.Feed("ab", 2);
+    Check.Feed("", 0);
+    Check.Feed("cd", 2);
+    EXPECT_TRUE(Check.Holds());
+  }
 }
 
 }  // namespace
