@@ -210,8 +210,10 @@ void ReportFailure(const std::string& name, const std::string& reason) {
   }
 }
 
-void FatalIoError(const std::string& name, int error_number) {
-  ReportFailure(name, std::strerror(error_number));
+void FatalIoError(const std::string& name, int error_number) { FatalFailure(name, std::strerror(error_number)); }
+
+void FatalFailure(const std::string& name, const std::string& reason) {
+  ReportFailure(name, reason);
   // A temporary that was to replace a file goes; the file itself is untouched.
   RemoveTemporaries();
   // _exit: destructors would flush and close the streams again and could fail again.

@@ -61,5 +61,7 @@ void ReportFailure(const std::string& name, const std::string& reason);
 // Ends the process at once: one line on standard error naming the file and the
 // system's reason, every unfinished temporary removed, exit status 1.
 [[noreturn]] void FatalIoError(const std::string& name, int error_number);
+// The same with a reason of this program's own.
+[[noreturn]] void FatalFailure(const std::string& name, const std::string& reason);
 
 }  // namespace platform

@@ -137,23 +137,43 @@ int WriteAll(int Fd, std::string_view Bytes) {
   return 0;
 }
 
-// The handle the classic run writes through: each block goes to the temporary and,
-// while the comparison lasts, to the check against the old file.
+// The handle the classic run writes through. While its bytes repeat the old file's,
+// they are held back (the old file has them); at the first that differs, or at the end
+// if they stop short, the held ones are copied from the old file into the temporary and
+// writing goes on as usual. An unchanged output so costs no writes at all.
 class CheckedFile : public FileHandle {
  public:
-  CheckedFile(std::unique_ptr<FileHandle> Inner, std::shared_ptr<TSameContent> Against)
-      : File(std::move(Inner)), Check(std::move(Against)) {}
+  CheckedFile(std::unique_ptr<FileHandle> Inner, std::shared_ptr<TSameContent> Against, std::string FileName)
+      : File(std::move(Inner)), Check(std::move(Against)), Name(std::move(FileName)) {}
   std::size_t ReadBlock(void* Buffer, std::size_t N) override { return File->ReadBlock(Buffer, N); }
   void WriteBlock(const void* Buffer, std::size_t N) override {
+    if (Holding) {
+      Check->Feed(Buffer, N);
+      if (Check->Same()) return;
+      WriteHeld();
+    }
     File->WriteBlock(Buffer, N);
-    Check->Feed(Buffer, N);
   }
-  std::int64_t FileSize() override { return File->FileSize(); }
-  void Close() override { File->Close(); }
+  std::int64_t FileSize() override { return File->FileSize() + (Holding ? Check->Matched() : 0); }
+  void Close() override {
+    if (Holding && !Check->Conclude()) WriteHeld();
+    Holding = false;
+    File->Close();
+  }
 
  private:
   std::unique_ptr<FileHandle> File;
   std::shared_ptr<TSameContent> Check;  // shared: the handle may outlive an abandoned replacement
+  std::string Name;
+  bool Holding = true;
+
+  void WriteHeld() {
+    Holding = false;
+    const bool Copied = Check->CopyMatched([this](const void* Bytes, std::size_t N) { File->WriteBlock(Bytes, N); });
+    // Another program wrote the old file meanwhile: what was held may not be in it any
+    // more, and a mixture must not take its place.
+    if (!Copied) FatalFailure(Name, "changed by another program during the run");
+  }
 };
 
 }  // namespace
@@ -179,7 +199,7 @@ int TReplacement::Begin() {
     // compared it must let us read it too; one that does not is simply replaced.
     int Probe = KeepUnchanged ? OpenRetrying(AT_FDCWD, Final.c_str(), O_RDWR, 0) : -1;
     if (Probe >= 0) {
-      Check = std::make_shared<TSameContent>(Probe, static_cast<std::int64_t>(Old.st_size));
+      Check = std::make_shared<TSameContent>(Probe, Old);
     } else {
       Probe = OpenRetrying(AT_FDCWD, Final.c_str(), O_WRONLY, 0);
       if (Probe < 0) return errno;
@@ -229,15 +249,17 @@ int TReplacement::Begin() {
 int TReplacement::TakeDescriptor() { return std::exchange(Fd, -1); }
 
 std::unique_ptr<FileHandle> TReplacement::Writer(std::string FileName) {
-  auto File = AdoptDescriptor(TakeDescriptor(), std::move(FileName));
+  auto File = AdoptDescriptor(TakeDescriptor(), FileName);
   if (!Check) return File;
-  return std::make_unique<CheckedFile>(std::move(File), Check);
+  return std::make_unique<CheckedFile>(std::move(File), Check, FileName);
 }
 
 // The old file stays when the new bytes repeat it; its time says it was written now,
 // as a rename would have, so that make and its kind see the output as fresh.
 bool TReplacement::KeptOld() {
-  const bool Kept = Check && Check->Holds() && ::futimens(Check->Descriptor(), nullptr) == 0;
+  const bool Kept = Check && Check->IsKept();
+  // Nothing was written to the temporary: the old file stays even if its time cannot be set.
+  if (Kept) (void)::futimens(Check->Descriptor(), nullptr);
   Check.reset();
   return Kept;
 }

@@ -20,10 +20,10 @@ int ReplaceFileContents(const std::string& Path, std::string_view Bytes);
 // is removed by Abandon, by the destructor, by a fatal input/output error and by the
 // termination signals (RemoveTemporaries). Something that is not a regular file (a
 // device, a pipe) cannot be replaced by renaming: it is written directly, as before.
-// With KeepUnchanged, every byte must go through Writer: when they repeat the old file
-// exactly, Commit leaves that file in place (its links, owner and bytes untouched, its
-// modification time made now) and removes the temporary, which spares the disk a
-// rewrite and costs no more than a rename.
+// With KeepUnchanged, every byte must go through Writer, which holds them back while
+// they repeat the old file: when they repeat it exactly, Commit leaves that file in
+// place (its links, owner and bytes untouched, its modification time made now) and
+// removes the temporary, which was never written.
 class TReplacement {
  public:
   explicit TReplacement(std::string Path, bool KeepUnchanged = false);

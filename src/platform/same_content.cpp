@@ -9,44 +9,64 @@
 
 namespace platform {
 
-TSameContent::TSameContent(int OldFd, std::int64_t Size) : Fd(OldFd), OldSize(Size) {}
+TSameContent::TSameContent(int OldFd, const struct stat& Old)
+    : Fd(OldFd),
+      OldSize(static_cast<std::int64_t>(Old.st_size)),
+      ChangedSeconds(Old.st_ctim.tv_sec),
+      ChangedNanoseconds(Old.st_ctim.tv_nsec),
+      ModifiedSeconds(Old.st_mtim.tv_sec),
+      ModifiedNanoseconds(Old.st_mtim.tv_nsec) {}
 
 TSameContent::~TSameContent() {
   if (Fd >= 0) ::close(Fd);
 }
 
-void TSameContent::Differ() {
-  Same = false;
-  Scratch.reset();
-  ScratchSize = 0;
-}
+// The scratch stays: CopyMatched may still need it.
+void TSameContent::Differ() { IsSame = false; }
 
-void TSameContent::Feed(const void* Bytes, std::size_t Count) {
-  if (!Same || Count == 0) return;
-  // Longer than the old file: no need to read it.
-  if (static_cast<std::uint64_t>(OldSize - Matched) < Count) return Differ();
+bool TSameContent::ReadOld(std::int64_t At, std::size_t Count) {
   if (ScratchSize < Count) {
-    Scratch = std::make_unique<unsigned char[]>(Count);
+    Scratch = std::make_unique_for_overwrite<unsigned char[]>(Count);  // no clearing
     ScratchSize = Count;
   }
   std::size_t Got = 0;
   while (Got < Count) {
-    const ssize_t N = ::pread(Fd, Scratch.get() + Got, Count - Got, static_cast<off_t>(Matched) + static_cast<off_t>(Got));
+    const ssize_t N = ::pread(Fd, Scratch.get() + Got, Count - Got, static_cast<off_t>(At) + static_cast<off_t>(Got));
     if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) return Differ();  // shorter than it was, or unreadable
+    if (N <= 0) return false;  // shorter than it was, or unreadable
     Got += static_cast<std::size_t>(N);
   }
-  if (std::memcmp(Scratch.get(), Bytes, Count) != 0) return Differ();
-  Matched += static_cast<std::int64_t>(Count);
+  return true;
 }
 
-bool TSameContent::Holds() {
-  if (!Same || Matched != OldSize) return false;
+void TSameContent::Feed(const void* Bytes, std::size_t Count) {
+  if (!IsSame || Count == 0) return;
+  // Longer than the old file: no need to read it.
+  if (static_cast<std::uint64_t>(OldSize - MatchedBytes) < Count) return Differ();
+  if (!ReadOld(MatchedBytes, Count) || std::memcmp(Scratch.get(), Bytes, Count) != 0) return Differ();
+  MatchedBytes += static_cast<std::int64_t>(Count);
+}
+
+// Any write to the file since it was measured moves its change time.
+bool TSameContent::Unchanged() const {
+  struct stat Now {};
+  return ::fstat(Fd, &Now) == 0 && Now.st_size == OldSize && Now.st_ctim.tv_sec == ChangedSeconds &&
+         Now.st_ctim.tv_nsec == ChangedNanoseconds && Now.st_mtim.tv_sec == ModifiedSeconds &&
+         Now.st_mtim.tv_nsec == ModifiedNanoseconds;
+}
+
+bool TSameContent::Conclude() {
+  Kept = HoldsToTheEnd();
+  return Kept;
+}
+
+bool TSameContent::HoldsToTheEnd() {
+  if (!IsSame || MatchedBytes != OldSize) return false;
   // The old file may have grown since it was measured.
   unsigned char Beyond;
   ssize_t N;
   do {
-    N = ::pread(Fd, &Beyond, 1, static_cast<off_t>(Matched));
+    N = ::pread(Fd, &Beyond, 1, static_cast<off_t>(MatchedBytes));
   } while (N < 0 && errno == EINTR);
   return N == 0;
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -260,8 +261,20 @@ TEST_P(AnyDifference, ReplacesTheFileAsBefore) {
   EXPECT_EQ(Folder.Listing(), "a.vmf\nb.vmf\n");
 }
 
+// Ninety thousand bytes in blocks of the classic run's size, its last byte changed:
+// the held bytes are copied back in several pieces.
+ChangeCase LongChangedAtTheEnd() {
+  std::string Old;
+  for (int I = 0; Old.size() < 90000; ++I) Old += "line " + std::to_string(I) + "\r\n";
+  std::string New = Old;
+  New.back() = 'x';
+  ChangeCase C{Old, {}};
+  for (std::size_t At = 0; At < New.size(); At += 32767) C.Blocks.push_back(New.substr(At, 32767));
+  return C;
+}
+
 INSTANTIATE_TEST_SUITE_P(KeepUnchanged, AnyDifference,
-                         testing::Values(ChangeCase{"abc", {"abd"}},             // the last byte
+                         testing::Values(LongChangedAtTheEnd(),ChangeCase{"abc", {"abd"}},             // the last byte
                                          ChangeCase{"abc", {"xbc"}},             // the first byte
                                          ChangeCase{"abc", {"ab"}},              // shorter
                                          ChangeCase{"abc", {"ab", "c", "d"}},    // longer, after a match
@@ -284,27 +297,75 @@ TEST(KeepUnchanged, OnlyTheClassicRunsOutputIsCompared) {
   EXPECT_EQ(StampOf(Folder / "e.vmf").Inode, Before.Inode);
 }
 
+platform::TSameContent CheckOf(const std::string& Path, int Flags) {
+  struct stat St {};
+  EXPECT_EQ(::stat(Path.c_str(), &St), 0);
+  return platform::TSameContent(::open(Path.c_str(), Flags), St);
+}
+
 TEST(SameContent, AFileThatGrewOrCannotBeReadIsNotTheSame) {
   ScratchFolder Folder;
   Folder.Put("a", "abc");
   {
-    platform::TSameContent Check(::open((Folder / "a").c_str(), O_RDONLY), 3);
+    platform::TSameContent Check = CheckOf(Folder / "a", O_RDONLY);
     Check.Feed("abc", 3);
     Folder.Put("a", "abcd");  // grown since it was measured
-    EXPECT_FALSE(Check.Holds());
+    EXPECT_FALSE(Check.Conclude());
   }
   {
-    platform::TSameContent Check(::open((Folder / "a").c_str(), O_WRONLY), 4);  // unreadable
+    platform::TSameContent Check = CheckOf(Folder / "a", O_WRONLY);  // unreadable
     Check.Feed("abcd", 4);
-    EXPECT_FALSE(Check.Holds());
+    EXPECT_FALSE(Check.Conclude());
   }
   {
-    platform::TSameContent Check(::open((Folder / "a").c_str(), O_RDONLY), 4);
+    platform::TSameContent Check = CheckOf(Folder / "a", O_RDONLY);
     Check.Feed("ab", 2);
     Check.Feed("", 0);
     Check.Feed("cd", 2);
-    EXPECT_TRUE(Check.Holds());
+    EXPECT_TRUE(Check.Conclude());
+    EXPECT_TRUE(Check.IsKept());
   }
+}
+
+TEST(SameContent, HeldBytesAreNotCopiedFromAFileChangedMeanwhile) {
+  ScratchFolder Folder;
+  Folder.Put("a", "abcd");
+  std::string Copied;
+  auto Put = [&Copied](const void* Bytes, std::size_t N) { Copied.append(static_cast<const char*>(Bytes), N); };
+  {
+    platform::TSameContent Check = CheckOf(Folder / "a", O_RDONLY);
+    Check.Feed("ab", 2);
+    EXPECT_TRUE(Check.CopyMatched(Put));
+    EXPECT_EQ(Copied, "ab");
+    EXPECT_FALSE(Check.Same());
+  }
+  {
+    platform::TSameContent Check = CheckOf(Folder / "a", O_RDONLY);
+    Check.Feed("ab", 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // past the clock's grain
+    Folder.Put("a", "XYcd");
+    Copied.clear();
+    EXPECT_FALSE(Check.CopyMatched(Put));
+  }
+}
+
+TEST(KeepUnchangedDeathTest, AnOldFileChangedBeforeItsHeldBytesAreCopiedEndsTheRun) {
+  ScratchFolder Folder;
+  Folder.Put("a.vmf", "abcd");
+  EXPECT_EXIT(
+      {
+        platform::ReplacingVolume Volume;
+        int Result = -1;
+        auto Handle = Volume.Create(Folder / "a.vmf", Result);
+        Handle->WriteBlock("ab", 2);  // held: the old file has it
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Folder.Put("a.vmf", "XYcd");  // another program's write
+        Handle->WriteBlock("zz", 2);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(1), "velmfmt: .*a.vmf: changed by another program during the run");
+  EXPECT_EQ(Folder.Get("a.vmf"), "XYcd");
+  EXPECT_EQ(Folder.Listing(), "a.vmf\n");
 }
 
 }  // namespace
