@@ -127,8 +127,10 @@ void TFormatter::Run() {
   Source.Done();
 }
 
-// Every byte of the input, one ReadChar and Append each, taken a buffer at a time.
+// Every byte of the input, one ReadChar and Append each, taken a buffer at a time;
+// a whole file that fits is taken in place instead, to the same effect.
 void TFormatter::LoadText() {
+  if (TakeInPlace(Source)) return;
   while (!Source.Eof() && ErrorCode == 0) {
     const std::uint8_t* bytes = nullptr;
     const std::int32_t n = Source.Buffered(bytes);

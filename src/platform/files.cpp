@@ -66,6 +66,12 @@ class DiskFile : public FileHandle {
     return static_cast<std::int64_t>(st.st_size);
   }
 
+  std::unique_ptr<TMappedText> MapWhole(std::size_t Size, std::size_t Reserve) override {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != Size) return nullptr;
+    return TMappedText::Map(fd_, Size, Reserve, name_);
+  }
+
   void Close() override {
     int fd = fd_;
     fd_ = -1;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/mapped_text.h"
+
 namespace platform {
 
 // One open file. Block transfers, size and close never fail back to the caller:
@@ -19,6 +21,10 @@ class FileHandle {
   virtual void WriteBlock(const void* buffer, std::size_t n) = 0;
   virtual std::int64_t FileSize() = 0;
   virtual void Close() = 0;
+  // Before any read: the file's first Size bytes in place, followed by zero bytes to
+  // Reserve in all, when the file is a regular one of exactly that size (see
+  // TMappedText); nullptr when not, and the file is read as usual.
+  virtual std::unique_ptr<TMappedText> MapWhole(std::size_t /*Size*/, std::size_t /*Reserve*/) { return nullptr; }
 };
 
 // Where names are opened. Open results follow the DOS convention: 0 is success,

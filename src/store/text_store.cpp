@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/memory.h"
+#include "store/text_stream.h"
 
 const std::uint8_t TTextStore::EmptyText[TailSize] = {};
 
@@ -13,6 +14,7 @@ const std::uint8_t TTextStore::EmptyText[TailSize] = {};
 // instructions at every start and end, a tenth of a small file's formatting.
 void TTextStore::Init() {
   ClearTakenBlocks();
+  Mapped.reset();
   Region = nullptr;
   TextStart = EmptyText;
   Size = 0;
@@ -22,6 +24,7 @@ void TTextStore::Done() {
   ClearTakenBlocks();
   std::free(Region);
   Region = nullptr;
+  Mapped.reset();
   TextStart = EmptyText;
   // No blocks, no characters: CharAt must not reach a freed block afterwards.
   Size = 0;
@@ -82,6 +85,18 @@ std::int32_t TTextStore::AppendSpan(const std::uint8_t* Bytes, std::int32_t Coun
     stored += n;
   }
   return stored;
+}
+
+bool TTextStore::TakeInPlace(TTextStream& Source) {
+  if (Size != 0 || Region || Source.FileLen > Capacity || platform::FreeMemory() < BlockSize) return false;
+  Mapped = Source.MapWhole(static_cast<std::size_t>(Capacity) + TailSize);
+  if (!Mapped) return false;
+  TextStart = Mapped->Bytes();
+  Size = Source.FileLen;
+  TakenBlocks = (Size + BlockSize - 1) / BlockSize;
+  for (std::int32_t K = 0; K < TakenBlocks; ++K)
+    Blocks[K] = const_cast<std::uint8_t*>(TextStart) + static_cast<std::ptrdiff_t>(K) * BlockSize;
+  return true;
 }
 
 char TTextStore::CharAt(std::int32_t Index) {

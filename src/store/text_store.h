@@ -2,6 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "platform/mapped_text.h"
+
+class TTextStream;
 
 class TTextStore {
  public:
@@ -25,6 +30,11 @@ class TTextStore {
   // Appends bytes as that many Append calls would; returns how many were stored
   // (fewer after a code 101).
   std::int32_t AppendSpan(const std::uint8_t* Bytes, std::int32_t Count);
+  // Into an empty store: the whole text of Source in place, nothing copied, when it
+  // fits, with what Append would have stored and reported (nothing: a text within the
+  // capacity, with memory free for a block, meets no error). False when it cannot be
+  // had so; Source is then untouched and is read as usual. Nothing is appended after.
+  bool TakeInPlace(TTextStream& Source);
 
   // The character at Index; 0 at Size without a report; 0 and code 102 beyond it.
   // The unsigned comparison also sends a negative index the slow way, away from the blocks.
@@ -43,6 +53,8 @@ class TTextStore {
   // Reserved when the first block is taken; the system backs it with memory page
   // by page as the blocks fill, so an unused block costs nothing.
   std::uint8_t* Region = nullptr;
+  // Or the text in place, which the blocks then point into (read only).
+  std::unique_ptr<platform::TMappedText> Mapped;
   static const std::uint8_t EmptyText[TailSize];
   // Region, or EmptyText while there is none: the reader asks for it at every step.
   const std::uint8_t* TextStart = EmptyText;

@@ -60,6 +60,13 @@ bool TTextStream::Open(const std::string& Name, std::uint8_t OpenMode) {
   return true;
 }
 
+std::unique_ptr<platform::TMappedText> TTextStream::MapWhole(std::size_t Reserve) {
+  if (Mode != 1 || ReadCount != 0 || FileLen <= 0) return nullptr;
+  auto Text = Handle->MapWhole(static_cast<std::size_t>(FileLen), Reserve);
+  if (Text) ReadCount = FileLen;
+  return Text;
+}
+
 std::uint8_t TTextStream::ReadChar() {
   if (Mode != 1) return 0;
   ++ReadCount;

@@ -29,6 +29,10 @@ class TTextStream {
   // buffer is used up); Skip(n) then takes n of them, as n ReadChar calls would.
   std::int32_t Buffered(const std::uint8_t*& Bytes) const;
   void Skip(std::int32_t Count);
+  // Before the first read: the whole file in place, followed by zero bytes to Reserve
+  // in all, instead of block by block (see platform::TMappedText); the stream then
+  // stands at its end. nullptr when the file cannot be had so.
+  std::unique_ptr<platform::TMappedText> MapWhole(std::size_t Reserve);
   bool Eof() const { return Mode == 1 && ReadCount == FileLen; }
   void WriteChar(char Ch);
   void WriteStr(std::string_view S) {

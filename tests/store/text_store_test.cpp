@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "app/scratch_folder.h"
 #include "platform/memory.h"
+#include "store/text_stream.h"
 
 namespace {
 
@@ -193,6 +196,63 @@ TEST(TextStoreTest, TheBlocksFormOneRunFollowedByZeros) {
   store.Done();
   store.Fill(TTextStore::Capacity);
   for (std::int32_t i = 0; i < TTextStore::TailSize; ++i) ASSERT_EQ(store.Text()[TTextStore::Capacity + i], 0);
+}
+
+// A file taken in place holds what appending every byte holds: the same size, the same
+// characters, zeros behind them, and the same reports at and past the end.
+TEST(TextStoreTest, AFileTakenInPlaceReadsAsAppendedByteByByte) {
+  for (const std::int32_t Size : {1, 1023, 1024, 1025, 4096, 5000, TTextStore::Capacity}) {
+    std::string Bytes(static_cast<std::size_t>(Size), 'x');
+    for (std::int32_t I = 0; I < Size; ++I) Bytes[static_cast<std::size_t>(I)] = static_cast<char>(I * 7 + 1);
+    ScratchFolder Folder;
+    Folder.Put("in.pas", Bytes);
+    TTextStream Source;
+    ASSERT_TRUE(Source.Open(Folder / "in.pas", 1));
+    RecordingStore InPlace, Appended;
+    ASSERT_TRUE(InPlace.TakeInPlace(Source)) << Size;
+    EXPECT_TRUE(Source.Eof());
+    for (char C : Bytes) Appended.Append(C);
+    ASSERT_EQ(InPlace.Size, Appended.Size);
+    EXPECT_EQ(InPlace.AllocatedBlocks(), Appended.AllocatedBlocks());
+    for (std::int32_t I = 0; I < Size; ++I) ASSERT_EQ(InPlace.CharAt(I), Appended.CharAt(I)) << Size << " at " << I;
+    for (std::int32_t I = Size; I < Size + TTextStore::TailSize; ++I) ASSERT_EQ(InPlace.Text()[I], 0);
+    for (RecordingStore* Store : {&InPlace, &Appended}) {
+      EXPECT_EQ(Store->CharAt(Size), 0);
+      EXPECT_EQ(Store->CharAt(Size + 1), 0);
+    }
+    EXPECT_EQ(InPlace.Errors, std::vector<std::uint8_t>{102});  // past the end, in both
+    EXPECT_EQ(InPlace.Errors, Appended.Errors);
+    InPlace.Done();
+    InPlace.Done();
+    EXPECT_EQ(InPlace.Size, 0);
+  }
+}
+
+TEST(TextStoreTest, TakesNothingInPlaceWhereAppendingWouldReport) {
+  ScratchFolder Folder;
+  Folder.Put("big.pas", std::string(TTextStore::Capacity + 1, 'x'));
+  Folder.Put("small.pas", "begin end.");
+  {
+    TTextStream Source;
+    ASSERT_TRUE(Source.Open(Folder / "big.pas", 1));
+    RecordingStore Store;
+    EXPECT_FALSE(Store.TakeInPlace(Source));  // 101 at the last byte: read as before
+    EXPECT_FALSE(Source.Eof());
+  }
+  {
+    FreeMemoryOverride Low(100);
+    TTextStream Source;
+    ASSERT_TRUE(Source.Open(Folder / "small.pas", 1));
+    RecordingStore Store;
+    EXPECT_FALSE(Store.TakeInPlace(Source));  // 101 at the first block
+  }
+  {
+    TTextStream Source;
+    ASSERT_TRUE(Source.Open(Folder / "small.pas", 1));
+    (void)Source.ReadChar();
+    RecordingStore Store;
+    EXPECT_FALSE(Store.TakeInPlace(Source));  // already being read
+  }
 }
 
 }  // namespace
