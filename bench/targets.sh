@@ -105,7 +105,13 @@ def peak_rss_kib(argv, cwd, stdin_path=None):
     run(["/usr/bin/time", "-f", "%M", "-o", out] + argv, cwd, stdin_path=stdin_path)
     return int(open(out).read().split()[-1])
 
-def velmfmt(cwd, name):
+# Every run but the first finds its output as the run before left it, and an output that
+# comes out the same is kept, not rewritten. With changed=True the old output is made
+# different first (untimed), so that the run replaces it: the cost of a changed text.
+def velmfmt(cwd, name, changed=False):
+    if changed:
+        with open(os.path.join(cwd, "OUT.VMF"), "wb") as f:
+            f.write(b"x")
     return run([program, name, "OUT.VMF"], cwd, stdin_path=answer)
 
 def ptop(cwd, name):
@@ -145,6 +151,13 @@ print(f"  velmfmt total {statistics.median(vtotals) * 1000:8.1f} ms   ptop total
       f"   ratio of totals {ratio:.3f} (rounds: {', '.join(f'{x:.3f}' for x in round_ratios)})")
 print(f"  per-file ratios: median {statistics.median(per_file):.3f}, worst {max(per_file):.3f}")
 target("one process per file, total time", ratio, 0.5, f"{ratio:.3f} x ptop (at most 0.5)")
+vt = pt = 0.0
+for i, d in enumerate(dirs):
+    if i % 2 == 0:
+        vt += velmfmt(d, "IN.PAS", changed=True); pt += ptop(d, "IN.PAS")
+    else:
+        pt += ptop(d, "IN.PAS"); vt += velmfmt(d, "IN.PAS", changed=True)
+print(f"  every output changed (one round): velmfmt {vt * 1000:.1f} ms, ptop {pt * 1000:.1f} ms, ratio {vt / pt:.3f}")
 
 # 2. The 524,288-byte input: wall pairs, peak memory.
 bench_dir = os.path.join(work, "bench")
@@ -165,12 +178,19 @@ rss = {
     "ptop": [peak_rss_kib(["ptop", "BENCH.PAS", "ptop.out"], bench_dir) for _ in range(5)],
 }
 wall_ratio = statistics.median(ratios)
+changed_ratios = []
+for i in range(pairs):
+    if i % 2 == 0:
+        v = velmfmt(bench_dir, "BENCH.PAS", changed=True); p = ptop(bench_dir, "BENCH.PAS")
+    else:
+        p = ptop(bench_dir, "BENCH.PAS"); v = velmfmt(bench_dir, "BENCH.PAS", changed=True)
+    changed_ratios.append(v / p)
 print(f"\n524,288-byte input ({pairs} pairs, alternating which runs first)")
 for name in walls:
     w = walls[name]
     print(f"  {name:8} wall median {statistics.median(w) * 1000:7.2f} ms (min {min(w) * 1000:.2f}, max {max(w) * 1000:.2f});"
           f" peak RSS median {statistics.median(rss[name]) / 1024:.2f} MiB (max {max(rss[name]) / 1024:.2f}, 5 runs)")
-print(f"  wall ratio, median of pairs {wall_ratio:.3f}")
+print(f"  wall ratio, median of pairs {wall_ratio:.3f}; with the output changed before every run {statistics.median(changed_ratios):.3f}")
 target("524,288 bytes, wall", wall_ratio, 0.1, f"{wall_ratio:.3f} x ptop (at most 0.1)")
 peak = statistics.median(rss["velmfmt"]) / 1024
 target("524,288 bytes, peak resident memory", peak, 2.5, f"{peak:.2f} MiB (at most 2.5)")
