@@ -156,6 +156,33 @@ TEST(Permissions, AnOutputThatMayNotBeWrittenIsCodeFourAndStaysAsItWas) {
   EXPECT_EQ(Tree(Folder.Path()), "closed\nclosed/out.vmf\nout.vmf\nprog.pas\n");
 }
 
+// The same text is kept only where replacing would have succeeded: a folder closed to
+// the temporary still refuses, an output that may be written but not read is replaced.
+TEST(Permissions, AnOutputThatComesOutTheSameMeetsTheSameChecks) {
+  ScratchFolder Folder;
+  OpenToAll(Folder);
+  Folder.Put("prog.pas", Demo);
+  ASSERT_EQ(RunProgram({"prog", "first"}, "s", Folder.Path()).Status, 0);
+  const std::string Same = Folder.Get("first.vmf");
+  Folder.Put("closed/out.vmf", Same);
+  fs::permissions(Folder / "closed/out.vmf", fs::perms::all);
+  fs::permissions(Folder / "closed", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  ProgramRun Closed = RunProgram({"prog", "closed/out"}, "s", Folder.Path(), {}, true);
+  EXPECT_EQ(Closed.Status, 1);
+  EXPECT_EQ(Closed.Err, "velmfmt: closed/out.vmf: Permission denied\n");
+
+  Folder.Put("blind.vmf", Same);
+  fs::permissions(Folder / "blind.vmf", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write);
+  struct stat Before {}, After {};
+  ASSERT_EQ(::stat((Folder / "blind.vmf").c_str(), &Before), 0);
+  ProgramRun Blind = RunProgram({"prog", "blind"}, "s", Folder.Path(), {}, true);
+  EXPECT_EQ(Blind.Status, 0) << Blind.Out << Blind.Err;
+  ASSERT_EQ(::stat((Folder / "blind.vmf").c_str(), &After), 0);
+  EXPECT_NE(After.st_ino, Before.st_ino);
+  EXPECT_EQ(file_modes::ModeOf(Folder / "blind.vmf"), 0222u);
+  EXPECT_EQ(Tree(Folder.Path()), "blind.vmf\nclosed\nclosed/out.vmf\nfirst.vmf\nprog.pas\n");
+}
+
 // --- the output is replaced whole, at the end ----------------------------------
 
 TEST(Replacement, KeepsTheModeOfAReplacedFileAndGivesANewOneTheUsualOne) {
