@@ -257,7 +257,9 @@ std::unique_ptr<FileHandle> TReplacement::Writer(std::string FileName) {
 // The old file stays when the new bytes repeat it; its time says it was written now,
 // as a rename would have, so that make and its kind see the output as fresh.
 bool TReplacement::KeptOld() {
-  const bool Kept = Check && Check->IsKept();
+  // Held bytes that never reached the temporary (its handle was not closed) must not
+  // be renamed into place short; the old file stays, as it has those bytes.
+  const bool Kept = Check && (Check->IsKept() || Check->Same());
   // Nothing was written to the temporary: the old file stays even if its time cannot be set.
   if (Kept) (void)::futimens(Check->Descriptor(), nullptr);
   Check.reset();
