@@ -223,6 +223,7 @@ class TFormatter : public TTextStore {
   // few blanks with no comment behind them and leaves the rest to Slowly.
   std::int32_t SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd);
   std::int32_t SkipBlanksAndCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd);
+  std::int32_t LineEndGap(std::int32_t P) const;
   bool OpensComment(std::int32_t P) const;
   // The end of the ordinary comment that opens at P, or P when none opens there
   // (inline for the reader's skip, out of line for the comment recorder).
@@ -237,6 +238,7 @@ class TFormatter : public TTextStore {
   void ReadRawTokenAtPos();
   // The read's paths (NextToken takes the shortest).
   void NextTokenAfterBlanks(std::int32_t P, std::uint8_t C);
+  void NextTokenAfterSkip();
   void NextTokenAt(std::int32_t P, std::uint8_t C);
   void ReadName(std::int32_t P);
   void NextOperatorRun();

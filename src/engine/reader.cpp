@@ -85,20 +85,25 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
   return c == '{' ? At(P + 1) != '$' : At(P + 1) == '*' && At(P + 2) != '$';
 }
 
+// The most frequent gap: a line end (LF or CR LF) and an indentation of fewer than
+// sixteen spaces, then a token: its length, by one look at the spaces, or 0 when the
+// gap at P is another (past the text: the bytes there are 0).
+[[gnu::always_inline]] inline std::int32_t TFormatter::LineEndGap(std::int32_t P) const {
+  const std::uint8_t* at = Text() + P;
+  const int lineEnd = at[0] == '\n' ? 1 : at[0] == '\r' && at[1] == '\n' ? 2 : 0;
+  if (lineEnd == 0) return 0;
+  const int spaces = std::countr_one(chars::ByteMask16(at + lineEnd, ' '));
+  if (spaces == 16 || (chars::Classes[at[lineEnd + spaces]] & chars::Skippable)) return 0;
+  return lineEnd + spaces;
+}
+
 // Inline in the skip's few callers (the read's shortest paths do not come here). Its
 // usual case, fewer than sixteen blanks and no comment behind them, calls nothing.
 [[gnu::always_inline]] inline std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd) {
   if (P >= Size) return P;
-  const std::uint8_t* at = Text() + P;
-  // The most frequent gap: a line end (LF or CR LF) and an indentation of fewer
-  // than sixteen spaces, then a token: one look at the spaces.
-  const int lineEnd = at[0] == '\n' ? 1 : at[0] == '\r' && at[1] == '\n' ? 2 : 0;
-  if (lineEnd != 0) {
-    const int spaces = std::countr_one(chars::ByteMask16(at + lineEnd, ' '));
-    if (spaces < 16 && !(chars::Classes[at[lineEnd + spaces]] & chars::Skippable)) {
-      SawLineEnd = 1;
-      return P + lineEnd + spaces;
-    }
+  if (const std::int32_t gap = LineEndGap(P)) {
+    SawLineEnd = 1;
+    return P + gap;
   }
   std::uint32_t lineEnds = 0;
   const std::uint32_t ends = chars::NonBlankMask16(Text() + P, lineEnds);
@@ -205,7 +210,10 @@ void TFormatter::NextToken() {
 
 // The read past more blanks or a comment: the skip, then the same paths. P and C
 // are where the shortest path stopped: a "(" that opens no comment there (most
-// stand right behind a name or one space) needs no skip.
+// stand right behind a name or one space) needs no skip. Nor does the most frequent
+// gap, a line end and an indentation, look at the skip a look-ahead left (it is
+// found in fewer steps than that is tested, and the same): so this path calls
+// nothing that returns.
 [[gnu::noinline]] void TFormatter::NextTokenAfterBlanks(std::int32_t P, std::uint8_t C) {
   if (C == '(' && Text()[P + 1] != '*') {
     OpenToken = 0;
@@ -213,6 +221,17 @@ void TFormatter::NextToken() {
     Pos = P;
     return NextOperatorRun();
   }
+  if (const std::int32_t gap = LineEndGap(Pos)) [[likely]] {
+    const std::int32_t p = Pos + gap;
+    OpenToken = 0;
+    LineBreakBefore = 1;
+    return NextTokenAt(p, Text()[p]);
+  }
+  NextTokenAfterSkip();
+}
+
+// Any other gap: the whole skip, remembered for the read after a look-ahead.
+[[gnu::noinline]] void TFormatter::NextTokenAfterSkip() {
   std::uint8_t lineEnd = 0;
   const std::int32_t p = SkipBlanksAndCommentsCached(Pos, &lineEnd);
   OpenToken = 0;
