@@ -363,10 +363,14 @@ class TFormatter : public TTextStore {
   TText& FreeRunText();
   // PeekToken without handing back a copy: only NextUp (and PeekResult) are set.
   void PeekAhead();
+  // The read PeekAhead makes, every state but its effects restored: the token's raw
+  // text, which stays as it is until the next read.
+  TTokenView ReadAhead();
   bool NextIsModifierWord();
   bool IsModifierWordAt(std::int32_t Start);
   bool IsLongModifierWordAt(std::int32_t Start);
   bool NextIsModifierWordSlowly();
+  bool NextIsName(std::string_view Word);
 
   // Layout helpers shared by the handlers.
   // What LayOutPlainToken may place at once: the widest indentation, a token's

@@ -738,6 +738,24 @@ std::string TFormatter::PeekToken() {
 }
 
 void TFormatter::PeekAhead() {
+  const TTokenView ahead = ReadAhead();
+  PeekResult.assign(ahead.view());
+  chars::UpperInto(NextUp, PeekResult);
+}
+
+// Whether the token PeekAhead would give is Word (in capital letters) in any case,
+// with the same effects but that NextUp and PeekResult keep what the last look-ahead
+// left: the handlers that only ask this need no copy of the token.
+bool TFormatter::NextIsName(std::string_view Word) {
+  const TTokenView ahead = ReadAhead();
+  if (ahead.size() != Word.size()) return false;
+  for (std::size_t i = 0; i < Word.size(); ++i) {
+    if (chars::Upper[static_cast<std::uint8_t>(ahead[i])] != Word[i]) return false;
+  }
+  return true;
+}
+
+TTokenView TFormatter::ReadAhead() {
   // The nested read moves RawToken into PrevRaw, from where it comes back. Token and
   // UpToken stay as they are: the nested read does not set them.
   PeekSavedPrev = PrevRaw;
@@ -751,8 +769,7 @@ void TFormatter::PeekAhead() {
   ReadRawToken();
   LookingAhead = 0;
   ReportProgress();
-  PeekResult.assign(RawToken.view());
-  chars::UpperInto(NextUp, PeekResult);
+  const TTokenView ahead = RawToken;
   RawToken = PrevRaw;
   PrevRaw = PeekSavedPrev;
   PeekSavedPrev.clear();
@@ -760,6 +777,7 @@ void TFormatter::PeekAhead() {
   LineBreakBefore = savedBreak;
   OpenToken = savedOpen;
   ParenDepth = savedDepth;
+  return ahead;
 }
 
 namespace {
