@@ -460,12 +460,17 @@ bool EndsInLoneCaret(std::string_view Word) {
 }
 
 // A word that starts no name (a number, a code, «$FF»): read and settled, reading on
-// out of line.
+// out of line. More than a third are one character («0», «1»): the byte behind it
+// tells, with no scan for the end.
 [[gnu::noinline]] void TFormatter::NextWord() {
   const std::int32_t start = Pos;
-  const std::uint32_t ends = chars::NonIdentMask16(Text() + start);
-  if (ends == 0) [[unlikely]] return NextOtherToken();  // sixteen word characters or more
-  if (ReadWordChars(start + std::countr_zero(ends))) [[unlikely]] return NextWordReadingOn(start);
+  std::int32_t end = start + 1;
+  if (IsIdent(At(end))) {
+    const std::uint32_t ends = chars::NonIdentMask16(Text() + start);
+    if (ends == 0) [[unlikely]] return NextOtherToken();  // sixteen word characters or more
+    end = start + std::countr_zero(ends);
+  }
+  if (ReadWordChars(end)) [[unlikely]] return NextWordReadingOn(start);
   Token = RawToken;
   RecaseNonName();
 }
