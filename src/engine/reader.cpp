@@ -14,12 +14,15 @@ using chars::IsDigit;
 using chars::IsIdent;
 using chars::IsTight;
 
-// The position of the first C at or after P, or Size when there is none.
-std::int32_t TFormatter::FindChar(std::int32_t P, char C) const {
-  if (P >= Size) return Size;
-  const char* text = TextChars();
-  const void* hit = std::memchr(text + P, C, static_cast<std::size_t>(Size - P));
-  return hit ? static_cast<std::int32_t>(static_cast<const char*>(hit) - text) : Size;
+// The position of the first C (no 0 byte) at or after P, or Size when there is none:
+// sixteen bytes a step, inline, since most comments and literals end within a few
+// (a library search spends more on its call; the bytes after the text are 0, and
+// the text region's tail keeps the last step's read inside it).
+[[gnu::always_inline]] inline std::int32_t TFormatter::FindChar(std::int32_t P, char C) const {
+  for (; P < Size; P += 16) {
+    if (const std::uint32_t hits = chars::ByteMask16(Text() + P, C)) return P + std::countr_zero(hits);
+  }
+  return Size;
 }
 
 // P at most Size: the 0 byte after the text ends the run (the text region's tail
