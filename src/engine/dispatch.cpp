@@ -306,7 +306,9 @@ void TFormatter::EndStatement() {
 }
 
 void TFormatter::DispatchUntil(TWordKind Closing) {
-  while (TokenKind != Closing && !AtEnd()) {
+  // Closing is a construct word's kind, never Other, the kind of most tokens: they
+  // pass with the one test that the plain path makes of the kind as well.
+  while ((TokenKind == TWordKind::Other || TokenKind != Closing) && !AtEnd()) {
     if (!LayOutPlainToken()) DispatchConstruct();
     NextToken();
   }
