@@ -172,12 +172,15 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
 // The token of no construct kind that the default layout writes with nothing,
 // one space or the indentation before it into the open buffer: Dispatch's and
 // DefaultLayout's decisions and the writer's in one pass with no call. Anything else
-// is left, untouched, to DispatchConstruct.
+// is left, untouched, to DispatchConstruct. Nearly every token has at most sixteen
+// bytes: only those are taken, each copied as one sixteen-byte move.
 [[gnu::always_inline]] inline bool TFormatter::LayOutPlainToken() {
+  constexpr std::size_t Widest = 16;
+  static_assert(Widest <= TText::Slack);
   const char* const from = Token.data();
   const std::size_t n = Token.size();
   const std::uint8_t first = static_cast<std::uint8_t>(from[0]);
-  if (TokenKind != TWordKind::Other || n - 1 >= TText::Slack) return false;
+  if (TokenKind != TWordKind::Other || n - 1 >= Widest) return false;
   std::uint8_t fc = Plain.First[first];
   if (fc >= PlainHeld) [[unlikely]] {
     if (fc == PlainSemicolon && !InParens) return PlaceStatementEnd(n);
@@ -213,7 +216,7 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
     if (gap == 0 && SpaceBefore(static_cast<char>(first))) gap = 1;
     *at = ' ';  // written over by the token when there is no gap
   }
-  std::memcpy(at + gap, from, TText::Slack);
+  std::memcpy(at + gap, from, Widest);
   LastWritten = last;
   Target.Commit(gap + n);
   return true;
