@@ -241,8 +241,8 @@ class TFormatter : public TTextStore {
   void NextTokenAfterSkip();
   void NextTokenAt(std::int32_t P, std::uint8_t C);
   void ReadName(std::int32_t P);
-  void NextOperatorRun();
-  void NextTwoByteRun();
+  void NextOperatorRun(std::int32_t P, std::uint8_t C);
+  void NextTwoByteRun(std::int32_t P);
   void SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced, std::uint8_t Next, std::uint8_t First);
   void NextOperatorRunSlowly();
   void NextOtherToken();

@@ -221,8 +221,7 @@ void TFormatter::NextToken() {
   if (C == '(' && Text()[P + 1] != '*') {
     OpenToken = 0;
     LineBreakBefore = 0;
-    Pos = P;
-    return NextOperatorRun();
+    return NextOperatorRun(P, C);
   }
   if (const std::int32_t gap = LineEndGap(Pos)) [[likely]] {
     const std::int32_t p = Pos + gap;
@@ -244,14 +243,15 @@ void TFormatter::NextToken() {
 
 // The token at P, whose first byte is C, by the most frequent kinds first, each by its
 // own path, which calls nothing that returns: short names, the operator runs, «;»; the
-// rest by the whole read. Pos moves to P here (a name's read moves it past the name).
+// rest by the whole read. Pos moves to P here (a name's or a run's read moves it past
+// the token).
 [[gnu::always_inline]] inline void TFormatter::NextTokenAt(std::int32_t P, std::uint8_t C) {
   if (chars::Classes[C] & chars::NameStart) [[likely]] return ReadName(P);
-  Pos = P;
   const chars::TStart start = chars::Starts[C];
   if (start == chars::TStart::Operator || (start == chars::TStart::Paren && Text()[P + 1] != '*')) {
-    return NextOperatorRun();
+    return NextOperatorRun(P, C);
   }
+  Pos = P;
   if (start == chars::TStart::Semicolon) {
     TakeRange(P, P + 1);
     ++Pos;
@@ -265,43 +265,46 @@ void TFormatter::NextToken() {
 // Most runs are one character: settled here when the next character ends the run or
 // the one character is given a space («, », «(», «:»), with no call that returns;
 // the rest, and a ")" in an object type (it looks ahead), by the whole run's read.
-[[gnu::noinline]] void TFormatter::NextOperatorRun() {
-  const std::uint8_t* text = Text();
-  const std::int32_t p = Pos;
-  const std::uint8_t c = text[p];
-  const std::uint8_t next = text[p + 1];
-  const std::uint8_t first = chars::RunFirst[c];
+// P is where the run starts, C its first byte: Pos moves there or past the run.
+[[gnu::noinline]] void TFormatter::NextOperatorRun(std::int32_t P, std::uint8_t C) {
+  const std::uint8_t next = Text()[P + 1];
+  const std::uint8_t first = chars::RunFirst[C];
   // Not 0: the run is this one byte; with a bit of NextSpaced, it is given a space.
   // (A "(" here opens no comment: that start is no run.)
   const std::uint8_t alone = first & chars::RunNext[next];
-  if (alone == 0) return NextTwoByteRun();
+  if (alone == 0) return NextTwoByteRun(P);
   if (first & (chars::OpensParen | chars::ClosesParen)) {
     if (first & chars::OpensParen) {
       InParens = 1;
       ++ParenDepth;
     } else {
-      if (InObject) return NextOperatorRunSlowly();
+      if (InObject) {
+        Pos = P;
+        return NextOperatorRunSlowly();
+      }
       InParens = 0;
       InParamList = 0;
       if (ParenDepth > 0) --ParenDepth;
     }
   }
-  SettleShortRun(p, 1, alone & chars::NextSpaced, next, c);
+  SettleShortRun(P, 1, alone & chars::NextSpaced, next, C);
 }
 
 // A run that goes on past its first byte: the two-byte runs of bytes that need no
 // closer look («:=», «<>», «..», «^.») are settled as the one-byte runs; the rest by
 // the whole run's read.
-[[gnu::noinline]] void TFormatter::NextTwoByteRun() {
+[[gnu::noinline]] void TFormatter::NextTwoByteRun(std::int32_t P) {
   const std::uint8_t* text = Text();
-  const std::int32_t p = Pos;
-  const std::uint8_t first = chars::RunFirst[text[p]];
-  const std::uint8_t second = chars::RunFirst[text[p + 1]];
-  const std::uint8_t next = text[p + 2];
+  const std::uint8_t first = chars::RunFirst[text[P]];
+  const std::uint8_t second = chars::RunFirst[text[P + 1]];
+  const std::uint8_t next = text[P + 2];
   const std::uint8_t alone = second & chars::RunNext[next];
   constexpr std::uint8_t Parens = chars::OpensParen | chars::ClosesParen;
-  if (first == 0 || ((first | second) & Parens) || alone == 0) return NextOperatorRunSlowly();
-  SettleShortRun(p, 2, alone & chars::NextSpaced, next, text[p]);
+  if (first == 0 || ((first | second) & Parens) || alone == 0) {
+    Pos = P;
+    return NextOperatorRunSlowly();
+  }
+  SettleShortRun(P, 2, alone & chars::NextSpaced, next, text[P]);
 }
 
 namespace {
