@@ -246,13 +246,13 @@ class TFormatter : public TTextStore {
   void SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced, std::uint8_t Next, std::uint8_t First);
   void NextOperatorRunSlowly();
   void NextOtherToken();
-  void NextQuoted();
+  void NextQuoted(std::int32_t P);
   void SettleToken();
   void SettleToken(std::uint8_t First);
   void ReadQuoted(char Quote);
   void ReadWord();
-  bool ReadWordChars(std::int32_t End);
-  void NextWord();
+  bool ReadWordChars(std::int32_t Start, std::int32_t End);
+  void NextWord(std::int32_t P);
   void NextWordReadingOn(std::int32_t Start);
   [[gnu::noinline]] void ReadWordOn(std::int32_t Start);
   bool PrevRawEndsOperand() const;

@@ -251,14 +251,14 @@ void TFormatter::NextToken() {
   if (start == chars::TStart::Operator || (start == chars::TStart::Paren && Text()[P + 1] != '*')) {
     return NextOperatorRun(P, C);
   }
-  Pos = P;
   if (start == chars::TStart::Semicolon) {
     TakeRange(P, P + 1);
-    ++Pos;
+    Pos = P + 1;
     return SettleToken(';');
   }
-  if (start == chars::TStart::Word) return NextWord();
-  if (start == chars::TStart::Quote) return NextQuoted();
+  if (start == chars::TStart::Word) return NextWord(P);
+  if (start == chars::TStart::Quote) return NextQuoted(P);
+  Pos = P;
   NextOtherToken();
 }
 
@@ -351,12 +351,14 @@ constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpacedBytes
 // A literal whose closing quote stands within the next fifteen bytes is settled by
 // one sixteen-byte look (the bytes after the text are no quotes), the others by the
 // whole read.
-[[gnu::noinline]] void TFormatter::NextQuoted() {
-  const std::int32_t p = Pos;
-  const std::uint32_t quotes = chars::ByteMask16(Text() + p + 1, '\'');
-  if (quotes == 0) return NextOtherToken();
-  Pos = p + 2 + std::countr_zero(quotes);
-  TakeRange(p, Pos);
+[[gnu::noinline]] void TFormatter::NextQuoted(std::int32_t P) {
+  const std::uint32_t quotes = chars::ByteMask16(Text() + P + 1, '\'');
+  if (quotes == 0) {
+    Pos = P;
+    return NextOtherToken();
+  }
+  Pos = P + 2 + std::countr_zero(quotes);
+  TakeRange(P, Pos);
   SettleToken('\'');
 }
 
@@ -448,16 +450,15 @@ bool EndsInLoneCaret(std::string_view Word) {
 // the words that may read on.
 [[gnu::always_inline]] inline void TFormatter::ReadWord() {
   const std::int32_t start = Pos;
-  if (ReadWordChars(SkipIdentChars(Pos))) ReadWordOn(start);
+  if (ReadWordChars(start, SkipIdentChars(start))) ReadWordOn(start);
 }
 
-// RawToken := the word characters from Pos to End; whether the word may read on past
-// them.
-[[gnu::always_inline]] inline bool TFormatter::ReadWordChars(std::int32_t End) {
-  const std::int32_t start = Pos;
+// RawToken := the word characters from Start to End, and Pos := End; whether the word
+// may read on past them.
+[[gnu::always_inline]] inline bool TFormatter::ReadWordChars(std::int32_t Start, std::int32_t End) {
   Pos = End;
-  TakeRange(start, Pos);
-  const char first = At(start);
+  TakeRange(Start, End);
+  const char first = At(Start);
   if (chars::Classes[static_cast<std::uint8_t>(first)] & chars::NameStart) [[likely]] return false;
   // A number reads on only where a sign follows an "E"; of the other words only a
   // run of codes («^M», «#13») that ends in "^" may (a lone one takes a bracket).
@@ -467,16 +468,18 @@ bool EndsInLoneCaret(std::string_view Word) {
 
 // A word that starts no name (a number, a code, «$FF»): read and settled, reading on
 // out of line. More than a third are one character («0», «1»): the byte behind it
-// tells, with no scan for the end.
-[[gnu::noinline]] void TFormatter::NextWord() {
-  const std::int32_t start = Pos;
-  std::int32_t end = start + 1;
+// tells, with no scan for the end. P is where it starts.
+[[gnu::noinline]] void TFormatter::NextWord(std::int32_t P) {
+  std::int32_t end = P + 1;
   if (IsIdent(At(end))) {
-    const std::uint32_t ends = chars::NonIdentMask16(Text() + start);
-    if (ends == 0) [[unlikely]] return NextOtherToken();  // sixteen word characters or more
-    end = start + std::countr_zero(ends);
+    const std::uint32_t ends = chars::NonIdentMask16(Text() + P);
+    if (ends == 0) [[unlikely]] {  // sixteen word characters or more
+      Pos = P;
+      return NextOtherToken();
+    }
+    end = P + std::countr_zero(ends);
   }
-  if (ReadWordChars(end)) [[unlikely]] return NextWordReadingOn(start);
+  if (ReadWordChars(P, end)) [[unlikely]] return NextWordReadingOn(P);
   Token = RawToken;
   RecaseNonName();
 }
