@@ -1,6 +1,7 @@
 // The dispatcher: hands a token to its construct's handler or writes it with its separator; the shared layout primitives.
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
+#include "engine/next_token.h"
 
 #include <array>
 #include <cstring>
@@ -230,7 +231,7 @@ void TFormatter::Dispatch() {
 
 void TFormatter::DispatchToEnd() {
   while (!AtEnd() && ErrorCode == 0) {
-    NextToken();
+    ReadNextToken();
     if (!LayOutPlainToken()) DispatchConstruct();
   }
 }
@@ -313,7 +314,7 @@ void TFormatter::DispatchUntil(TWordKind Closing) {
   // pass with the one test that the plain path makes of the kind as well.
   while ((TokenKind == TWordKind::Other || TokenKind != Closing) && !AtEnd()) {
     if (!LayOutPlainToken()) DispatchConstruct();
-    NextToken();
+    ReadNextToken();
   }
 }
 

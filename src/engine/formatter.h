@@ -71,6 +71,8 @@ class TFormatter : public TTextStore {
 
   // Token reader.
   void NextToken();
+  // The same, inline (engine/next_token.h).
+  void ReadNextToken();
   std::string PeekToken();
   char PeekFirstChar();
   char PrevLastChar() const { return PrevRaw.empty() ? '\0' : PrevRaw.back(); }

@@ -1,0 +1,87 @@
+// The read's shortest paths, inline in the reader and in the dispatcher's loops: most tokens are read, looked up and settled with no call.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "engine/char_classes.h"
+#include "engine/formatter.h"
+#include "engine/token_case.h"
+#include "tables/word_index.h"
+
+static_assert(TText::Slack <= TTextStore::TailSize, "a short token's copy must stay inside the text region");
+
+// RawToken := the bytes from From to To where they stand (the text region's tail
+// keeps a fixed-size copy of a short token inside it).
+[[gnu::always_inline]] inline void TFormatter::TakeRange(std::int32_t From, std::int32_t To) {
+  RawToken = TTokenView(TextChars() + From, static_cast<std::size_t>(To - From));
+}
+
+// Token := RawToken, as the look-up and re-casing leave it, for a token whose first
+// byte, First, the read already has.
+[[gnu::always_inline]] inline void TFormatter::SettleToken(std::uint8_t First) {
+  Token = RawToken;
+  RecaseToken(First);
+}
+
+// A name at P (Pos): its word characters, in the one sixteen-byte block that also
+// gives the look-up its key, for the names of up to fifteen characters.
+[[gnu::always_inline]] inline void TFormatter::ReadName(std::int32_t P) {
+  const std::uint8_t* at = Text() + P;
+  const std::uint32_t ends = chars::NonIdentMask16(at);
+  // The index for the table installed now, when it gives every word's kind (KindIndex
+  // is not null when its key holds); else the general way, which also finds the
+  // index of a table installed since.
+  if (ends == 0 || TableKey(Keywords, KeywordCount) != KindKey) [[unlikely]] {
+    Pos = P;
+    return NextOtherToken();
+  }
+  const TWordIndex* index = KindIndex;
+  const auto n = static_cast<std::size_t>(std::countr_zero(ends));
+  const char* word = reinterpret_cast<const char*>(at);
+  char* upper = UpperText.data();
+  const word_index::TKeyBlock key = word_index::ReadKeyBlock(word, n, upper);
+  Pos = P + static_cast<std::int32_t>(n);
+  RawToken = TTokenView(word, n);
+  UpToken = TTokenView(upper, n);
+  SettleName(index->FindKeyBlock(key, n));
+}
+
+// The token at P, whose first byte is C, by the most frequent kinds first, each by its
+// own path, which calls nothing that returns: short names, the operator runs, «;»; the
+// rest by the whole read. Pos moves to P here (a name's or a run's read moves it past
+// the token).
+[[gnu::always_inline]] inline void TFormatter::NextTokenAt(std::int32_t P, std::uint8_t C) {
+  if (chars::Classes[C] & chars::NameStart) [[likely]] return ReadName(P);
+  const chars::TStart start = chars::Starts[C];
+  if (start == chars::TStart::Operator || (start == chars::TStart::Paren && Text()[P + 1] != '*')) {
+    return NextOperatorRun(P, C);
+  }
+  if (start == chars::TStart::Semicolon) {
+    TakeRange(P, P + 1);
+    Pos = P + 1;
+    return SettleToken(';');
+  }
+  if (start == chars::TStart::Word) return NextWord(P);
+  if (start == chars::TStart::Quote) return NextQuoted(P);
+  Pos = P;
+  NextOtherToken();
+}
+
+// NextToken. A read keeps its shortest paths free of calls that return (the rest are
+// jumps to out-of-line parts), so it saves and restores no registers: a name that
+// follows no blank or one space, the most frequent token, is read, looked up and
+// settled here. Inline in the dispatcher's loops, whose next step then finds the
+// token where the read left it, with no call and no return. (OpenToken is cleared
+// with LineBreakBefore, on each path.)
+[[gnu::always_inline]] inline void TFormatter::ReadNextToken() {
+  PrevRaw = RawToken;
+  InParamList |= InParens;
+  const std::uint8_t* text = Text();
+  const std::int32_t p = Pos + (text[Pos] == ' ');
+  const std::uint8_t c = text[p];
+  if (chars::Classes[c] & chars::Skippable) return NextTokenAfterBlanks(p, c);
+  OpenToken = 0;
+  LineBreakBefore = 0;
+  NextTokenAt(p, c);
+}
