@@ -1,6 +1,7 @@
 // The read's shortest paths, inline in the reader and in the dispatcher's loops: most tokens are read, looked up and settled with no call.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -45,6 +46,70 @@ static_assert(TText::Slack <= TTextStore::TailSize, "a short token's copy must s
   RawToken = TTokenView(word, n);
   UpToken = TTokenView(upper, n);
   SettleName(index->FindKeyBlock(key, n));
+}
+
+namespace runs {
+
+// Every byte with a space behind it, two bytes each, and the slack a fixed-size copy
+// reads behind the last: a one-byte run given a space where the text has none is
+// a view of its pair here, with no copy into a run text.
+constexpr std::array<char, 2 * 256 + TText::Slack> MakeSpacedBytes() {
+  std::array<char, 2 * 256 + TText::Slack> t{};
+  for (int c = 0; c < 256; ++c) {
+    t[2 * c] = static_cast<char>(c);
+    t[2 * c + 1] = ' ';
+  }
+  return t;
+}
+
+inline constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpacedBytes();
+
+}  // namespace runs
+
+// The run of the N bytes at P, First its first byte, Next the byte behind it,
+// settled: when it is given a space, with the one that stands there, or else one added.
+[[gnu::always_inline]] inline void TFormatter::SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced,
+                                                              std::uint8_t Next, std::uint8_t First) {
+  Pos = P + N;
+  if (!Spaced) {
+    TakeRange(P, P + N);
+  } else if (Next == ' ') {
+    TakeRange(P, P + N + 1);
+  } else if (N == 1) {
+    RawToken = TTokenView(runs::SpacedBytes.data() + 2 * First, 2);
+  } else {
+    TakeRange(P, P + N);
+    EndShortRun();
+  }
+  SettleToken(First);
+}
+
+// Most runs are one character: settled here, inline, when the next character ends the
+// run or the one character is given a space («, », «(», «:»), with no call;
+// the rest, and a ")" in an object type (it looks ahead), by the whole run's read.
+// P is where the run starts, C its first byte: Pos moves there or past the run.
+[[gnu::always_inline]] inline void TFormatter::NextOperatorRun(std::int32_t P, std::uint8_t C) {
+  const std::uint8_t next = Text()[P + 1];
+  const std::uint8_t first = chars::RunFirst[C];
+  // Not 0: the run is this one byte; with a bit of NextSpaced, it is given a space.
+  // (A "(" here opens no comment: that start is no run.)
+  const std::uint8_t alone = first & chars::RunNext[next];
+  if (alone == 0) return NextTwoByteRun(P);
+  if (first & (chars::OpensParen | chars::ClosesParen)) {
+    if (first & chars::OpensParen) {
+      InParens = 1;
+      ++ParenDepth;
+    } else {
+      if (InObject) {
+        Pos = P;
+        return NextOperatorRunSlowly();
+      }
+      InParens = 0;
+      InParamList = 0;
+      if (ParenDepth > 0) --ParenDepth;
+    }
+  }
+  SettleShortRun(P, 1, alone & chars::NextSpaced, next, C);
 }
 
 // The token at P, whose first byte is C, by the most frequent kinds first, each by its

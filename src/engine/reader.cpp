@@ -229,34 +229,6 @@ void TFormatter::NextToken() { ReadNextToken(); }
   NextTokenAt(p, Text()[p]);
 }
 
-// Most runs are one character: settled here when the next character ends the run or
-// the one character is given a space («, », «(», «:»), with no call that returns;
-// the rest, and a ")" in an object type (it looks ahead), by the whole run's read.
-// P is where the run starts, C its first byte: Pos moves there or past the run.
-[[gnu::noinline]] void TFormatter::NextOperatorRun(std::int32_t P, std::uint8_t C) {
-  const std::uint8_t next = Text()[P + 1];
-  const std::uint8_t first = chars::RunFirst[C];
-  // Not 0: the run is this one byte; with a bit of NextSpaced, it is given a space.
-  // (A "(" here opens no comment: that start is no run.)
-  const std::uint8_t alone = first & chars::RunNext[next];
-  if (alone == 0) return NextTwoByteRun(P);
-  if (first & (chars::OpensParen | chars::ClosesParen)) {
-    if (first & chars::OpensParen) {
-      InParens = 1;
-      ++ParenDepth;
-    } else {
-      if (InObject) {
-        Pos = P;
-        return NextOperatorRunSlowly();
-      }
-      InParens = 0;
-      InParamList = 0;
-      if (ParenDepth > 0) --ParenDepth;
-    }
-  }
-  SettleShortRun(P, 1, alone & chars::NextSpaced, next, C);
-}
-
 // A run that goes on past its first byte: the two-byte runs of bytes that need no
 // closer look («:=», «<>», «..», «^.») are settled as the one-byte runs; the rest by
 // the whole run's read.
@@ -272,42 +244,6 @@ void TFormatter::NextToken() { ReadNextToken(); }
     return NextOperatorRunSlowly();
   }
   SettleShortRun(P, 2, alone & chars::NextSpaced, next, text[P]);
-}
-
-namespace {
-
-// Every byte with a space behind it, two bytes each, and the slack a fixed-size copy
-// reads behind the last: a one-byte run given a space where the text has none is
-// a view of its pair here, with no copy into a run text.
-constexpr std::array<char, 2 * 256 + TText::Slack> MakeSpacedBytes() {
-  std::array<char, 2 * 256 + TText::Slack> t{};
-  for (int c = 0; c < 256; ++c) {
-    t[2 * c] = static_cast<char>(c);
-    t[2 * c + 1] = ' ';
-  }
-  return t;
-}
-
-constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpacedBytes();
-
-}  // namespace
-
-// The run of the N bytes at P, First its first byte, Next the byte behind it,
-// settled: when it is given a space, with the one that stands there, or else one added.
-[[gnu::always_inline]] inline void TFormatter::SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced,
-                                                              std::uint8_t Next, std::uint8_t First) {
-  Pos = P + N;
-  if (!Spaced) {
-    TakeRange(P, P + N);
-  } else if (Next == ' ') {
-    TakeRange(P, P + N + 1);
-  } else if (N == 1) {
-    RawToken = TTokenView(SpacedBytes.data() + 2 * First, 2);
-  } else {
-    TakeRange(P, P + N);
-    EndShortRun();
-  }
-  SettleToken(First);
 }
 
 [[gnu::noinline]] void TFormatter::NextOperatorRunSlowly() {
@@ -510,8 +446,9 @@ void TFormatter::ReadDirective(bool Paren) {
 }
 
 // EndRun of a run shorter than TText::Slack with no line end: one fixed-size move
-// (the text region's tail has the slack), then the space.
-[[gnu::always_inline]] inline void TFormatter::EndShortRun() {
+// (the text region's tail has the slack), then the space. Out of line: few runs need
+// it, and the short runs' inline read (engine/next_token.h) only names it.
+[[gnu::noinline]] void TFormatter::EndShortRun() {
   TText& run = FreeRunText();
   const std::size_t n = RawToken.size();
   run.AssignShort(RawToken.data(), n + 1);
