@@ -246,6 +246,7 @@ class TFormatter : public TTextStore {
   void NextOperatorRun(std::int32_t P, std::uint8_t C);
   void NextTwoByteRun(std::int32_t P);
   void SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced, std::uint8_t Next, std::uint8_t First);
+  void SettleSpacedRun(std::int32_t P, std::int32_t N, std::uint8_t First);
   void NextOperatorRunSlowly();
   void NextOtherToken();
   void NextQuoted(std::int32_t P);

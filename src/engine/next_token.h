@@ -78,8 +78,7 @@ inline constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpac
   } else if (N == 1) {
     RawToken = TTokenView(runs::SpacedBytes.data() + 2 * First, 2);
   } else {
-    TakeRange(P, P + N);
-    EndShortRun();
+    return SettleSpacedRun(P, N, First);
   }
   SettleToken(First);
 }
@@ -110,6 +109,68 @@ inline constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpac
     }
   }
   SettleShortRun(P, 1, alone & chars::NextSpaced, next, C);
+}
+
+// A run that goes on past its first byte: the two-byte runs of bytes that need no
+// closer look («:=», «<>», «..», «^.») are settled as the one-byte runs; the rest by
+// the whole run's read.
+[[gnu::always_inline]] inline void TFormatter::NextTwoByteRun(std::int32_t P) {
+  const std::uint8_t* text = Text();
+  const std::uint8_t first = chars::RunFirst[text[P]];
+  const std::uint8_t second = chars::RunFirst[text[P + 1]];
+  const std::uint8_t next = text[P + 2];
+  const std::uint8_t alone = second & chars::RunNext[next];
+  constexpr std::uint8_t Parens = chars::OpensParen | chars::ClosesParen;
+  if (first == 0 || ((first | second) & Parens) || alone == 0) {
+    Pos = P;
+    return NextOperatorRunSlowly();
+  }
+  SettleShortRun(P, 2, alone & chars::NextSpaced, next, text[P]);
+}
+
+// RawToken := the word characters from Start to End, and Pos := End; whether the word
+// may read on past them.
+[[gnu::always_inline]] inline bool TFormatter::ReadWordChars(std::int32_t Start, std::int32_t End) {
+  Pos = End;
+  TakeRange(Start, End);
+  const char first = At(Start);
+  if (chars::Classes[static_cast<std::uint8_t>(first)] & chars::NameStart) [[likely]] return false;
+  // A number reads on only where a sign follows an "E"; of the other words only a
+  // run of codes («^M», «#13») that ends in "^" may (a lone one takes a bracket).
+  return chars::IsDigit(first) ? (At(Pos - 1) | 0x20) == 'e' && (At(Pos) == '+' || At(Pos) == '-')
+                        : (first == '#' || first == '^') && At(Pos - 1) == '^';
+}
+
+// A word that starts no name (a number, a code, «$FF»): read and settled, reading on
+// out of line. More than a third are one character («0», «1»): the byte behind it
+// tells, with no scan for the end. P is where it starts.
+[[gnu::always_inline]] inline void TFormatter::NextWord(std::int32_t P) {
+  std::int32_t end = P + 1;
+  if (chars::IsIdent(At(end))) {
+    const std::uint32_t ends = chars::NonIdentMask16(Text() + P);
+    if (ends == 0) [[unlikely]] {  // sixteen word characters or more
+      Pos = P;
+      return NextOtherToken();
+    }
+    end = P + std::countr_zero(ends);
+  }
+  if (ReadWordChars(P, end)) [[unlikely]] return NextWordReadingOn(P);
+  Token = RawToken;
+  RecaseNonName();
+}
+
+// A literal whose closing quote stands within the next fifteen bytes is settled by
+// one sixteen-byte look (the bytes after the text are no quotes), the others by the
+// whole read.
+[[gnu::always_inline]] inline void TFormatter::NextQuoted(std::int32_t P) {
+  const std::uint32_t quotes = chars::ByteMask16(Text() + P + 1, '\'');
+  if (quotes == 0) {
+    Pos = P;
+    return NextOtherToken();
+  }
+  Pos = P + 2 + std::countr_zero(quotes);
+  TakeRange(P, Pos);
+  SettleToken('\'');
 }
 
 // The token at P, whose first byte is C, by the most frequent kinds first, each by its

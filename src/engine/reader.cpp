@@ -229,40 +229,17 @@ void TFormatter::NextToken() { ReadNextToken(); }
   NextTokenAt(p, Text()[p]);
 }
 
-// A run that goes on past its first byte: the two-byte runs of bytes that need no
-// closer look («:=», «<>», «..», «^.») are settled as the one-byte runs; the rest by
-// the whole run's read.
-[[gnu::noinline]] void TFormatter::NextTwoByteRun(std::int32_t P) {
-  const std::uint8_t* text = Text();
-  const std::uint8_t first = chars::RunFirst[text[P]];
-  const std::uint8_t second = chars::RunFirst[text[P + 1]];
-  const std::uint8_t next = text[P + 2];
-  const std::uint8_t alone = second & chars::RunNext[next];
-  constexpr std::uint8_t Parens = chars::OpensParen | chars::ClosesParen;
-  if (first == 0 || ((first | second) & Parens) || alone == 0) {
-    Pos = P;
-    return NextOperatorRunSlowly();
-  }
-  SettleShortRun(P, 2, alone & chars::NextSpaced, next, text[P]);
+// A short run given a space that the text does not have behind it, and longer than
+// one byte (SettleShortRun has the rest).
+[[gnu::noinline]] void TFormatter::SettleSpacedRun(std::int32_t P, std::int32_t N, std::uint8_t First) {
+  TakeRange(P, P + N);
+  EndShortRun();
+  SettleToken(First);
 }
 
 [[gnu::noinline]] void TFormatter::NextOperatorRunSlowly() {
   ReadOperatorRun();
   SettleToken();
-}
-
-// A literal whose closing quote stands within the next fifteen bytes is settled by
-// one sixteen-byte look (the bytes after the text are no quotes), the others by the
-// whole read.
-[[gnu::noinline]] void TFormatter::NextQuoted(std::int32_t P) {
-  const std::uint32_t quotes = chars::ByteMask16(Text() + P + 1, '\'');
-  if (quotes == 0) {
-    Pos = P;
-    return NextOtherToken();
-  }
-  Pos = P + 2 + std::countr_zero(quotes);
-  TakeRange(P, Pos);
-  SettleToken('\'');
 }
 
 [[gnu::noinline]] void TFormatter::NextOtherToken() {
@@ -317,37 +294,6 @@ bool EndsInLoneCaret(std::string_view Word) {
 [[gnu::always_inline]] inline void TFormatter::ReadWord() {
   const std::int32_t start = Pos;
   if (ReadWordChars(start, SkipIdentChars(start))) ReadWordOn(start);
-}
-
-// RawToken := the word characters from Start to End, and Pos := End; whether the word
-// may read on past them.
-[[gnu::always_inline]] inline bool TFormatter::ReadWordChars(std::int32_t Start, std::int32_t End) {
-  Pos = End;
-  TakeRange(Start, End);
-  const char first = At(Start);
-  if (chars::Classes[static_cast<std::uint8_t>(first)] & chars::NameStart) [[likely]] return false;
-  // A number reads on only where a sign follows an "E"; of the other words only a
-  // run of codes («^M», «#13») that ends in "^" may (a lone one takes a bracket).
-  return IsDigit(first) ? (At(Pos - 1) | 0x20) == 'e' && (At(Pos) == '+' || At(Pos) == '-')
-                        : (first == '#' || first == '^') && At(Pos - 1) == '^';
-}
-
-// A word that starts no name (a number, a code, «$FF»): read and settled, reading on
-// out of line. More than a third are one character («0», «1»): the byte behind it
-// tells, with no scan for the end. P is where it starts.
-[[gnu::noinline]] void TFormatter::NextWord(std::int32_t P) {
-  std::int32_t end = P + 1;
-  if (IsIdent(At(end))) {
-    const std::uint32_t ends = chars::NonIdentMask16(Text() + P);
-    if (ends == 0) [[unlikely]] {  // sixteen word characters or more
-      Pos = P;
-      return NextOtherToken();
-    }
-    end = P + std::countr_zero(ends);
-  }
-  if (ReadWordChars(P, end)) [[unlikely]] return NextWordReadingOn(P);
-  Token = RawToken;
-  RecaseNonName();
 }
 
 [[gnu::noinline]] void TFormatter::NextWordReadingOn(std::int32_t Start) {
@@ -446,9 +392,8 @@ void TFormatter::ReadDirective(bool Paren) {
 }
 
 // EndRun of a run shorter than TText::Slack with no line end: one fixed-size move
-// (the text region's tail has the slack), then the space. Out of line: few runs need
-// it, and the short runs' inline read (engine/next_token.h) only names it.
-[[gnu::noinline]] void TFormatter::EndShortRun() {
+// (the text region's tail has the slack), then the space.
+[[gnu::always_inline]] inline void TFormatter::EndShortRun() {
   TText& run = FreeRunText();
   const std::size_t n = RawToken.size();
   run.AssignShort(RawToken.data(), n + 1);
