@@ -244,7 +244,7 @@ class TFormatter : public TTextStore {
   void NextTokenAt(std::int32_t P, std::uint8_t C);
   void ReadName(std::int32_t P);
   void NextOperatorRun(std::int32_t P, std::uint8_t C);
-  void NextTwoByteRun(std::int32_t P);
+  void NextTwoByteRun(std::int32_t P, std::uint8_t C, std::uint8_t First, std::uint8_t C2);
   void SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced, std::uint8_t Next, std::uint8_t First);
   void SettleSpacedRun(std::int32_t P, std::int32_t N, std::uint8_t First);
   void NextOperatorRunSlowly();

@@ -93,7 +93,7 @@ inline constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpac
   // Not 0: the run is this one byte; with a bit of NextSpaced, it is given a space.
   // (A "(" here opens no comment: that start is no run.)
   const std::uint8_t alone = first & chars::RunNext[next];
-  if (alone == 0) return NextTwoByteRun(P);
+  if (alone == 0) return NextTwoByteRun(P, C, first, next);
   if (first & (chars::OpensParen | chars::ClosesParen)) {
     if (first & chars::OpensParen) {
       InParens = 1;
@@ -114,18 +114,18 @@ inline constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpac
 // A run that goes on past its first byte: the two-byte runs of bytes that need no
 // closer look («:=», «<>», «..», «^.») are settled as the one-byte runs; the rest by
 // the whole run's read.
-[[gnu::always_inline]] inline void TFormatter::NextTwoByteRun(std::int32_t P) {
-  const std::uint8_t* text = Text();
-  const std::uint8_t first = chars::RunFirst[text[P]];
-  const std::uint8_t second = chars::RunFirst[text[P + 1]];
-  const std::uint8_t next = text[P + 2];
+// C and C2 are its first two bytes, First what chars::RunFirst tells of C.
+[[gnu::always_inline]] inline void TFormatter::NextTwoByteRun(std::int32_t P, std::uint8_t C, std::uint8_t First,
+                                                              std::uint8_t C2) {
+  const std::uint8_t second = chars::RunFirst[C2];
+  const std::uint8_t next = Text()[P + 2];
   const std::uint8_t alone = second & chars::RunNext[next];
   constexpr std::uint8_t Parens = chars::OpensParen | chars::ClosesParen;
-  if (first == 0 || ((first | second) & Parens) || alone == 0) {
+  if (First == 0 || ((First | second) & Parens) || alone == 0) {
     Pos = P;
     return NextOperatorRunSlowly();
   }
-  SettleShortRun(P, 2, alone & chars::NextSpaced, next, text[P]);
+  SettleShortRun(P, 2, alone & chars::NextSpaced, next, C);
 }
 
 // RawToken := the word characters from Start to End, and Pos := End; whether the word
