@@ -73,10 +73,12 @@ bool TFormatter::SpaceBefore(char First) const {
 // The usual token: no kept comments, nothing ended, a short token and room in the
 // open buffer. A token written right behind a word or "." gets the writer's space,
 // which is a gap of one. Inline here for the default layout, out of line for the rest.
+// The gap is at most the widest indentation, so the far room (PlainTokenRoom, which
+// Run gives the stream when no comments are kept) holds it all.
 [[gnu::always_inline]] inline void TFormatter::PlaceAfterGap(std::size_t Gap, const TTokenView& B, bool LineEnd) {
   if (KeepComments) [[unlikely]] return WriteTokenSlowly({TIndent::Spaces, Gap}, B, LineEnd);
   const std::size_t n = B.size();
-  if ((OpenToken | OutputEnded) != 0 || n - 1 >= TText::Slack || Target.Room() < Gap + TText::Slack + 2) [[unlikely]] {
+  if ((OpenToken | OutputEnded) != 0 || n - 1 >= TText::Slack || !Target.HasFarRoom()) [[unlikely]] {
     return WriteTokenSlowly({TIndent::Spaces, Gap}, B, LineEnd);
   }
   // Read before the stores below, which the compiler must assume may change it.
