@@ -380,8 +380,10 @@ void TFormatter::WriteAfterGap(std::size_t Gap, const TTokenView& B, bool LineEn
 void TFormatter::WriteTextLine(std::string_view A, std::string_view B) {
   SettleLine();
   if (KeepComments) [[unlikely]] return WriteKept(A, B, true);
-  // Most often the line end alone, which WriteText would pass over.
-  if (!A.empty() || !B.empty()) WriteText(A, B);
+  // Most often the line end alone, which WriteText would pass over: that path saves
+  // no registers for the call.
+  if (A.empty() && B.empty()) [[likely]] return EndLine();
+  WriteText(A, B);
   EndLine();
 }
 
