@@ -71,8 +71,6 @@ class TFormatter : public TTextStore {
 
   // Token reader.
   void NextToken();
-  // The same, inline (engine/next_token.h).
-  void ReadNextToken();
   std::string PeekToken();
   char PeekFirstChar();
   char PrevLastChar() const { return PrevRaw.empty() ? '\0' : PrevRaw.back(); }
@@ -238,7 +236,9 @@ class TFormatter : public TTextStore {
   void StartRead();
   void ReadRawToken();
   void ReadRawTokenAtPos();
-  // The read's paths (NextToken takes the shortest).
+  // The read's paths: NextToken, inline in the dispatcher's loops (engine/next_token.h),
+  // and the shortest paths it takes.
+  void ReadNextToken();
   void NextTokenAfterBlanks(std::int32_t P, std::uint8_t C);
   void NextTokenAfterSkip();
   void NextTokenAt(std::int32_t P, std::uint8_t C);
@@ -373,6 +373,7 @@ class TFormatter : public TTextStore {
   bool IsModifierWordAt(std::int32_t Start);
   bool IsLongModifierWordAt(std::int32_t Start);
   bool NextIsModifierWordSlowly();
+  // PeekAhead and NextUp == Word, with no copy of the token.
   bool NextIsName(std::string_view Word);
 
   // Layout helpers shared by the handlers.
