@@ -37,8 +37,7 @@ void TFormatter::DoVariantPart() {
     // A ";" just laid out has its line settled by the token read after it, before
     // the look past that token.
     SettleLine();
-    PeekAhead();
-    if (NextUp == "END"sv || AtEnd()) break;
+    if (NextIsName("END"sv) || AtEnd()) break;
     InCase = 1;
     // The look-ahead reported a later position: the token's own comes again, as the
     // progress line on the screen shows it.

@@ -1,6 +1,7 @@
 // The dispatcher: hands a token to its construct's handler or writes it with its separator; the shared layout primitives.
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
+#include "engine/next_token.h"
 
 #include <array>
 #include <cstring>
@@ -72,10 +73,12 @@ bool TFormatter::SpaceBefore(char First) const {
 // The usual token: no kept comments, nothing ended, a short token and room in the
 // open buffer. A token written right behind a word or "." gets the writer's space,
 // which is a gap of one. Inline here for the default layout, out of line for the rest.
+// The gap is at most the widest indentation, so the far room (PlainTokenRoom, which
+// Run gives the stream when no comments are kept) holds it all.
 [[gnu::always_inline]] inline void TFormatter::PlaceAfterGap(std::size_t Gap, const TTokenView& B, bool LineEnd) {
   if (KeepComments) [[unlikely]] return WriteTokenSlowly({TIndent::Spaces, Gap}, B, LineEnd);
   const std::size_t n = B.size();
-  if ((OpenToken | OutputEnded) != 0 || n - 1 >= TText::Slack || Target.Room() < Gap + TText::Slack + 2) [[unlikely]] {
+  if ((OpenToken | OutputEnded) != 0 || n - 1 >= TText::Slack || !Target.HasFarRoom()) [[unlikely]] {
     return WriteTokenSlowly({TIndent::Spaces, Gap}, B, LineEnd);
   }
   // Read before the stores below, which the compiler must assume may change it.
@@ -172,12 +175,15 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
 // The token of no construct kind that the default layout writes with nothing,
 // one space or the indentation before it into the open buffer: Dispatch's and
 // DefaultLayout's decisions and the writer's in one pass with no call. Anything else
-// is left, untouched, to DispatchConstruct.
+// is left, untouched, to DispatchConstruct. Nearly every token has at most sixteen
+// bytes: only those are taken, each copied as one sixteen-byte move.
 [[gnu::always_inline]] inline bool TFormatter::LayOutPlainToken() {
+  constexpr std::size_t Widest = 16;
+  static_assert(Widest <= TText::Slack);
   const char* const from = Token.data();
   const std::size_t n = Token.size();
   const std::uint8_t first = static_cast<std::uint8_t>(from[0]);
-  if (TokenKind != TWordKind::Other || n - 1 >= TText::Slack) return false;
+  if (TokenKind != TWordKind::Other || n - 1 >= Widest) return false;
   std::uint8_t fc = Plain.First[first];
   if (fc >= PlainHeld) [[unlikely]] {
     if (fc == PlainSemicolon && !InParens) return PlaceStatementEnd(n);
@@ -213,7 +219,7 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
     if (gap == 0 && SpaceBefore(static_cast<char>(first))) gap = 1;
     *at = ' ';  // written over by the token when there is no gap
   }
-  std::memcpy(at + gap, from, TText::Slack);
+  std::memcpy(at + gap, from, Widest);
   LastWritten = last;
   Target.Commit(gap + n);
   return true;
@@ -227,7 +233,7 @@ void TFormatter::Dispatch() {
 
 void TFormatter::DispatchToEnd() {
   while (!AtEnd() && ErrorCode == 0) {
-    NextToken();
+    ReadNextToken();
     if (!LayOutPlainToken()) DispatchConstruct();
   }
 }
@@ -306,9 +312,11 @@ void TFormatter::EndStatement() {
 }
 
 void TFormatter::DispatchUntil(TWordKind Closing) {
-  while (TokenKind != Closing && !AtEnd()) {
+  // Closing is a construct word's kind, never Other, the kind of most tokens: they
+  // pass with the one test that the plain path makes of the kind as well.
+  while ((TokenKind == TWordKind::Other || TokenKind != Closing) && !AtEnd()) {
     if (!LayOutPlainToken()) DispatchConstruct();
-    NextToken();
+    ReadNextToken();
   }
 }
 
@@ -372,8 +380,10 @@ void TFormatter::WriteAfterGap(std::size_t Gap, const TTokenView& B, bool LineEn
 void TFormatter::WriteTextLine(std::string_view A, std::string_view B) {
   SettleLine();
   if (KeepComments) [[unlikely]] return WriteKept(A, B, true);
-  // Most often the line end alone, which WriteText would pass over.
-  if (!A.empty() || !B.empty()) WriteText(A, B);
+  // Most often the line end alone, which WriteText would pass over: that path saves
+  // no registers for the call.
+  if (A.empty() && B.empty()) [[likely]] return EndLine();
+  WriteText(A, B);
   EndLine();
 }
 

@@ -223,6 +223,7 @@ class TFormatter : public TTextStore {
   // few blanks with no comment behind them and leaves the rest to Slowly.
   std::int32_t SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd);
   std::int32_t SkipBlanksAndCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd);
+  std::int32_t LineEndGap(std::int32_t P) const;
   bool OpensComment(std::int32_t P) const;
   // The end of the ordinary comment that opens at P, or P when none opens there
   // (inline for the reader's skip, out of line for the comment recorder).
@@ -235,22 +236,26 @@ class TFormatter : public TTextStore {
   void StartRead();
   void ReadRawToken();
   void ReadRawTokenAtPos();
-  // The read's paths (NextToken takes the shortest).
+  // The read's paths: NextToken, inline in the dispatcher's loops (engine/next_token.h),
+  // and the shortest paths it takes.
+  void ReadNextToken();
   void NextTokenAfterBlanks(std::int32_t P, std::uint8_t C);
+  void NextTokenAfterSkip();
   void NextTokenAt(std::int32_t P, std::uint8_t C);
   void ReadName(std::int32_t P);
-  void NextOperatorRun();
-  void NextTwoByteRun();
+  void NextOperatorRun(std::int32_t P, std::uint8_t C);
+  void NextTwoByteRun(std::int32_t P, std::uint8_t C, std::uint8_t First, std::uint8_t C2);
   void SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced, std::uint8_t Next, std::uint8_t First);
+  void SettleSpacedRun(std::int32_t P, std::int32_t N, std::uint8_t First);
   void NextOperatorRunSlowly();
   void NextOtherToken();
-  void NextQuoted();
+  void NextQuoted(std::int32_t P);
   void SettleToken();
   void SettleToken(std::uint8_t First);
   void ReadQuoted(char Quote);
   void ReadWord();
-  bool ReadWordChars(std::int32_t End);
-  void NextWord();
+  bool ReadWordChars(std::int32_t Start, std::int32_t End);
+  void NextWord(std::int32_t P);
   void NextWordReadingOn(std::int32_t Start);
   [[gnu::noinline]] void ReadWordOn(std::int32_t Start);
   bool PrevRawEndsOperand() const;
@@ -361,10 +366,15 @@ class TFormatter : public TTextStore {
   TText& FreeRunText();
   // PeekToken without handing back a copy: only NextUp (and PeekResult) are set.
   void PeekAhead();
+  // The read PeekAhead makes, every state but its effects restored: the token's raw
+  // text, which stays as it is until the next read.
+  TTokenView ReadAhead();
   bool NextIsModifierWord();
   bool IsModifierWordAt(std::int32_t Start);
   bool IsLongModifierWordAt(std::int32_t Start);
   bool NextIsModifierWordSlowly();
+  // PeekAhead and NextUp == Word, with no copy of the token.
+  bool NextIsName(std::string_view Word);
 
   // Layout helpers shared by the handlers.
   // What LayOutPlainToken may place at once: the widest indentation, a token's

@@ -7,8 +7,7 @@ void TFormatter::DoIf() {
   WriteHeader(TWordKind::Then);
   NextToken();
   Dispatch();
-  PeekAhead();
-  if (NextUp == "ELSE"sv) {
+  if (NextIsName("ELSE"sv)) {
     NextToken();
     Shallower();
     DoElse();

@@ -2,6 +2,7 @@
 #include "engine/formatter.h"
 
 #include "engine/char_classes.h"
+#include "engine/next_token.h"
 #include "engine/token_case.h"
 
 #include <algorithm>
@@ -14,12 +15,15 @@ using chars::IsDigit;
 using chars::IsIdent;
 using chars::IsTight;
 
-// The position of the first C at or after P, or Size when there is none.
-std::int32_t TFormatter::FindChar(std::int32_t P, char C) const {
-  if (P >= Size) return Size;
-  const char* text = TextChars();
-  const void* hit = std::memchr(text + P, C, static_cast<std::size_t>(Size - P));
-  return hit ? static_cast<std::int32_t>(static_cast<const char*>(hit) - text) : Size;
+// The position of the first C (no 0 byte) at or after P, or Size when there is none:
+// sixteen bytes a step, inline, since most comments and literals end within a few
+// (a library search spends more on its call; the bytes after the text are 0, and
+// the text region's tail keeps the last step's read inside it).
+[[gnu::always_inline]] inline std::int32_t TFormatter::FindChar(std::int32_t P, char C) const {
+  for (; P < Size; P += 16) {
+    if (const std::uint32_t hits = chars::ByteMask16(Text() + P, C)) return P + std::countr_zero(hits);
+  }
+  return Size;
 }
 
 // P at most Size: the 0 byte after the text ends the run (the text region's tail
@@ -85,20 +89,25 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
   return c == '{' ? At(P + 1) != '$' : At(P + 1) == '*' && At(P + 2) != '$';
 }
 
+// The most frequent gap: a line end (LF or CR LF) and an indentation of fewer than
+// sixteen spaces, then a token: its length, by one look at the spaces, or 0 when the
+// gap at P is another (past the text: the bytes there are 0).
+[[gnu::always_inline]] inline std::int32_t TFormatter::LineEndGap(std::int32_t P) const {
+  const std::uint8_t* at = Text() + P;
+  const int lineEnd = at[0] == '\n' ? 1 : at[0] == '\r' && at[1] == '\n' ? 2 : 0;
+  if (lineEnd == 0) return 0;
+  const int spaces = std::countr_one(chars::ByteMask16(at + lineEnd, ' '));
+  if (spaces == 16 || (chars::Classes[at[lineEnd + spaces]] & chars::Skippable)) return 0;
+  return lineEnd + spaces;
+}
+
 // Inline in the skip's few callers (the read's shortest paths do not come here). Its
 // usual case, fewer than sixteen blanks and no comment behind them, calls nothing.
 [[gnu::always_inline]] inline std::int32_t TFormatter::SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd) {
   if (P >= Size) return P;
-  const std::uint8_t* at = Text() + P;
-  // The most frequent gap: a line end (LF or CR LF) and an indentation of fewer
-  // than sixteen spaces, then a token: one look at the spaces.
-  const int lineEnd = at[0] == '\n' ? 1 : at[0] == '\r' && at[1] == '\n' ? 2 : 0;
-  if (lineEnd != 0) {
-    const int spaces = std::countr_one(chars::ByteMask16(at + lineEnd, ' '));
-    if (spaces < 16 && !(chars::Classes[at[lineEnd + spaces]] & chars::Skippable)) {
-      SawLineEnd = 1;
-      return P + lineEnd + spaces;
-    }
+  if (const std::int32_t gap = LineEndGap(P)) {
+    SawLineEnd = 1;
+    return P + gap;
   }
   std::uint32_t lineEnds = 0;
   const std::uint32_t ends = chars::NonBlankMask16(Text() + P, lineEnds);
@@ -187,32 +196,32 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
   ReadOperatorRun();
 }
 
-// A read keeps its shortest paths free of calls that return (the rest are jumps to
-// out-of-line parts), so it saves and restores no registers: a name that follows no
-// blank or one space, the most frequent token, is read, looked up and settled here.
-// (OpenToken is cleared with LineBreakBefore, on each path.)
-void TFormatter::NextToken() {
-  PrevRaw = RawToken;
-  InParamList |= InParens;
-  const std::uint8_t* text = Text();
-  const std::int32_t p = Pos + (text[Pos] == ' ');
-  const std::uint8_t c = text[p];
-  if (chars::Classes[c] & chars::Skippable) return NextTokenAfterBlanks(p, c);
-  OpenToken = 0;
-  LineBreakBefore = 0;
-  NextTokenAt(p, c);
-}
+// The read for the handlers; the dispatcher's loops have it inline.
+void TFormatter::NextToken() { ReadNextToken(); }
 
 // The read past more blanks or a comment: the skip, then the same paths. P and C
 // are where the shortest path stopped: a "(" that opens no comment there (most
-// stand right behind a name or one space) needs no skip.
+// stand right behind a name or one space) needs no skip. Nor does the most frequent
+// gap, a line end and an indentation, look at the skip a look-ahead left (it is
+// found in fewer steps than that is tested, and the same): so this path calls
+// nothing that returns.
 [[gnu::noinline]] void TFormatter::NextTokenAfterBlanks(std::int32_t P, std::uint8_t C) {
   if (C == '(' && Text()[P + 1] != '*') {
     OpenToken = 0;
     LineBreakBefore = 0;
-    Pos = P;
-    return NextOperatorRun();
+    return NextOperatorRun(P, C);
   }
+  if (const std::int32_t gap = LineEndGap(Pos)) [[likely]] {
+    const std::int32_t p = Pos + gap;
+    OpenToken = 0;
+    LineBreakBefore = 1;
+    return NextTokenAt(p, Text()[p]);
+  }
+  NextTokenAfterSkip();
+}
+
+// Any other gap: the whole skip, remembered for the read after a look-ahead.
+[[gnu::noinline]] void TFormatter::NextTokenAfterSkip() {
   std::uint8_t lineEnd = 0;
   const std::int32_t p = SkipBlanksAndCommentsCached(Pos, &lineEnd);
   OpenToken = 0;
@@ -220,119 +229,17 @@ void TFormatter::NextToken() {
   NextTokenAt(p, Text()[p]);
 }
 
-// The token at P, whose first byte is C, by the most frequent kinds first, each by its
-// own path, which calls nothing that returns: short names, the operator runs, «;»; the
-// rest by the whole read. Pos moves to P here (a name's read moves it past the name).
-[[gnu::always_inline]] inline void TFormatter::NextTokenAt(std::int32_t P, std::uint8_t C) {
-  if (chars::Classes[C] & chars::NameStart) [[likely]] return ReadName(P);
-  Pos = P;
-  const chars::TStart start = chars::Starts[C];
-  if (start == chars::TStart::Operator || (start == chars::TStart::Paren && Text()[P + 1] != '*')) {
-    return NextOperatorRun();
-  }
-  if (start == chars::TStart::Semicolon) {
-    TakeRange(P, P + 1);
-    ++Pos;
-    return SettleToken(';');
-  }
-  if (start == chars::TStart::Word) return NextWord();
-  if (start == chars::TStart::Quote) return NextQuoted();
-  NextOtherToken();
-}
-
-// Most runs are one character: settled here when the next character ends the run or
-// the one character is given a space («, », «(», «:»), with no call that returns;
-// the rest, and a ")" in an object type (it looks ahead), by the whole run's read.
-[[gnu::noinline]] void TFormatter::NextOperatorRun() {
-  const std::uint8_t* text = Text();
-  const std::int32_t p = Pos;
-  const std::uint8_t c = text[p];
-  const std::uint8_t next = text[p + 1];
-  const std::uint8_t first = chars::RunFirst[c];
-  // Not 0: the run is this one byte; with a bit of NextSpaced, it is given a space.
-  // (A "(" here opens no comment: that start is no run.)
-  const std::uint8_t alone = first & chars::RunNext[next];
-  if (alone == 0) return NextTwoByteRun();
-  if (first & (chars::OpensParen | chars::ClosesParen)) {
-    if (first & chars::OpensParen) {
-      InParens = 1;
-      ++ParenDepth;
-    } else {
-      if (InObject) return NextOperatorRunSlowly();
-      InParens = 0;
-      InParamList = 0;
-      if (ParenDepth > 0) --ParenDepth;
-    }
-  }
-  SettleShortRun(p, 1, alone & chars::NextSpaced, next, c);
-}
-
-// A run that goes on past its first byte: the two-byte runs of bytes that need no
-// closer look («:=», «<>», «..», «^.») are settled as the one-byte runs; the rest by
-// the whole run's read.
-[[gnu::noinline]] void TFormatter::NextTwoByteRun() {
-  const std::uint8_t* text = Text();
-  const std::int32_t p = Pos;
-  const std::uint8_t first = chars::RunFirst[text[p]];
-  const std::uint8_t second = chars::RunFirst[text[p + 1]];
-  const std::uint8_t next = text[p + 2];
-  const std::uint8_t alone = second & chars::RunNext[next];
-  constexpr std::uint8_t Parens = chars::OpensParen | chars::ClosesParen;
-  if (first == 0 || ((first | second) & Parens) || alone == 0) return NextOperatorRunSlowly();
-  SettleShortRun(p, 2, alone & chars::NextSpaced, next, text[p]);
-}
-
-namespace {
-
-// Every byte with a space behind it, two bytes each, and the slack a fixed-size copy
-// reads behind the last: a one-byte run given a space where the text has none is
-// a view of its pair here, with no copy into a run text.
-constexpr std::array<char, 2 * 256 + TText::Slack> MakeSpacedBytes() {
-  std::array<char, 2 * 256 + TText::Slack> t{};
-  for (int c = 0; c < 256; ++c) {
-    t[2 * c] = static_cast<char>(c);
-    t[2 * c + 1] = ' ';
-  }
-  return t;
-}
-
-constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpacedBytes();
-
-}  // namespace
-
-// The run of the N bytes at P, First its first byte, Next the byte behind it,
-// settled: when it is given a space, with the one that stands there, or else one added.
-[[gnu::always_inline]] inline void TFormatter::SettleShortRun(std::int32_t P, std::int32_t N, bool Spaced,
-                                                              std::uint8_t Next, std::uint8_t First) {
-  Pos = P + N;
-  if (!Spaced) {
-    TakeRange(P, P + N);
-  } else if (Next == ' ') {
-    TakeRange(P, P + N + 1);
-  } else if (N == 1) {
-    RawToken = TTokenView(SpacedBytes.data() + 2 * First, 2);
-  } else {
-    TakeRange(P, P + N);
-    EndShortRun();
-  }
+// A short run given a space that the text does not have behind it, and longer than
+// one byte (SettleShortRun has the rest).
+[[gnu::noinline]] void TFormatter::SettleSpacedRun(std::int32_t P, std::int32_t N, std::uint8_t First) {
+  TakeRange(P, P + N);
+  EndShortRun();
   SettleToken(First);
 }
 
 [[gnu::noinline]] void TFormatter::NextOperatorRunSlowly() {
   ReadOperatorRun();
   SettleToken();
-}
-
-// A literal whose closing quote stands within the next fifteen bytes is settled by
-// one sixteen-byte look (the bytes after the text are no quotes), the others by the
-// whole read.
-[[gnu::noinline]] void TFormatter::NextQuoted() {
-  const std::int32_t p = Pos;
-  const std::uint32_t quotes = chars::ByteMask16(Text() + p + 1, '\'');
-  if (quotes == 0) return NextOtherToken();
-  Pos = p + 2 + std::countr_zero(quotes);
-  TakeRange(p, Pos);
-  SettleToken('\'');
 }
 
 [[gnu::noinline]] void TFormatter::NextOtherToken() {
@@ -344,43 +251,6 @@ constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpacedBytes
 [[gnu::always_inline]] inline void TFormatter::SettleToken() {
   Token = RawToken;
   RecaseToken();
-}
-
-// The same for a token whose first byte, First, the read already has.
-[[gnu::always_inline]] inline void TFormatter::SettleToken(std::uint8_t First) {
-  Token = RawToken;
-  RecaseToken(First);
-}
-
-// A name at P (Pos): its word characters, in the one sixteen-byte block that also
-// gives the look-up its key, for the names of up to fifteen characters.
-[[gnu::always_inline]] inline void TFormatter::ReadName(std::int32_t P) {
-  const std::uint8_t* at = Text() + P;
-  const std::uint32_t ends = chars::NonIdentMask16(at);
-  // The index for the table installed now, when it gives every word's kind (KindIndex
-  // is not null when its key holds); else the general way, which also finds the
-  // index of a table installed since.
-  if (ends == 0 || TableKey(Keywords, KeywordCount) != KindKey) [[unlikely]] {
-    Pos = P;
-    return NextOtherToken();
-  }
-  const TWordIndex* index = KindIndex;
-  const auto n = static_cast<std::size_t>(std::countr_zero(ends));
-  const char* word = reinterpret_cast<const char*>(at);
-  char* upper = UpperText.data();
-  const word_index::TKeyBlock key = word_index::ReadKeyBlock(word, n, upper);
-  Pos = P + static_cast<std::int32_t>(n);
-  RawToken = TTokenView(word, n);
-  UpToken = TTokenView(upper, n);
-  SettleName(index->FindKeyBlock(key, n));
-}
-
-static_assert(TText::Slack <= TTextStore::TailSize, "a short token's copy must stay inside the text region");
-
-// RawToken := the bytes from From to To where they stand (the text region's tail
-// keeps a fixed-size copy of a short token inside it).
-[[gnu::always_inline]] inline void TFormatter::TakeRange(std::int32_t From, std::int32_t To) {
-  RawToken = TTokenView(TextChars() + From, static_cast<std::size_t>(To - From));
 }
 
 void TFormatter::ReadQuoted(char Quote) {
@@ -423,32 +293,7 @@ bool EndsInLoneCaret(std::string_view Word) {
 // the words that may read on.
 [[gnu::always_inline]] inline void TFormatter::ReadWord() {
   const std::int32_t start = Pos;
-  if (ReadWordChars(SkipIdentChars(Pos))) ReadWordOn(start);
-}
-
-// RawToken := the word characters from Pos to End; whether the word may read on past
-// them.
-[[gnu::always_inline]] inline bool TFormatter::ReadWordChars(std::int32_t End) {
-  const std::int32_t start = Pos;
-  Pos = End;
-  TakeRange(start, Pos);
-  const char first = At(start);
-  if (chars::Classes[static_cast<std::uint8_t>(first)] & chars::NameStart) [[likely]] return false;
-  // A number reads on only where a sign follows an "E"; of the other words only a
-  // run of codes («^M», «#13») that ends in "^" may (a lone one takes a bracket).
-  return IsDigit(first) ? (At(Pos - 1) | 0x20) == 'e' && (At(Pos) == '+' || At(Pos) == '-')
-                        : (first == '#' || first == '^') && At(Pos - 1) == '^';
-}
-
-// A word that starts no name (a number, a code, «$FF»): read and settled, reading on
-// out of line.
-[[gnu::noinline]] void TFormatter::NextWord() {
-  const std::int32_t start = Pos;
-  const std::uint32_t ends = chars::NonIdentMask16(Text() + start);
-  if (ends == 0) [[unlikely]] return NextOtherToken();  // sixteen word characters or more
-  if (ReadWordChars(start + std::countr_zero(ends))) [[unlikely]] return NextWordReadingOn(start);
-  Token = RawToken;
-  RecaseNonName();
+  if (ReadWordChars(start, SkipIdentChars(start))) ReadWordOn(start);
 }
 
 [[gnu::noinline]] void TFormatter::NextWordReadingOn(std::int32_t Start) {
@@ -719,6 +564,24 @@ std::string TFormatter::PeekToken() {
 }
 
 void TFormatter::PeekAhead() {
+  const TTokenView ahead = ReadAhead();
+  PeekResult.assign(ahead.view());
+  chars::UpperInto(NextUp, PeekResult);
+}
+
+// Whether the token PeekAhead would give is Word (in capital letters) in any case,
+// with the same effects but that NextUp and PeekResult keep what the last look-ahead
+// left: the handlers that only ask this need no copy of the token.
+bool TFormatter::NextIsName(std::string_view Word) {
+  const TTokenView ahead = ReadAhead();
+  if (ahead.size() != Word.size()) return false;
+  for (std::size_t i = 0; i < Word.size(); ++i) {
+    if (chars::Upper[static_cast<std::uint8_t>(ahead[i])] != Word[i]) return false;
+  }
+  return true;
+}
+
+TTokenView TFormatter::ReadAhead() {
   // The nested read moves RawToken into PrevRaw, from where it comes back. Token and
   // UpToken stay as they are: the nested read does not set them.
   PeekSavedPrev = PrevRaw;
@@ -732,8 +595,7 @@ void TFormatter::PeekAhead() {
   ReadRawToken();
   LookingAhead = 0;
   ReportProgress();
-  PeekResult.assign(RawToken.view());
-  chars::UpperInto(NextUp, PeekResult);
+  const TTokenView ahead = RawToken;
   RawToken = PrevRaw;
   PrevRaw = PeekSavedPrev;
   PeekSavedPrev.clear();
@@ -741,6 +603,7 @@ void TFormatter::PeekAhead() {
   LineBreakBefore = savedBreak;
   OpenToken = savedOpen;
   ParenDepth = savedDepth;
+  return ahead;
 }
 
 namespace {

@@ -117,13 +117,15 @@ inline TKey KeyOfBlock(TKeyBlock B) { return B; }
 
 inline TKey ReadKey(const char* P, std::size_t N, char* UpperTo) { return KeyOfBlock(ReadKeyBlock(P, N, UpperTo)); }
 
-// Both halves summed and mixed by one multiplication: the top bits of the product
-// depend on every character of the key (a word shorter than sixteen characters has
-// zeros past its end, so the key also tells its length).
-constexpr std::uint32_t HashKey(TKey K, int Bits) {
-  const std::uint64_t h = (K.Lo + K.Hi) * 0x9E3779B97F4A7C15ull;
-  return static_cast<std::uint32_t>(h >> (64 - Bits));
+// The first eight characters mixed by one multiplication: the top bits of the product
+// depend on each of them (a word shorter than eight characters has zeros past its
+// end, so the key also tells its length). The few table words that agree in their
+// first eight characters share a bucket chain; the read's probe takes the half it
+// holds in a register, with no move of the other.
+constexpr std::uint32_t HashLow(std::uint64_t Lo, int Bits) {
+  return static_cast<std::uint32_t>((Lo * 0x9E3779B97F4A7C15ull) >> (64 - Bits));
 }
+constexpr std::uint32_t HashKey(TKey K, int Bits) { return HashLow(K.Lo, Bits); }
 
 }  // namespace word_index
 
@@ -186,7 +188,7 @@ struct TWordIndex {
   const TEntry* FindKeyBlock(word_index::TKeyBlock Key, std::size_t Length) const {
 #if defined(__SSE2__) && defined(__x86_64__)
     static_assert(offsetof(TEntry, Hi) == offsetof(TEntry, Lo) + 8);
-    for (std::uint32_t b = word_index::HashKey(word_index::KeyOfBlock(Key), BucketBits);;
+    for (std::uint32_t b = word_index::HashLow(static_cast<std::uint64_t>(_mm_cvtsi128_si64(Key)), BucketBits);;
          b = (b + 1) & (BucketCount - 1)) {
       const unsigned head = Heads[b];
       if (head == 0) return nullptr;

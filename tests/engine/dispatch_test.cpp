@@ -86,6 +86,17 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"CharCodeThenString", "s:=#7'y';", " s := #7'y';\r\n"},
         LayoutCase{"CaretBracketThenString", "SendString(^['[D');", " SendString ( ^['[D' );\r\n"},
         LayoutCase{"LongLiteralWrittenWhole", "s:='" + LongText + "';", " s := '" + LongText + "';\r\n"},
+        // Tokens of sixteen bytes and longer at each kind of gap: after a word, an
+        // operator, a "(", a "," and a ".", and at the start of a statement's line.
+        LayoutCase{"LongNamesAtEveryGap",
+                   "begin x:=1; Abcdefghijklmnopq:=Abcdefghijklmnop.Abcdefghijklmnopq end.",
+                   "\r\nbegin\r\n  x := 1;\r\n  Abcdefghijklmnopq := Abcdefghijklmnop.Abcdefghijklmnopq\r\nend."},
+        LayoutCase{"LongNamesInParentheses", "f(Abcdefghijklmnopq,Abcdefghijklmnopqrstuvwxyz012345);",
+                   " f ( Abcdefghijklmnopq, Abcdefghijklmnopqrstuvwxyz012345 );\r\n"},
+        LayoutCase{"LongNameAfterWord", "x:=1 Abcdefghijklmnopq", " x := 1 Abcdefghijklmnopq"},
+        LayoutCase{"LiteralsOfThirtyTwoAndThirtyThreeBytes",
+                   "s:='abcdefghijklmnopqrstuvwxyz0123'+'abcdefghijklmnopqrstuvwxyz01234';",
+                   " s := 'abcdefghijklmnopqrstuvwxyz0123' + 'abcdefghijklmnopqrstuvwxyz01234';\r\n"},
         // The end of the text.
         // A literal open to the end of the text (written whole, nothing after it)
         // after a space, an operator and a statement end; a closed one at the end.
