@@ -9,7 +9,8 @@
 #   EXTRA_NEW_ARGS are given to the new program only (for example --keep-comments, to
 #   see what an option changes); EXTRA_ARGS after --both to both programs (for example
 #   --keep-comments, to compare two builds' kept-comment outputs).
-# Exit status: 0 when every output is the same, 1 when one differs, 2 on a usage error.
+# Exit status: 0 when every output is the same, 1 when one differs, 2 on a usage error
+# (also when either program refuses a command line the comparison would give it).
 set -euo pipefail
 
 [ $# -ge 2 ] || { sed -n '4,12p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
@@ -63,6 +64,24 @@ compare_one_words() {
   compare_one "$1"
 }
 export -f compare_one_words
+
+# A command line both programs refuse (status 2, the help screen) would compare equal
+# on every file: make sure each is accepted first.
+printf 'program a;\nbegin\nend.\n' >"$work/probe.pas"
+for set in "" "-k2 -v1 -s4 -p-"; do
+  for program in old new; do
+    words="$set $BOTH"; [ "$program" = new ] && words="$words $EXTRA"
+    read -r -a args <<<"$words"
+    dir=$(mktemp -d "$work/probe.XXXXXX")
+    cp "$work/probe.pas" "$dir/in.pas"
+    status=0
+    (cd "$dir" && printf y | "${!program}" in.pas out.vmf "${args[@]}" >/dev/null 2>&1) || status=$?
+    if [ "$status" = 2 ]; then
+      echo "corpus_compare.sh: the $program program refuses the command line: in.pas out.vmf$([ ${#args[@]} -gt 0 ] && printf ' %s' "${args[@]}")" >&2
+      exit 2
+    fi
+  done
+done
 
 xargs -0 -n1 -P "$(nproc)" bash -c 'compare_one_words "$0"' <"$work/list" >"$work/diffs"
 count=$(tr -cd '\0' <"$work/list" | wc -c)
