@@ -98,9 +98,13 @@ std::unique_ptr<TMappedText> TMappedText::Map(int Fd, std::size_t Size, std::siz
     if (N <= 0) return Fail();
     Got += static_cast<std::size_t>(N);
   }
-  const int Slot = Whole > 0 ? Register(reinterpret_cast<std::uintptr_t>(Start), reinterpret_cast<std::uintptr_t>(Start + Whole), Name) : -1;
-  if (Whole > 0 && Slot < 0) return Fail();
-  if (Whole > 0) InstallBusHandler();
+  // Only the file's own pages can raise SIGBUS; a text within one page is all copied.
+  int Slot = -1;
+  if (Whole > 0) {
+    Slot = Register(reinterpret_cast<std::uintptr_t>(Start), reinterpret_cast<std::uintptr_t>(Start + Whole), Name);
+    if (Slot < 0) return Fail();
+    InstallBusHandler();
+  }
   return std::unique_ptr<TMappedText>(new TMappedText(Start, Length, Slot));
 }
 

@@ -12,10 +12,8 @@ namespace platform {
 TSameContent::TSameContent(int OldFd, const struct stat& Old)
     : Fd(OldFd),
       OldSize(static_cast<std::int64_t>(Old.st_size)),
-      ChangedSeconds(Old.st_ctim.tv_sec),
-      ChangedNanoseconds(Old.st_ctim.tv_nsec),
-      ModifiedSeconds(Old.st_mtim.tv_sec),
-      ModifiedNanoseconds(Old.st_mtim.tv_nsec) {}
+      Changed(Old.st_ctim),
+      Modified(Old.st_mtim) {}
 
 TSameContent::~TSameContent() {
   if (Fd >= 0) ::close(Fd);
@@ -50,9 +48,11 @@ void TSameContent::Feed(const void* Bytes, std::size_t Count) {
 // Any write to the file since it was measured moves its change time.
 bool TSameContent::Unchanged() const {
   struct stat Now {};
-  return ::fstat(Fd, &Now) == 0 && Now.st_size == OldSize && Now.st_ctim.tv_sec == ChangedSeconds &&
-         Now.st_ctim.tv_nsec == ChangedNanoseconds && Now.st_mtim.tv_sec == ModifiedSeconds &&
-         Now.st_mtim.tv_nsec == ModifiedNanoseconds;
+  auto Equal = [](const struct timespec& A, const struct timespec& B) {
+    return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec;
+  };
+  return ::fstat(Fd, &Now) == 0 && Now.st_size == OldSize && Equal(Now.st_ctim, Changed) &&
+         Equal(Now.st_mtim, Modified);
 }
 
 bool TSameContent::Conclude() {

@@ -39,7 +39,7 @@ class TSameContent {
  private:
   int Fd;
   std::int64_t OldSize;
-  std::int64_t ChangedSeconds, ChangedNanoseconds, ModifiedSeconds, ModifiedNanoseconds;
+  struct timespec Changed, Modified;  // the old file's times when it was measured
   std::int64_t MatchedBytes = 0;
   bool IsSame = true;
   bool Kept = false;
