@@ -1,4 +1,4 @@
-// --lf: the formatted text's CR LF pairs written as LF, on a string or on every file a volume creates.
+// Line ends of the output: --lf on the classic run's file, and the quiet modes' line ends and final line end.
 #include "app/lf_output.h"
 
 namespace {
@@ -42,6 +42,33 @@ std::string CrLfToLf(std::string_view Text) {
   bool HeldCr = false;
   AppendWithLf(Out, Text, HeldCr);
   if (HeldCr) Out += '\r';
+  return Out;
+}
+
+bool EndsLinesWithLf(std::string_view Input) {
+  const std::size_t Lf = Input.find('\n');
+  return Lf != std::string_view::npos && (Lf == 0 || Input[Lf - 1] != '\r');
+}
+
+std::string FinishLines(std::string_view Text, bool Lf) {
+  // The line ends at the end go; one is put back below.
+  std::size_t End = Text.size();
+  while (End > 0 && Text[End - 1] == '\n') {
+    --End;
+    if (End > 0 && Text[End - 1] == '\r') --End;
+  }
+  if (Text.empty()) return {};
+  const std::string_view LineEnd = Lf ? "\n" : "\r\n";
+  std::string Out;
+  Out.reserve(End + End / 16 + 2);
+  std::size_t From = 0;
+  for (std::size_t At; (At = Text.find('\n', From)) < End; From = At + 1) {
+    const std::size_t LineStop = At > From && Text[At - 1] == '\r' ? At - 1 : At;
+    Out.append(Text, From, LineStop - From);
+    Out += LineEnd;
+  }
+  Out.append(Text, From, End - From);
+  Out += LineEnd;
   return Out;
 }
 

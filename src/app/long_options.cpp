@@ -9,7 +9,7 @@
 
 namespace {
 
-enum class TLongName { Stdout, InPlace, Check, KeepComments, Yes, Lf, NoConfig, Help, Version, Jobs };
+enum class TLongName { Stdout, InPlace, Check, KeepComments, Yes, Lf, CrLf, NoConfig, Help, Version, Jobs };
 
 struct TNamed {
   std::string_view Name;
@@ -20,6 +20,7 @@ constexpr TNamed Names[] = {
     {"--stdout", TLongName::Stdout},   {"--in-place", TLongName::InPlace},
     {"--check", TLongName::Check},     {"--keep-comments", TLongName::KeepComments},
     {"--yes", TLongName::Yes},         {"--lf", TLongName::Lf},
+    {"--crlf", TLongName::CrLf},
     {"--no-config", TLongName::NoConfig}, {"--help", TLongName::Help},
     {"--version", TLongName::Version},
 };
@@ -54,6 +55,12 @@ TLongResult ChooseMode(TMode Mode, TLongOptions& Long, bool InSettingsFile) {
 
 bool IsLongOption(std::string_view Arg) { return Arg.substr(0, 2) == "--"; }
 
+std::size_t OptionsEnd(const std::vector<std::string>& Args) {
+  for (std::size_t I = 0; I < Args.size(); ++I)
+    if (Args[I] == "--") return I;
+  return Args.size();
+}
+
 bool IsAcceptedLongOption(std::string_view Arg) {
   if (!IsLongOption(Arg)) return false;
   TLongOptions Long;
@@ -66,6 +73,12 @@ TLongResult ApplyLongOption(std::string_view Arg, TLongOptions& Long, bool InSet
     return Equals != std::string_view::npos && JobsValue(Arg.substr(Equals + 1), Long.Jobs) ? TLongResult::Applied
                                                                                              : TLongResult::BadValue;
   }
+  if (SameName(Arg.substr(0, Equals), "--stdin-name")) {
+    if (InSettingsFile) return TLongResult::NotASetting;
+    if (Equals == std::string_view::npos || Equals + 1 == Arg.size()) return TLongResult::NoName;
+    Long.StdinName = std::string(Arg.substr(Equals + 1));
+    return TLongResult::Applied;
+  }
   for (const TNamed& N : Names) {
     if (!SameName(Arg, N.Name)) continue;
     switch (N.Option) {
@@ -74,7 +87,8 @@ TLongResult ApplyLongOption(std::string_view Arg, TLongOptions& Long, bool InSet
       case TLongName::Check: return ChooseMode(TMode::Check, Long, InSettingsFile);
       case TLongName::KeepComments: Long.KeepComments = true; break;
       case TLongName::Yes: Long.Yes = true; break;
-      case TLongName::Lf: Long.Lf = true; break;
+      case TLongName::Lf: Long.Lf = true; Long.CrLf = false; break;
+      case TLongName::CrLf: Long.CrLf = true; Long.Lf = false; break;
       case TLongName::NoConfig: Long.NoConfig = true; break;
       case TLongName::Help: Long.Help = true; break;
       case TLongName::Version: Long.Version = true; break;
@@ -109,6 +123,9 @@ std::string LongRefusal(TLongResult Result, std::uint8_t Language) {
     case TLongResult::NotASetting:
       return It ? "non \xc3\xa8 un'impostazione (il file prende -k -v -s -p -l e le opzioni lunghe tranne le modalit\xc3\xa0)"
                 : "not a setting (the settings file takes -k -v -s -p -l and the long options but the modes)";
+    case TLongResult::NoName:
+      return It ? "vuole il nome da dare allo standard input (--stdin-name=PERCORSO)"
+                : "needs the name to give standard input (--stdin-name=PATH)";
     case TLongResult::Applied:
       break;
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class TMode : std::uint8_t { Classic, Stdout, InPlace, Check };
 
@@ -12,10 +13,14 @@ struct TLongOptions {
   bool KeepComments = false;  // the engine's KeepComments
   bool Yes = false;       // the classic run without its prompt
   bool Lf = false;        // lines end with LF alone
+  bool CrLf = false;      // lines end with CR LF (the quiet modes otherwise follow the input)
   bool NoConfig = false;  // the settings file is not read
   bool Help = false;
   bool Version = false;
   unsigned Jobs = 0;      // 0: one for each processor
+  // --stdin-name=PATH: the name standard input goes by in messages, for the settings
+  // file's folder and for the engine; empty when not given.
+  std::string StdinName;
 };
 
 enum class TLongResult {
@@ -24,12 +29,17 @@ enum class TLongResult {
   BadValue,    // --jobs without a whole number from 1 to MaxJobs
   SecondMode,  // a mode other than the one already chosen
   NotASetting, // a mode in the settings file
+  NoName,      // --stdin-name without a name
 };
 
 constexpr unsigned MaxJobs = 1024;
 
 // An argument that begins with "--" (and "--" itself).
 bool IsLongOption(std::string_view Arg);
+
+// Where the options of Args end: the position of the first "--", after which every
+// argument is a name; Args.size() when there is none.
+std::size_t OptionsEnd(const std::vector<std::string>& Args);
 // A long option that ApplyLongOption would accept on the command line.
 bool IsAcceptedLongOption(std::string_view Arg);
 

@@ -1,5 +1,8 @@
 // Process entry: the driver's run sequence from the banner to the end of the formatter.
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "app/failure_report.h"
 #include "app/file_names.h"
 #include "app/front_end.h"
+#include "app/input_file.h"
 #include "app/lf_output.h"
 #include "app/long_options.h"
 #include "app/modes.h"
@@ -44,30 +48,73 @@ void EndConsoleLine() {
   Con.Flush();
 }
 
-// Runs the formatter on the files the typed names lead to. The output is written to a
-// temporary beside it that takes its place only when the run is over, so that a run
-// ended by a signal or a fatal error leaves the old output as it was. When the output
-// is the input itself, it is replaced only after a run without error. With Lf the
-// output's lines end in LF alone.
-void RunOnFiles(TConsoleFormatter& Formatter, const TTypedNames& Typed, bool Lf) {
+// The files the typed names lead to, found before the question so that it can warn.
+struct TFoundFiles {
+  std::string In, Out;
   TNameTrouble Trouble;
-  Formatter.InPath = file_names::FindInput(Typed.In, &Trouble.In);
-  Formatter.OutPath = file_names::FindOutput(Typed.Out, &Trouble.Out);
-  const bool SameFile = file_names::SameFile(Formatter.InPath, Formatter.OutPath);
+  bool SameFile = false;
+};
+
+TFoundFiles FindFiles(const TTypedNames& Typed) {
+  TFoundFiles Found;
+  Found.In = file_names::FindInput(Typed.In, &Found.Trouble.In);
+  Found.Out = file_names::FindOutput(Typed.Out, &Found.Trouble.Out);
+  Found.SameFile = file_names::SameFile(Found.In, Found.Out);
+  return Found;
+}
+
+constexpr std::string_view CommentsLost[2][2] = {{"Attenzione: i commenti di ", " andranno persi"},
+                                                 {"Warning: the comments of ", " will be lost"}};
+
+// Written before the question when the output is the input and comments go.
+void WarnOfLostComments(const TConsoleFormatter& Formatter, const TFrontEnd& Front, const TTypedNames& Typed) {
+  if (Formatter.KeepComments || Front.Language > 1) return;
+  platform::Console& Con = Front.Con;
+  Con.Write(CommentsLost[Front.Language][0]);
+  Con.WriteRaw(Typed.In);
+  Con.Write(CommentsLost[Front.Language][1]);
+  Con.LineEnd();
+}
+
+// An input that is no regular file (a named pipe, a device) is a stream: it is read
+// here, up to one byte past the limit, and the engine takes those bytes. One that
+// cannot be read so is left to the engine, which reports it.
+bool ReadAhead(const std::string& Path, std::string& Bytes) {
+  struct stat St {};
+  if (::stat(Path.c_str(), &St) != 0 || S_ISREG(St.st_mode) || S_ISDIR(St.st_mode)) return false;
+  int Failure = 0;
+  return ReadInput(Path, Bytes, Failure, false, St) != TRead::Failed;
+}
+
+// Runs the formatter on the files found. The output is written to a temporary beside
+// it that takes its place only when the run is over without error, so that a run
+// that fails, or is ended by a signal or a fatal error, leaves the old output as it
+// was and creates none. With Lf the output's lines end in LF alone.
+void RunOnFiles(TConsoleFormatter& Formatter, const TFoundFiles& Found, bool Lf) {
+  Formatter.InPath = Found.In;
+  Formatter.OutPath = Found.Out;
   platform::ReplacingVolume Files;
   TLfVolume LfFiles(Files);
-  Formatter.Files = Lf ? static_cast<platform::Volume*>(&LfFiles) : &Files;
+  platform::Volume* Chosen = Lf ? static_cast<platform::Volume*>(&LfFiles) : &Files;
+  std::string Bytes;
+  std::unique_ptr<TReadAheadVolume> Streamed;
+  if (ReadAhead(Found.In, Bytes)) {
+    Streamed = std::make_unique<TReadAheadVolume>(*Chosen, Found.In, std::move(Bytes));
+    Chosen = Streamed.get();
+  }
+  Formatter.Files = Chosen;
   Formatter.Run();
   Formatter.Files = &platform::DiskVolume();
 
   std::string Name, Reason;
-  if (FailureOf(Formatter, Trouble, Name, Reason)) platform::ReportFailure(Name, Reason);
+  if (FailureOf(Formatter, Found.Trouble, Name, Reason)) platform::ReportFailure(Name, Reason);
   if (!Files.Output) return;
-  if (SameFile && Formatter.ErrorCode != 0) {
+  if (Formatter.ErrorCode != 0) {
     Files.Output->Abandon();
     return;
   }
-  if (int Failure = Files.Output->Commit()) platform::FatalIoError(Formatter.OutPath, Failure);
+  if (int Failure = Files.Output->Commit())
+    platform::FatalFailure(Formatter.OutPath, platform::ReplaceFailureText(Failure));
 }
 
 }  // namespace
@@ -97,6 +144,8 @@ int main(int argc, char** argv) {
   if (Front.GoOn) {
     ShowSettings(Formatter, Front);
     Con.LineEnd();
+    const TFoundFiles Found = FindFiles(Typed);
+    if (Found.SameFile) WarnOfLostComments(Formatter, Front, Typed);
     char Answer = 'Y';  // --yes: no prompt
     if (!Long.Yes) {
       Con.Write(Prompt[Front.Language]);
@@ -106,7 +155,7 @@ int main(int argc, char** argv) {
       Con.LineEnd();
     }
     if (Answer == 'S' || Answer == 'Y') {
-      RunOnFiles(Formatter, Typed, Long.Lf);
+      RunOnFiles(Formatter, Found, Long.Lf);
       if (Formatter.ErrorCode != 0) Status = exit_status::RunFailed;
       Con.Write('\n');
       Con.LineEnd();

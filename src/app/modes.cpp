@@ -11,12 +11,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
 #include <string_view>
 
 #include "app/exit_status.h"
+#include "app/file_names.h"
 #include "app/help.h"
+#include "app/input_file.h"
+#include "app/lf_output.h"
+#include "app/message_language.h"
 #include "app/options.h"
 #include "app/quiet_formatter.h"
 #include "app/settings_file.h"
@@ -76,12 +81,18 @@ std::string NoPaths(std::uint8_t Language) {
   return Language == 0 ? "manca il nome di un file o di una cartella" : "no file or folder named";
 }
 
+std::string NotRegular(std::uint8_t Language) {
+  return Language == 0 ? "non \xc3\xa8 un file regolare: --in-place sostituisce solo file regolari"
+                       : "not a regular file: --in-place replaces regular files only";
+}
+
 // --- The files of a run -----------------------------------------------------------
 
 struct TJob {
   std::string Name;    // as typed, or a folder as typed joined with the names below it
   int Failure = 0;     // an errno found while listing, reported in the job's place
   bool Piped = false;  // standard input
+  std::size_t Settings = 0;  // its folder's settings, among TQuietRun's
 };
 
 bool IsSourceName(std::string_view Name) {
@@ -128,9 +139,10 @@ void Walk(const std::string& Folder, std::vector<TJob>& Jobs) {
   }
 }
 
-std::vector<TJob> ListJobs(TMode Mode, const std::vector<std::string>& Names) {
+std::vector<TJob> ListJobs(TMode Mode, const std::vector<std::string>& Names, const std::string& StdinName) {
   std::vector<TJob> Jobs;
-  if (Names.empty()) Jobs.push_back({std::string(StandardInput), 0, true});  // --stdout alone
+  // --stdout or --check alone: standard input, under the name given for it.
+  if (Names.empty()) Jobs.push_back({StdinName.empty() ? std::string(StandardInput) : StdinName, 0, true});
   for (const std::string& Name : Names) {
     struct stat St {};
     if (Mode == TMode::Stdout || Name.empty() || ::stat(Name.c_str(), &St) != 0 || !S_ISDIR(St.st_mode)) {
@@ -146,55 +158,15 @@ std::vector<TJob> ListJobs(TMode Mode, const std::vector<std::string>& Names) {
   return Jobs;
 }
 
-// --- Reading --------------------------------------------------------------------
-
-enum class TRead { Done, Failed, TooBig };
-
-// Up to one byte more than the limit, to tell a text at the limit from a larger one;
-// a pipe is read to its end so its writer is not cut off.
-TRead ReadBytes(int Fd, std::string& Bytes, int& Failure) {
-  char Buffer[65536];
-  for (;;) {
-    const ssize_t Got = ::read(Fd, Buffer, sizeof Buffer);
-    if (Got < 0 && errno == EINTR) continue;
-    if (Got < 0) {
-      Failure = errno;
-      return TRead::Failed;
-    }
-    if (Got == 0) break;
-    if (Bytes.size() <= InputLimit)
-      Bytes.append(Buffer, std::min(static_cast<std::size_t>(Got), InputLimit + 1 - Bytes.size()));
-  }
-  return Bytes.size() > InputLimit ? TRead::TooBig : TRead::Done;
-}
-
-TRead ReadFile(const std::string& Name, std::string& Bytes, int& Failure) {
-  if (Name.find('\0') != std::string::npos) {
-    Failure = EINVAL;
-    return TRead::Failed;
-  }
-  int Fd;
-  do Fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
-  while (Fd < 0 && errno == EINTR);
-  if (Fd < 0) {
-    Failure = errno;
-    return TRead::Failed;
-  }
-  struct stat St {};
-  TRead Result;
-  if (::fstat(Fd, &St) == 0 && S_ISDIR(St.st_mode)) {
-    Failure = EISDIR;
-    Result = TRead::Failed;
-  } else if (S_ISREG(St.st_mode) && static_cast<std::uint64_t>(St.st_size) > InputLimit) {
-    Result = TRead::TooBig;
-  } else {
-    Result = ReadBytes(Fd, Bytes, Failure);
-  }
-  ::close(Fd);
-  return Result;
-}
-
 // --- The run ------------------------------------------------------------------------
+
+// What a file's settings file and the command line decide for it.
+struct TFileSettings {
+  TLayoutSettings Layout;
+  std::uint8_t Language;  // of the messages about the file
+  bool Lf, CrLf;          // line ends forced; neither: as in the input
+  unsigned Jobs;          // 0 when not given
+};
 
 struct TOutcome {
   std::string Output;   // --stdout: the text; --in-place: the new text when it changed
@@ -203,39 +175,41 @@ struct TOutcome {
   // reports it, strerror being no thread's own), or a reason of the program's.
   int Errno = 0;
   std::string Failure;
+  struct stat Read {};  // the file as it was read, which --in-place must find unchanged
 };
 
 class TQuietRun {
  public:
-  TQuietRun(TMode RunMode, const TFormatter& From, const TLongOptions& Long, std::uint8_t TextLanguage)
-      : Mode(RunMode), Lf(Long.Lf), Language(TextLanguage), Settings(From) {}
+  TQuietRun(TMode RunMode, std::vector<TJob> Listed, std::vector<TFileSettings> Found)
+      : Mode(RunMode), Jobs(std::move(Listed)), Settings(std::move(Found)) {}
 
-  int Run(const std::vector<std::string>& Names) {
-    if (Names.empty()) PipedRead = ReadBytes(STDIN_FILENO, Piped, PipedFailure);
-    Jobs = ListJobs(Mode, Names);
+  int Run(unsigned Workers) {
     Outcomes.resize(Jobs.size());
-    const unsigned Threads = static_cast<unsigned>(std::clamp<std::size_t>(Jobs.size(), 1, Workers));
-    Formatters.resize(Threads);
-    platform::RunInOrder(
-        Jobs.size(), Threads, 4 * std::size_t{Threads} + 4, WorkerStack,
-        [this](std::size_t Item, unsigned Worker) { Work(Item, Worker); },
-        [this](std::size_t Item) { return Take(Item); });
+    if (Jobs.size() == 1) {
+      // One text needs no worker: it is formatted here (the engine still takes a large
+      // stack of its own for a text that needs one).
+      Formatters.resize(1);
+      Work(0, 0);
+      Take(0);
+    } else {
+      const unsigned Threads = static_cast<unsigned>(std::clamp<std::size_t>(Jobs.size(), 1, Workers));
+      Formatters.resize(Threads);
+      platform::RunInOrder(
+          Jobs.size(), Threads, 4 * std::size_t{Threads} + 4, WorkerStack,
+          [this](std::size_t Item, unsigned Worker) { Work(Item, Worker); },
+          [this](std::size_t Item) { return Take(Item); });
+    }
     return Failed || (Mode == TMode::Check && AnyChanged) ? exit_status::RunFailed : exit_status::Success;
   }
 
-  unsigned Workers = 1;
+  std::string EngineName;  // standard input's name for the engine (--stdin-name)
 
  private:
   const TMode Mode;
-  const bool Lf;
-  const std::uint8_t Language;
-  const TFormatter& Settings;
   std::vector<TJob> Jobs;
+  const std::vector<TFileSettings> Settings;
   std::vector<TOutcome> Outcomes;
   std::vector<std::unique_ptr<TQuietFormatter>> Formatters;  // one for each worker
-  std::string Piped;  // standard input, for --stdout without names
-  int PipedFailure = 0;
-  TRead PipedRead = TRead::Done;
   bool Failed = false;
   bool AnyChanged = false;
 
@@ -254,27 +228,32 @@ class TQuietRun {
       Out.Errno = Job.Failure;
       return;
     }
-    std::string Read;
-    int Failure = PipedFailure;
-    const TRead Result = Job.Piped ? PipedRead : ReadFile(Job.Name, Read, Failure);
-    const std::string& Input = Job.Piped ? Piped : Read;
+    const TFileSettings& Own = Settings[Job.Settings];
+    std::string Input;
+    int Failure = 0;
+    const TRead Result = Job.Piped ? ReadStream(STDIN_FILENO, Input, Failure)
+                                   : ReadInput(Job.Name, Input, Failure, Mode == TMode::InPlace, Out.Read);
     if (Result == TRead::Failed) {
-      Out.Errno = Failure;
+      if (Failure != 0)
+        Out.Errno = Failure;
+      else
+        Out.Failure = NotRegular(Own.Language);
       return;
     }
     if (Result == TRead::TooBig) {
-      Out.Failure = TooBig(Language);
+      Out.Failure = TooBig(Own.Language);
       return;
     }
-    if (!Formatters[Worker]) {
-      Formatters[Worker] = std::make_unique<TQuietFormatter>();
-      Formatters[Worker]->TakeSettings(Settings);
-    }
-    std::string Output;
-    if (const std::uint8_t Code = Formatters[Worker]->Format(Input, Output, Lf)) {
-      Out.Failure = EngineFailure(Code, Language);
+    if (!Formatters[Worker]) Formatters[Worker] = std::make_unique<TQuietFormatter>();
+    Own.Layout.ApplyTo(*Formatters[Worker]);
+    std::string Written;
+    if (const std::uint8_t Code = Formatters[Worker]->Format(Input, Written, false, Job.Piped ? EngineName : Job.Name)) {
+      Out.Failure = EngineFailure(Code, Own.Language);
       return;
     }
+    // The text a Unix repository holds: its own line ends, and one at its end.
+    const bool Lf = Own.Lf || (!Own.CrLf && EndsLinesWithLf(Input));
+    std::string Output = FinishLines(Written, Lf);
     Out.Changed = Output != Input;
     if (Mode == TMode::Stdout || (Mode == TMode::InPlace && Out.Changed)) Out.Output = std::move(Output);
   }
@@ -306,9 +285,9 @@ class TQuietRun {
         return Emit(Name + "\n");
       case TMode::InPlace:
         if (!Out.Changed) break;
-        if (const int Replaced = platform::ReplaceFileContents(Name, Out.Output)) {
+        if (const int Replaced = platform::ReplaceFileContents(Name, Out.Output, &Out.Read)) {
           Failed = true;
-          Complain(Name, std::strerror(Replaced));
+          Complain(Name, platform::ReplaceFailureText(Replaced));
         }
         break;
       case TMode::Classic:
@@ -331,9 +310,10 @@ struct TLongScan {
   TLongResult Why = TLongResult::Applied;
 };
 
-TLongScan ScanLongOptions(const std::vector<std::string>& Args) {
+TLongScan ScanLongOptions(const std::vector<std::string>& Args, std::size_t End) {
   TLongScan Scan;
-  for (const std::string& Arg : Args) {
+  for (std::size_t I = 0; I < End; ++I) {
+    const std::string& Arg = Args[I];
     if (!IsLongOption(Arg)) continue;
     const TLongResult Result = ApplyLongOption(Arg, Scan.Options);
     if (Result != TLongResult::Applied && Scan.Refused.empty()) {
@@ -345,9 +325,9 @@ TLongScan ScanLongOptions(const std::vector<std::string>& Args) {
 }
 
 // The command line's long options over the settings file's: the command line wins.
-void TakeCommandLine(const std::vector<std::string>& Args, TLongOptions& Long) {
-  for (const std::string& Arg : Args)
-    if (IsLongOption(Arg)) ApplyLongOption(Arg, Long);
+void TakeCommandLine(const std::vector<std::string>& Args, std::size_t End, TLongOptions& Long) {
+  for (std::size_t I = 0; I < End; ++I)
+    if (IsLongOption(Args[I])) ApplyLongOption(Args[I], Long);
 }
 
 // What filesystem::current_path gives, without a path object: getcwd, into a buffer on
@@ -366,11 +346,32 @@ bool CurrentFolder(std::string& Folder) {
   return true;
 }
 
-// The settings file of the current folder; false when it refused the run.
-bool ReadSettings(TFormatter& Formatter, TFrontEnd& Front, TLongOptions& Long) {
-  std::string Here;
-  if (!CurrentFolder(Here)) return true;
-  const std::string Path = FindSettingsFile(Here);
+// The absolute folder that holds the file Path (as typed, relative to Here), with "."
+// and ".." taken out, for the settings file's search upward from it.
+std::string FolderOf(const std::string& Path, const std::string& Here) {
+  const std::size_t Slash = Path.rfind('/');
+  const std::string Typed = Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1);
+  const std::string Whole = !Typed.empty() && Typed[0] == '/' ? Typed : Here + "/" + Typed;
+  std::vector<std::string_view> Parts;
+  for (std::size_t At = 0; At < Whole.size();) {
+    const std::size_t Next = std::min(Whole.find('/', At), Whole.size());
+    const std::string_view Part = std::string_view(Whole).substr(At, Next - At);
+    if (Part == "..") {
+      if (!Parts.empty()) Parts.pop_back();
+    } else if (!Part.empty() && Part != ".") {
+      Parts.push_back(Part);
+    }
+    At = Next + 1;
+  }
+  std::string Folder;
+  for (std::string_view Part : Parts) (Folder += '/') += Part;
+  return Folder.empty() ? "/" : Folder;
+}
+
+// Reads the settings file that Folder finds (if any) into Formatter, Front.Language
+// and Long; false, with the refusal shown, when it holds what it may not.
+bool ReadSettings(const std::string& Folder, TFormatter& Formatter, TFrontEnd& Front, TLongOptions& Long) {
+  const std::string Path = FindSettingsFile(Folder);
   if (Path.empty()) return true;
   std::string Message;
   if (ApplySettingsFile(Path, Formatter, Front, Long, Message)) return true;
@@ -385,13 +386,15 @@ void WriteOut(std::string_view Text) {
 }
 
 // The short options and names of a quiet mode's command line; false (with the
-// refusal shown) at the first argument refused.
-bool ParseQuietArgs(const std::vector<std::string>& Args, TFormatter& Formatter, TFrontEnd& Front, TLongOptions& Long,
-                    std::vector<std::string>& Names, bool& HelpAsked) {
-  for (const std::string& Arg : Args) {
-    if (IsLongOption(Arg)) continue;
-    if (Arg.empty() || Arg[0] != '-') {
-      Names.push_back(Arg);
+// refusal shown) at the first argument refused. After "--" every argument is a name.
+bool ParseQuietArgs(const std::vector<std::string>& Args, std::size_t End, TFormatter& Formatter, TFrontEnd& Front,
+                    TLongOptions& Long, std::vector<std::string>* Names, bool& HelpAsked) {
+  for (std::size_t I = 0; I < Args.size(); ++I) {
+    const std::string& Arg = Args[I];
+    if (I == End) continue;  // the "--" itself
+    if (I < End && IsLongOption(Arg)) continue;
+    if (I > End || Arg.empty() || Arg[0] != '-') {
+      if (Names != nullptr) Names->push_back(Arg);
       continue;
     }
     const std::string Refusal = ApplyOptionWord(Arg, Formatter, Front, Long, false, HelpAsked);
@@ -406,54 +409,153 @@ bool ParseQuietArgs(const std::vector<std::string>& Args, TFormatter& Formatter,
 // The short options of the command line, whatever their values, for the language of
 // --help and of a refused long option. What counts as an option is what Mode's parse
 // takes for one: an absolute path such as /lib/prog.pas is no -l.
-void TakeLanguage(const std::vector<std::string>& Args, TMode Mode, TFormatter& Formatter, TFrontEnd& Front) {
-  for (const std::string& Arg : Args) {
+void TakeLanguage(const std::vector<std::string>& Args, std::size_t End, TMode Mode, TFormatter& Formatter,
+                  TFrontEnd& Front) {
+  for (std::size_t I = 0; I < End; ++I) {
+    const std::string& Arg = Args[I];
     if (IsLongOption(Arg)) continue;
     const bool Option = Mode == TMode::Classic ? IsClassicOption(Arg) : !Arg.empty() && Arg[0] == '-';
     if (Option) ApplyOption(UpperCase(Arg), Formatter, Front);
   }
 }
 
-}  // namespace
+// The classic run's input name as typed: the first argument that is no option.
+std::string ClassicInput(const std::vector<std::string>& Args, std::size_t End) {
+  for (std::size_t I = 0; I < Args.size(); ++I) {
+    if (I == End) continue;
+    if (I < End && (IsAcceptedLongOption(Args[I]) || IsClassicOption(Args[I]))) continue;
+    return Args[I];
+  }
+  return {};
+}
 
-int RunLongOptions(const std::vector<std::string>& Args, TFormatter& Formatter, TFrontEnd& Front, TLongOptions& Long) {
-  const TLongScan Scan = ScanLongOptions(Args);
+// The settings of each folder's files: its settings file (the nearest one upward),
+// then the command line over it. Folders that find the same file share its entry.
+class TSettingsFinder {
+ public:
+  TSettingsFinder(const std::vector<std::string>& CommandLine, std::size_t OptionsEnd, TFormatter& Scratch,
+                  TFrontEnd& Front, bool NoConfig)
+      : Args(CommandLine), End(OptionsEnd), Formatter(Scratch), Own(Front.Con), Skip(NoConfig),
+        Defaults(TLayoutSettings::Of(Scratch)) {}
+
+  // The entry for the files of Folder (absolute); false when its settings file
+  // refused the run (the refusal shown).
+  bool For(const std::string& Folder, std::size_t& Index) {
+    if (const auto It = ByFolder.find(Folder); It != ByFolder.end()) {
+      Index = It->second;
+      return true;
+    }
+    const std::string Path = Skip ? std::string() : FindSettingsFile(Folder);
+    if (const auto It = ByFile.find(Path); It != ByFile.end()) {
+      Index = ByFolder[Folder] = It->second;
+      return true;
+    }
+    Defaults.ApplyTo(Formatter);
+    Own.Language = LocaleLanguage();
+    TLongOptions Long;
+    std::string Message;
+    if (!Path.empty() && !ApplySettingsFile(Path, Formatter, Own, Long, Message)) {
+      int Ignored = 0;
+      WriteAll(STDERR_FILENO, Message + "\n", Ignored);
+      return false;
+    }
+    TakeCommandLine(Args, End, Long);
+    bool HelpAsked = false;
+    ParseQuietArgs(Args, End, Formatter, Own, Long, nullptr, HelpAsked);  // accepted already
+    Formatter.KeepComments = Long.KeepComments;
+    Found.push_back({TLayoutSettings::Of(Formatter), Own.Language, Long.Lf, Long.CrLf, Long.Jobs});
+    Index = ByFolder[Folder] = ByFile[Path] = Found.size() - 1;
+    return true;
+  }
+
+  std::vector<TFileSettings> Found;
+
+ private:
+  const std::vector<std::string>& Args;
+  const std::size_t End;
+  TFormatter& Formatter;
+  TFrontEnd Own;
+  const bool Skip;
+  const TLayoutSettings Defaults;
+  std::map<std::string, std::size_t> ByFolder;
+  std::map<std::string, std::size_t> ByFile;
+};
+
+int RunQuietMode(const std::vector<std::string>& Args, std::size_t End, const TLongScan& Scan, TFormatter& Formatter,
+                 TFrontEnd& Front) {
   const TMode Mode = Scan.Options.Mode;
-  if (!Scan.Options.NoConfig && !ReadSettings(Formatter, Front, Long)) return exit_status::Refused;
-  TakeCommandLine(Args, Long);
-  Long.Mode = Mode;
-  Formatter.KeepComments = Long.KeepComments;
-
-  if (Long.Help || Long.Version) {
-    TakeLanguage(Args, Mode, Formatter, Front);
-    WriteOut(Long.Help ? LongHelp(Front.Language) : std::string_view("Velmora 1.0b\n"));
-    return exit_status::Success;
-  }
-  if (Mode == TMode::Classic) {
-    return -1;  // an option refused there shows the help screen
-  }
-
+  const TLayoutSettings Defaults = TLayoutSettings::Of(Formatter);
   if (!Scan.Refused.empty()) {
-    TakeLanguage(Args, Mode, Formatter, Front);
+    TakeLanguage(Args, End, Mode, Formatter, Front);
     Complain(Scan.Refused, LongRefusal(Scan.Why, Front.Language));
     return exit_status::Refused;
   }
+  TLongOptions Long = Scan.Options;
   std::vector<std::string> Names;
   bool HelpAsked = false;
-  if (!ParseQuietArgs(Args, Formatter, Front, Long, Names, HelpAsked)) return exit_status::Refused;
+  if (!ParseQuietArgs(Args, End, Formatter, Front, Long, &Names, HelpAsked)) return exit_status::Refused;
   if (HelpAsked) {
     WriteOut(LongHelp(Front.Language));
     return exit_status::Success;
   }
-  if (Mode == TMode::InPlace && !Long.KeepComments) {
-    Complain(ModeName(Mode), NeedsKeepComments(Front.Language));
-    return exit_status::Refused;
-  }
-  if (Mode != TMode::Stdout && Names.empty()) {
+  if (Mode == TMode::InPlace && Names.empty()) {
     Complain(ModeName(Mode), NoPaths(Front.Language));
     return exit_status::Refused;
   }
-  TQuietRun Run(Mode, Formatter, Long, Front.Language);
-  Run.Workers = Long.Jobs != 0 ? Long.Jobs : platform::ProcessorCount();
-  return Run.Run(Names);
+  std::string Here;
+  if (!CurrentFolder(Here)) Here = "/";
+  std::vector<TJob> Jobs = ListJobs(Mode, Names, Long.StdinName);
+
+  Defaults.ApplyTo(Formatter);
+  TSettingsFinder Finder(Args, End, Formatter, Front, Long.NoConfig);
+  for (TJob& Job : Jobs) {
+    const std::string& Named = Job.Piped ? Long.StdinName : Job.Name;
+    if (!Finder.For(FolderOf(Named, Here), Job.Settings)) return exit_status::Refused;
+  }
+  if (Mode == TMode::InPlace) {
+    for (const TFileSettings& Own : Finder.Found) {
+      if (Own.Layout.KeepComments) continue;
+      Complain(ModeName(Mode), NeedsKeepComments(Front.Language));
+      return exit_status::Refused;
+    }
+  }
+  const unsigned Workers = Long.Jobs != 0 ? Long.Jobs : Finder.Found.empty() ? 0 : Finder.Found.front().Jobs;
+  TQuietRun Run(Mode, std::move(Jobs), std::move(Finder.Found));
+  Run.EngineName = Long.StdinName;
+  return Run.Run(Workers != 0 ? Workers : platform::ProcessorCount());
+}
+
+}  // namespace
+
+int RunLongOptions(const std::vector<std::string>& Args, TFormatter& Formatter, TFrontEnd& Front, TLongOptions& Long) {
+  const std::size_t End = OptionsEnd(Args);
+  const TLongScan Scan = ScanLongOptions(Args, End);
+  const TMode Mode = Scan.Options.Mode;
+
+  // Whatever the settings file holds: it is not read for these.
+  if (Scan.Options.Help || Scan.Options.Version) {
+    Front.Language = LocaleLanguage();
+    TakeLanguage(Args, End, Mode, Formatter, Front);
+    WriteOut(Scan.Options.Help ? LongHelp(Front.Language) : std::string_view("Velmora 1.0b\n"));
+    return exit_status::Success;
+  }
+  if (Mode != TMode::Classic) {
+    Front.Language = LocaleLanguage();
+    return RunQuietMode(Args, End, Scan, Formatter, Front);
+  }
+
+  // The classic run: the settings file of its input's folder, then the command line;
+  // an option refused there shows the help screen.
+  if (!Scan.Options.NoConfig) {
+    std::string Here;
+    if (CurrentFolder(Here)) {
+      const std::string Input = ClassicInput(Args, End);
+      const std::string Folder = Input.empty() ? FolderOf("", Here) : FolderOf(file_names::FindInput(Input), Here);
+      if (!ReadSettings(Folder, Formatter, Front, Long)) return exit_status::Refused;
+    }
+  }
+  TakeCommandLine(Args, End, Long);
+  Long.Mode = Mode;
+  Formatter.KeepComments = Long.KeepComments;
+  return -1;
 }

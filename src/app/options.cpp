@@ -1,12 +1,15 @@
 // The command-line parse: settings into the formatter's fields, language, names as typed, GoOn.
 #include "app/options.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string_view>
 
 #include "app/file_names.h"
 #include "app/help.h"
 #include "app/long_options.h"
+#include "platform/files.h"
 #include "platform/number.h"
 
 namespace {
@@ -24,6 +27,20 @@ std::string CutAtFirstDot(const std::string& S) {
 }
 
 bool HasDot(const std::string& S) { return S.find('.', NameStart(S)) != std::string::npos; }
+
+// An existing file that is neither a regular file nor a folder (/dev/null, a named
+// pipe): it is used as named, with no extension added.
+bool IsDeviceOrPipe(const std::string& AsTyped) {
+  struct stat St {};
+  return !AsTyped.empty() && ::stat(AsTyped.c_str(), &St) == 0 && !S_ISREG(St.st_mode) && !S_ISDIR(St.st_mode);
+}
+
+std::string TooManyNames(std::uint8_t Language) {
+  return Language == 0 ? "un nome di troppo: la riga di comando classica prende un file di input e uno di output "
+                         "(per pi\xc3\xb9 file: --in-place o --stdout)"
+                       : "one name too many: the classic command line takes one input and one output file "
+                         "(for more files: --in-place or --stdout)";
+}
 
 // An absolute path, told from an option that begins with "/" (such as /k3): it holds a
 // second "/" or names something that exists. "/" alone stays an option.
@@ -94,17 +111,21 @@ TParseOutcome ParseCommandLine(const std::vector<std::string>& Args, TFormatter&
                                TTypedNames& Typed) {
   Front.GoOn = true;
   bool SeenPlain = false;
+  bool SeenOutput = false;
   bool Refused = false;
   auto Refuse = [&] {
     Refused = true;
     ShowHelp(Front);
   };
 
+  const std::size_t End = OptionsEnd(Args);
+  std::string Extra;  // the first name past the output's
   for (std::size_t I = 0; I < Args.size() && Front.GoOn; ++I) {
     const std::string AsTyped = Args[I];
-    if (IsAcceptedLongOption(AsTyped)) continue;  // taken before the parse (app/long_options)
+    if (I == End) continue;  // "--": every argument after it is a name
+    if (I < End && IsAcceptedLongOption(AsTyped)) continue;  // taken before the parse (app/long_options)
     const std::string Arg = UpperCase(AsTyped);
-    if (IsClassicOption(AsTyped)) {
+    if (I < End && IsClassicOption(AsTyped)) {
       switch (ApplyOption(Arg, Formatter, Front)) {
         case TOptionEffect::Applied:
           break;
@@ -119,12 +140,21 @@ TParseOutcome ParseCommandLine(const std::vector<std::string>& Args, TFormatter&
       SeenPlain = true;
       Formatter.InName = Arg;
       Typed.In = AsTyped;
-    } else {
+    } else if (!SeenOutput) {
+      SeenOutput = true;
       Formatter.OutName = Arg;
       Typed.Out = AsTyped;
+    } else if (Extra.empty()) {
+      Extra = AsTyped;
     }
   }
   if (!Front.GoOn) return Refused ? TParseOutcome::Refused : TParseOutcome::HelpAsked;
+  if (!Extra.empty()) {
+    // A third name would be taken for nothing, or for an output that is some other file.
+    platform::ReportFailure(Extra, TooManyNames(Front.Language));
+    Front.GoOn = false;
+    return TParseOutcome::Refused;
+  }
 
   if (Formatter.InName.empty()) {
     ShowHelp(Front);
@@ -136,11 +166,11 @@ TParseOutcome ParseCommandLine(const std::vector<std::string>& Args, TFormatter&
     Formatter.OutName = CutAtFirstDot(Formatter.InName) + ".VMF";
     const std::string Stem = CutAtFirstDot(Typed.In);
     Typed.Out = Stem + TypedExtension(Stem, ".vmf", ".VMF");
-  } else if (!HasDot(Formatter.OutName)) {
+  } else if (!HasDot(Formatter.OutName) && !IsDeviceOrPipe(Typed.Out)) {
     Formatter.OutName = Formatter.OutName + ".VMF";
     Typed.Out = Typed.Out + TypedExtension(Typed.Out, ".vmf", ".VMF");
   }
-  if (!HasDot(Formatter.InName)) {
+  if (!HasDot(Formatter.InName) && !IsDeviceOrPipe(Typed.In)) {
     Formatter.InName = Formatter.InName + ".PAS";
     Typed.In = Typed.In + TypedExtension(Typed.In, ".pas", ".PAS");
   }

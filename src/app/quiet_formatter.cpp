@@ -9,23 +9,6 @@ namespace {
 constexpr const char* InputName = "IN.PAS";
 constexpr const char* OutputName = "OUT.VMF";
 
-// The settings a run takes from the command line: -k -v -s -p and the comments switch.
-struct TLayoutSettings {
-  std::uint8_t KeywordCase, IdentCase, IndentWidth;
-  bool Divider, KeepComments;
-
-  static TLayoutSettings Of(const TFormatter& F) {
-    return {F.KeywordCase, F.IdentCase, F.IndentWidth, F.Divider, F.KeepComments};
-  }
-  void ApplyTo(TFormatter& F) const {
-    F.KeywordCase = KeywordCase;
-    F.IdentCase = IdentCase;
-    F.IndentWidth = IndentWidth;
-    F.Divider = Divider;
-    F.KeepComments = KeepComments;
-  }
-};
-
 }  // namespace
 
 bool TQuietFormatter::LoadKeywords() {
@@ -38,9 +21,16 @@ bool TQuietFormatter::LoadMnemonics() {
   return true;
 }
 
+TQuietFormatter::~TQuietFormatter() { DropStreams(); }
+
+void TQuietFormatter::DropStreams() {
+  Target.Abandon();
+  Source.Abandon();
+}
+
 void TQuietFormatter::TakeSettings(const TFormatter& From) { TLayoutSettings::Of(From).ApplyTo(*this); }
 
-std::uint8_t TQuietFormatter::Format(std::string_view Input, std::string& Output, bool Lf) {
+std::uint8_t TQuietFormatter::Format(std::string_view Input, std::string& Output, bool Lf, std::string_view Name) {
   // Init resets the settings with everything else; they are the caller's, so they stay.
   const TLayoutSettings Kept = TLayoutSettings::Of(*this);
   Done();
@@ -50,9 +40,21 @@ std::uint8_t TQuietFormatter::Format(std::string_view Input, std::string& Output
   Memory.Files.clear();
   Memory.Files[InputName] = std::string(Input);
   Files = &Memory;
-  InName = InputName;
+  // The files are the memory's; the name is the one the text goes by.
+  InPath = InputName;
+  OutPath = OutputName;
+  InName = Name.empty() ? std::string_view(InputName) : Name;
   OutName = OutputName;
-  Run();
+  try {
+    Run();
+  } catch (...) {
+    // A run broken off (no memory) leaves its streams open on files in Memory: they
+    // are closed here, unwritten, so that neither the next run nor the destructor
+    // writes into files that are gone.
+    DropStreams();
+    Memory.Files.clear();
+    throw;
+  }
   std::string& Written = Memory.Files[OutputName];
   Output = Lf ? CrLfToLf(Written) : std::move(Written);
   Memory.Files.clear();

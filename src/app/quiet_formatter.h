@@ -8,8 +8,31 @@
 #include "engine/formatter.h"
 #include "platform/files.h"
 
+// The settings a run takes from the command line and the settings file: -k -v -s -p
+// and the comments switch.
+struct TLayoutSettings {
+  std::uint8_t KeywordCase, IdentCase, IndentWidth;
+  bool Divider, KeepComments;
+
+  static TLayoutSettings Of(const TFormatter& F) {
+    return {F.KeywordCase, F.IdentCase, F.IndentWidth, F.Divider, F.KeepComments};
+  }
+  void ApplyTo(TFormatter& F) const {
+    F.KeywordCase = KeywordCase;
+    F.IdentCase = IdentCase;
+    F.IndentWidth = IndentWidth;
+    F.Divider = Divider;
+    F.KeepComments = KeepComments;
+  }
+};
+
 class TQuietFormatter : public TFormatter {
  public:
+  TQuietFormatter() = default;
+  // The streams' files live in Memory, which goes before the base's streams would.
+  ~TQuietFormatter() override;
+  TQuietFormatter(const TQuietFormatter&) = delete;
+  TQuietFormatter& operator=(const TQuietFormatter&) = delete;
   void Error(std::uint8_t Code) override { SetError(Code); }
   // Nothing is shown at any position: the engine is told so at its first report and
   // makes no further call this run.
@@ -25,9 +48,11 @@ class TQuietFormatter : public TFormatter {
 
   // One run on Input: Output is the formatted text (its CR LF turned into LF when Lf
   // is set); the result is the run's error code, 0 for none. The object is made new
-  // for every run, its settings kept, so one object serves many texts.
-  std::uint8_t Format(std::string_view Input, std::string& Output, bool Lf);
+  // for every run, its settings kept, so one object serves many texts. Name is the
+  // text's file name as the engine sees it (InName; "IN.PAS" when empty).
+  std::uint8_t Format(std::string_view Input, std::string& Output, bool Lf, std::string_view Name = {});
 
  private:
   platform::MemoryVolume Memory;
+  void DropStreams();
 };

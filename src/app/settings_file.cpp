@@ -1,4 +1,4 @@
-// The settings file ".velmfmt": found in the current folder or the nearest one above, read into options.
+// The settings file ".velmfmt": found in a file's folder or the nearest one above, read into options.
 #include "app/settings_file.h"
 
 #include <sys/stat.h>
@@ -48,22 +48,20 @@ std::string FindSettingsFile(const std::string& Folder) {
 std::vector<TSettingsWord> SettingsWords(std::string_view Text) {
   std::vector<TSettingsWord> Words;
   int Line = 1;
-  bool LineStart = true;  // nothing but blanks yet on this line
   for (std::size_t I = 0; I < Text.size();) {
     const char C = Text[I];
     if (C == '\n') {
       ++Line;
-      LineStart = true;
       ++I;
     } else if (IsBlank(C)) {
       ++I;
-    } else if (C == '#' && LineStart) {
+    } else if (C == '#') {
+      // A "#" where a word would begin starts a comment to the end of the line.
       while (I < Text.size() && Text[I] != '\n') ++I;
     } else {
       const std::size_t Start = I;
       while (I < Text.size() && !IsBlank(Text[I])) ++I;
       Words.push_back({std::string(Text.substr(Start, I - Start)), Line});
-      LineStart = false;
     }
   }
   return Words;

@@ -1,4 +1,4 @@
-// The settings file ".velmfmt": found in the current folder or the nearest one above, read into options.
+// The settings file ".velmfmt": found in a file's folder or the nearest one above, read into options.
 #pragma once
 
 #include <string>
@@ -20,8 +20,8 @@ struct TSettingsWord {
   int Line;  // from 1
 };
 
-// The words of a settings file: blanks and line ends separate them; a line whose
-// first character other than a blank is "#" is a comment.
+// The words of a settings file: blanks and line ends separate them; a "#" at the
+// start of a line or after a blank begins a comment that runs to the line's end.
 std::vector<TSettingsWord> SettingsWords(std::string_view Text);
 
 // Reads the file at Path and applies its options; on the first one refused (or a

@@ -179,7 +179,12 @@ int Keyboard::ReadTerminalKey(bool (*Accepted)(int Key), bool DiscardRest) {
 
 void InstallInterruptHandlers() {
   Install(SIGINT, OnInterrupt, 0);
-  for (int Signal : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) Install(Signal, OnTermination, SA_RESETHAND | SA_NODEFER);
+  // Every signal whose default action ends the process ends it after the clean-up.
+  for (int Signal : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF})
+    Install(Signal, OnTermination, SA_RESETHAND | SA_NODEFER);
+  // A write beyond the file-size limit then fails with EFBIG, an ordinary write error
+  // (message, temporary removed, status 1), instead of ending the process on the spot.
+  std::signal(SIGXFSZ, SIG_IGN);
   InstallStopHandler();
 }
 

@@ -172,7 +172,7 @@ class CheckedFile : public FileHandle {
     const bool Copied = Check->CopyMatched([this](const void* Bytes, std::size_t N) { File->WriteBlock(Bytes, N); });
     // Another program wrote the old file meanwhile: what was held may not be in it any
     // more, and a mixture must not take its place.
-    if (!Copied) FatalFailure(Name, "changed by another program during the run");
+    if (!Copied) FatalFailure(Name, ChangedDuringRunText);
   }
 };
 
@@ -188,6 +188,8 @@ int TReplacement::Begin() {
   struct stat Old {};
   if (int Failure = FollowLinks(Path, Final, Exists, Old)) return Failure;
 
+  Existed = Exists;
+  if (Exists) Expected = Old;
   if (Exists && !S_ISREG(Old.st_mode)) {
     // A device or a pipe is written as it is; a folder is refused by open itself.
     Direct = true;
@@ -246,6 +248,19 @@ int TReplacement::Begin() {
   return 0;
 }
 
+void TReplacement::Expect(const struct stat& Read) {
+  Existed = true;
+  Expected = Read;
+}
+
+bool TReplacement::StillExpected() const {
+  struct stat Now {};
+  if (::lstat(Final.c_str(), &Now) != 0) return errno == ENOENT && !Existed;
+  return Existed && Now.st_dev == Expected.st_dev && Now.st_ino == Expected.st_ino &&
+         Now.st_size == Expected.st_size && Now.st_mtim.tv_sec == Expected.st_mtim.tv_sec &&
+         Now.st_mtim.tv_nsec == Expected.st_mtim.tv_nsec;
+}
+
 int TReplacement::TakeDescriptor() { return std::exchange(Fd, -1); }
 
 std::unique_ptr<FileHandle> TReplacement::Writer(std::string FileName) {
@@ -275,6 +290,11 @@ int TReplacement::Commit() {
   if (Direct || Slot < 0 || KeptOld()) {
     Abandon();
     return 0;
+  }
+  // Another program's edit made during the run must not be lost under the new text.
+  if (!StillExpected()) {
+    Abandon();
+    return ChangedDuringRun;
   }
   if (::renameat(Folder, Entries[Slot].Name, Folder, Name.c_str()) != 0) {
     const int Failure = errno;
@@ -306,9 +326,14 @@ void RemoveTemporaries() {
   errno = SavedErrno;
 }
 
-int ReplaceFileContents(const std::string& Path, std::string_view Bytes) {
+std::string ReplaceFailureText(int Failure) {
+  return Failure == ChangedDuringRun ? std::string(ChangedDuringRunText) : std::string(std::strerror(Failure));
+}
+
+int ReplaceFileContents(const std::string& Path, std::string_view Bytes, const struct stat* Read) {
   TReplacement Replacement(Path);
   if (int Failure = Replacement.Begin()) return Failure;
+  if (Read != nullptr) Replacement.Expect(*Read);
   if (int Failure = WriteAll(Replacement.Descriptor(), Bytes)) return Failure;  // the destructor removes it
   return Replacement.Commit();
 }

@@ -1,6 +1,8 @@
 // A file replaced whole: a temporary beside it, renamed over it at the end, mode kept, links followed, removed on signals.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,7 +16,16 @@ namespace platform {
 // link is followed to its target), the old permission bits kept (new file: 0666 less the
 // umask), renamed over it when complete; removed on failure and on the signals above.
 // Returns 0, or the errno of the failure.
-int ReplaceFileContents(const std::string& Path, std::string_view Bytes);
+// With Read, the file must still be the one that stat described when it was read.
+// Returns 0, or the errno of the failure, or ChangedDuringRun.
+int ReplaceFileContents(const std::string& Path, std::string_view Bytes, const struct stat* Read = nullptr);
+
+// A failure of Commit that is no system error: the file is no longer the one the run
+// began with (another program wrote, replaced or created it); it is left as it is.
+constexpr int ChangedDuringRun = -1;
+constexpr const char* ChangedDuringRunText = "changed by another program during the run";
+// The text of a failure that Begin, Commit or ReplaceFileContents returned.
+std::string ReplaceFailureText(int Failure);
 
 // One file being replaced. Until Commit the old file stays as it was; the temporary
 // is removed by Abandon, by the destructor, by a fatal input/output error and by the
@@ -41,7 +52,12 @@ class TReplacement {
   // The descriptor as a file handle that writes every block and, with KeepUnchanged,
   // compares it with the old file; Name is what a failure names.
   std::unique_ptr<FileHandle> Writer(std::string Name);
-  // The temporary takes the file's place; 0 or the errno (the temporary is then removed).
+  // The state the file must still have at Commit (by default the one Begin found):
+  // a file read earlier is expected as it was read.
+  void Expect(const struct stat& Read);
+  // The temporary takes the file's place, if the file is still the one expected
+  // (device, inode, size, modification time; or still absent); 0, the errno, or
+  // ChangedDuringRun (the temporary is then removed and the file left as it is).
   int Commit();
   void Abandon();
 
@@ -54,6 +70,9 @@ class TReplacement {
   int Fd = -1;
   bool Direct = false;  // not a regular file: written in place
   bool KeepUnchanged;
+  bool Existed = false;     // the file was there at Begin
+  struct stat Expected {};  // its state then, or when it was read (Expect)
+  bool StillExpected() const;
   std::shared_ptr<TSameContent> Check;  // the old file being compared, while it may hold
   bool KeptOld();
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <exception>
 
 namespace platform {
 
@@ -21,12 +22,19 @@ constexpr std::size_t kInlineMargin = std::size_t{1} << 20;
 struct Start {
   const std::function<void()>* work;
   std::size_t size;
+  std::exception_ptr failure;  // what the work threw, thrown again on the caller's thread
 };
 
 void* RunWork(void* arg) {
-  const Start& start = *static_cast<const Start*>(arg);
+  Start& start = *static_cast<Start*>(arg);
   ReservedHere = start.size;
-  (*start.work)();
+  // An exception must not leave the thread's function (that ends the process): the
+  // caller gets it, as it would have from work run on its own stack.
+  try {
+    (*start.work)();
+  } catch (...) {
+    start.failure = std::current_exception();
+  }
   return nullptr;
 }
 
@@ -113,12 +121,13 @@ void RunWithLargeStack(std::size_t bytes, const std::function<void()>& work) {
   std::size_t size = std::max(bytes, static_cast<std::size_t>(PTHREAD_STACK_MIN));
   size = (size + kUnit - 1) / kUnit * kUnit;
   pthread_t thread;
-  Start start{&work, size};
+  Start start{&work, size, nullptr};
   bool started = pthread_attr_setstacksize(&attr, size) == 0 &&
                  pthread_create(&thread, &attr, RunWork, &start) == 0;
   pthread_attr_destroy(&attr);
   if (started) {
     pthread_join(thread, nullptr);
+    if (start.failure) std::rethrow_exception(start.failure);
   } else {
     work();
   }

@@ -144,3 +144,12 @@ void TTextStream::Done() {
   platform::FreeZeroed(Buffer, BufferBytes);
   Buffer = nullptr;
 }
+
+void TTextStream::Abandon() {
+  if (Mode == 0) return;
+  Mode = 0;
+  CloseWindow();
+  Handle.reset();
+  platform::FreeZeroed(Buffer, BufferBytes);
+  Buffer = nullptr;
+}

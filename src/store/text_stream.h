@@ -54,6 +54,9 @@ class TTextStream {
   void Flush();
   // Writes out, closes and frees; does nothing on a closed stream.
   void Done();
+  // Closes and frees without writing what the buffer holds: for a run broken off by an
+  // exception, whose file may be gone and whose bytes are not wanted.
+  void Abandon();
 
   std::uint8_t* Buffer = nullptr;
   std::size_t BufferBytes = 0;  // the size Buffer was taken with, to give it back

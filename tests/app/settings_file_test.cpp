@@ -28,7 +28,8 @@ TEST(SettingsWords, AreSeparatedByBlanksAndLinesAndSkipCommentLines) {
       {"-k2 -v3\n-s4", "1:-k2 1:-v3 2:-s4 "},
       {"# all of this\n-k2", "2:-k2 "},
       {"   # indented comment -k2\n\t-p-\r\n\r\n--lf\t--yes", "2:-p- 4:--lf 4:--yes "},
-      {"-k2 # not a comment here", "1:-k2 1:# 1:not 1:a 1:comment 1:here "},
+      {"-k2 # upper\n-s4\t# four", "1:-k2 2:-s4 "},
+      {"-k2#not-a-comment -p-", "1:-k2#not-a-comment 1:-p- "},
       {"#\n#\n-le", "3:-le "},
   };
   for (const Case& C : Cases) EXPECT_EQ(Listed(SettingsWords(C.Text)), C.Words) << C.Text;

@@ -1,0 +1,84 @@
+// Reading an input whole into memory: a regular file, or a stream (standard input, a named pipe, a device) read to one byte past the limit.
+#include "app/input_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+
+#include "store/text_store.h"
+
+namespace {
+
+constexpr std::size_t InputLimit = TTextStore::Capacity;
+
+int OpenRetrying(const std::string& Name, int Flags) {
+  int Fd;
+  do Fd = ::open(Name.c_str(), Flags | O_CLOEXEC);
+  while (Fd < 0 && errno == EINTR);
+  return Fd;
+}
+
+}  // namespace
+
+TRead ReadStream(int Fd, std::string& Bytes, int& Failure) {
+  char Buffer[65536];
+  while (Bytes.size() <= InputLimit) {
+    const std::size_t Want = std::min(sizeof Buffer, InputLimit + 1 - Bytes.size());
+    const ssize_t Got = ::read(Fd, Buffer, Want);
+    if (Got < 0 && errno == EINTR) continue;
+    if (Got < 0) {
+      Failure = errno;
+      return TRead::Failed;
+    }
+    if (Got == 0) return TRead::Done;
+    Bytes.append(Buffer, static_cast<std::size_t>(Got));
+  }
+  return TRead::TooBig;
+}
+
+int OpenInput(const std::string& Name, struct stat& St, int& Failure, bool WaitForWriter) {
+  if (Name.find('\0') != std::string::npos) {
+    Failure = EINVAL;
+    return -1;
+  }
+  int Fd = OpenRetrying(Name, O_RDONLY | O_NONBLOCK);
+  if (Fd < 0 || ::fstat(Fd, &St) != 0) {
+    Failure = errno;
+    if (Fd >= 0) ::close(Fd);
+    return -1;
+  }
+  if (S_ISFIFO(St.st_mode) && WaitForWriter) {
+    ::close(Fd);
+    Fd = OpenRetrying(Name, O_RDONLY);
+    if (Fd < 0 || ::fstat(Fd, &St) != 0) {
+      Failure = errno;
+      if (Fd >= 0) ::close(Fd);
+      return -1;
+    }
+  } else {
+    ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+  }
+  return Fd;
+}
+
+TRead ReadInput(const std::string& Name, std::string& Bytes, int& Failure, bool RegularOnly, struct stat& St) {
+  Failure = 0;
+  const int Fd = OpenInput(Name, St, Failure, !RegularOnly);
+  if (Fd < 0) return TRead::Failed;
+  TRead Result;
+  if (S_ISDIR(St.st_mode)) {
+    Failure = EISDIR;
+    Result = TRead::Failed;
+  } else if (RegularOnly && !S_ISREG(St.st_mode)) {
+    Result = TRead::Failed;
+  } else if (S_ISREG(St.st_mode) && static_cast<std::uint64_t>(St.st_size) > InputLimit) {
+    Result = TRead::TooBig;
+  } else {
+    Result = ReadStream(Fd, Bytes, Failure);
+  }
+  ::close(Fd);
+  return Result;
+}
