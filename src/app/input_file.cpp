@@ -2,6 +2,7 @@
 #include "app/input_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,16 @@ int OpenRetrying(const std::string& Name, int Flags) {
   do Fd = ::open(Name.c_str(), Flags | O_CLOEXEC);
   while (Fd < 0 && errno == EINTR);
   return Fd;
+}
+
+// A named pipe opened without waiting has a writer, or gets one that writes or closes
+// within WriterWaitMs; until then nothing can be read from it, not even its end.
+bool AwaitWriter(int Fd) {
+  struct pollfd Wait = {Fd, POLLIN, 0};
+  int Ready;
+  do Ready = ::poll(&Wait, 1, WriterWaitMs);
+  while (Ready < 0 && errno == EINTR);
+  return Ready > 0;
 }
 
 }  // namespace
@@ -50,17 +61,12 @@ int OpenInput(const std::string& Name, struct stat& St, int& Failure, bool WaitF
     if (Fd >= 0) ::close(Fd);
     return -1;
   }
-  if (S_ISFIFO(St.st_mode) && WaitForWriter) {
+  if (S_ISFIFO(St.st_mode) && WaitForWriter && !AwaitWriter(Fd)) {
     ::close(Fd);
-    Fd = OpenRetrying(Name, O_RDONLY);
-    if (Fd < 0 || ::fstat(Fd, &St) != 0) {
-      Failure = errno;
-      if (Fd >= 0) ::close(Fd);
-      return -1;
-    }
-  } else {
-    ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+    Failure = NoWriter;
+    return -1;
   }
+  ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
   return Fd;
 }
 

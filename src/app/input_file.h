@@ -15,9 +15,14 @@ enum class TRead { Done, Failed, TooBig };
 // stream that never ends (/dev/zero) is refused as too big instead of read for good.
 TRead ReadStream(int Fd, std::string& Bytes, int& Failure);
 
-// Opens Name for reading without waiting on a named pipe that has no writer yet;
-// with WaitForWriter a pipe is then opened again to wait for its writer, as a reader
-// such as cat does. The descriptor (or -1, with Failure set) and the file's state in St.
+// Failure of a named pipe that no program wrote to or closed within WriterWaitMs.
+constexpr int NoWriter = -1;
+constexpr int WriterWaitMs = 5000;
+constexpr const char* NoWriterText = "no program writes to this named pipe";
+
+// Opens Name for reading without waiting on a named pipe that has no writer yet; with
+// WaitForWriter a pipe must then get one within WriterWaitMs (else Failure is
+// NoWriter). The descriptor (or -1, with Failure set) and the file's state in St.
 int OpenInput(const std::string& Name, struct stat& St, int& Failure, bool WaitForWriter);
 
 // The whole input Name into Bytes. With RegularOnly anything but a regular file is

@@ -77,13 +77,16 @@ void WarnOfLostComments(const TConsoleFormatter& Formatter, const TFrontEnd& Fro
 }
 
 // An input that is no regular file (a named pipe, a device) is a stream: it is read
-// here, up to one byte past the limit, and the engine takes those bytes. One that
-// cannot be read so is left to the engine, which reports it.
-bool ReadAhead(const std::string& Path, std::string& Bytes) {
+// here, up to one byte past the limit, and the engine takes those bytes (true). A pipe
+// that nobody writes to is refused as an input that cannot be read (Failure set); any
+// other failure is left to the engine, which reports it.
+bool ReadAhead(const std::string& Path, std::string& Bytes, int& Failure) {
   struct stat St {};
+  Failure = 0;
   if (::stat(Path.c_str(), &St) != 0 || S_ISREG(St.st_mode) || S_ISDIR(St.st_mode)) return false;
-  int Failure = 0;
-  return ReadInput(Path, Bytes, Failure, false, St) != TRead::Failed;
+  if (ReadInput(Path, Bytes, Failure, false, St) != TRead::Failed) return true;
+  if (Failure != NoWriter) Failure = 0;
+  return false;
 }
 
 // Runs the formatter on the files found. The output is written to a temporary beside
@@ -98,9 +101,15 @@ void RunOnFiles(TConsoleFormatter& Formatter, const TFoundFiles& Found, bool Lf)
   platform::Volume* Chosen = Lf ? static_cast<platform::Volume*>(&LfFiles) : &Files;
   std::string Bytes;
   std::unique_ptr<TReadAheadVolume> Streamed;
-  if (ReadAhead(Found.In, Bytes)) {
+  int Failure = 0;
+  if (ReadAhead(Found.In, Bytes, Failure)) {
     Streamed = std::make_unique<TReadAheadVolume>(*Chosen, Found.In, std::move(Bytes));
     Chosen = Streamed.get();
+  }
+  if (Failure == NoWriter) {
+    Formatter.Error(3);
+    platform::ReportFailure(Found.In, NoWriterText);
+    return;
   }
   Formatter.Files = Chosen;
   Formatter.Run();
@@ -113,8 +122,8 @@ void RunOnFiles(TConsoleFormatter& Formatter, const TFoundFiles& Found, bool Lf)
     Files.Output->Abandon();
     return;
   }
-  if (int Failure = Files.Output->Commit())
-    platform::FatalFailure(Formatter.OutPath, platform::ReplaceFailureText(Failure));
+  if (const int Refused = Files.Output->Commit())
+    platform::FatalFailure(Formatter.OutPath, platform::ReplaceFailureText(Refused));
 }
 
 }  // namespace

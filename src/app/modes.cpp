@@ -234,10 +234,12 @@ class TQuietRun {
     const TRead Result = Job.Piped ? ReadStream(STDIN_FILENO, Input, Failure)
                                    : ReadInput(Job.Name, Input, Failure, Mode == TMode::InPlace, Out.Read);
     if (Result == TRead::Failed) {
-      if (Failure != 0)
-        Out.Errno = Failure;
-      else
+      if (Failure == 0)
         Out.Failure = NotRegular(Own.Language);
+      else if (Failure == NoWriter)
+        Out.Failure = NoWriterText;
+      else
+        Out.Errno = Failure;
       return;
     }
     if (Result == TRead::TooBig) {

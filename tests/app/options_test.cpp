@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{{"prog.txt"}, "PROG.TXT", "PROG.VMF", "prog.txt", "prog.vmf"},
         NameCase{{"prog", "out"}, "PROG.PAS", "OUT.VMF", "prog.pas", "out.vmf"},
         NameCase{{"prog", "out.lst"}, "PROG.PAS", "OUT.LST", "prog.pas", "out.lst"},
-        NameCase{{"a", "b", "c"}, "A.PAS", "C.VMF", "a.pas", "c.vmf"},
+        // After "--" every argument is a name, one that begins with "-" too.
+        NameCase{{"--", "-dash"}, "-DASH.PAS", "-DASH.VMF", "-dash.pas", "-dash.vmf"},
+        NameCase{{"-le", "--", "-in", "-out"}, "-IN.PAS", "-OUT.VMF", "-in.pas", "-out.vmf"},
+        NameCase{{"prog", "--", "/k2"}, "PROG.PAS", "/K2.VMF", "prog.pas", "/k2.vmf"},
         // An extension the parse adds follows the case of the text it is added to.
         NameCase{{"Prog"}, "PROG.PAS", "PROG.VMF", "Prog.PAS", "Prog.VMF"},
         NameCase{{"prog", "Out"}, "PROG.PAS", "OUT.VMF", "prog.pas", "Out.VMF"},
@@ -184,6 +188,32 @@ INSTANTIATE_TEST_SUITE_P(
                     // Arguments, but no input name.
                     HelpCase{{"-le"}, Refused, EnglishHelp, 1}, HelpCase{{"-p+", "-k2"}, Refused, ItalianHelp, 0},
                     HelpCase{{""}, Refused, ItalianHelp, 0}, HelpCase{{"", "out"}, Refused, ItalianHelp, 0}));
+
+// A third name is refused with one line on standard error (no help screen): it would
+// be taken for nothing, or the last one for an output that is some other file.
+TEST(MoreThanTwoNames, AreRefusedNamingTheExtraOne) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Extra;
+    std::uint8_t Language;
+  } Cases[] = {{{"a", "b", "c"}, "c", 0},
+               {{"a.pas", "b.pas", "c.pas", "d.pas"}, "c.pas", 0},
+               {{"a", "b", "c", "-le"}, "c", 1},
+               {{"a", "--", "b", "-c"}, "-c", 0}};
+  for (const Case& C : Cases) {
+    testing::internal::CaptureStderr();
+    Parsed P = Parse(C.Args);
+    const std::string Err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(P.Outcome, TParseOutcome::Refused) << C.Args.size();
+    EXPECT_FALSE(P.GoOn);
+    EXPECT_EQ(P.Screen, "");
+    EXPECT_EQ(Err.rfind("velmfmt: " + C.Extra + ": ", 0), 0u) << Err;
+    EXPECT_NE(Err.find("--in-place"), std::string::npos) << Err;
+    EXPECT_NE(Err.find("--stdout"), std::string::npos) << Err;
+    EXPECT_NE(Err.find(C.Language == 0 ? "un nome di troppo" : "one name too many"), std::string::npos) << Err;
+    EXPECT_EQ(std::count(Err.begin(), Err.end(), '\n'), 1) << Err;
+  }
+}
 
 TEST(HelpShown, LeavesTheNamesAsTheyWere) {
   Parsed P = Parse({"prog", "out", "-q"});

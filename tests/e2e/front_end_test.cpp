@@ -240,13 +240,18 @@ TEST(Replacement, AnOutputThatComesOutTheSameStaysTheSameFileWithANewTime) {
   EXPECT_EQ(Folder.Listing(), "out.vmf\nprog.pas\n");
 }
 
-TEST(Replacement, ALoadErrorStillLeavesAnEmptyOutput) {
+// A run that fails before its output is complete keeps an old output as it was and
+// makes none where there was none.
+TEST(Replacement, ALoadErrorLeavesTheOldOutputAndCreatesNone) {
   ScratchFolder Folder;
   Folder.Put("big.pas", std::string(524289, ' '));
   Folder.Put("big.vmf", "OLD");
   ProgramRun Run = RunProgram({"big"}, "s", Folder.Path());
   EXPECT_EQ(Run.Status, 1);
-  EXPECT_EQ(Folder.Get("big.vmf"), "");
+  EXPECT_EQ(Folder.Get("big.vmf"), "OLD");
+  EXPECT_EQ(Folder.Listing(), "big.pas\nbig.vmf\n");
+  Run = RunProgram({"big", "new"}, "s", Folder.Path());
+  EXPECT_EQ(Run.Status, 1);
   EXPECT_EQ(Folder.Listing(), "big.pas\nbig.vmf\n");
 }
 

@@ -256,11 +256,14 @@ TEST(HostileInput, FullDevice) {
        [](const fs::path&, const Outcome& o) { EXPECT_TRUE(OneLine(o.Err)) << o.Err; },
        "trap '' XFSZ; ulimit -f 16;"},
   };
-  // Special files read as empty texts and stay what they are, also when named as their
-  // own output, where a replacement would put a plain file in their place.
+  // Special files stay what they are, also when named as their own output, where a
+  // replacement would put a plain file in their place. A FIFO that nobody writes to
+  // cannot be read: refused after a short wait for a writer, with no hang.
   cases.push_back({"a FIFO as input and output",
                    [](const fs::path& folder) { ASSERT_EQ(::mkfifo((folder / "fifo.pas").c_str(), 0644), 0); },
-                   {"fifo.pas", "fifo.pas"}, 0, {}, nullptr});
+                   {"fifo.pas", "fifo.pas"}, 1, {}, [](const fs::path&, const Outcome& o) {
+                     EXPECT_EQ(o.Err, "velmfmt: fifo.pas: no program writes to this named pipe\n");
+                   }});
   if (::geteuid() == 0) {  // only root may make a device node
     cases.push_back({"a character device as input and output",
                      [](const fs::path& folder) {
@@ -334,14 +337,14 @@ TEST(HostileInput, SizeLimit) {
   const std::string over = ProgramOfSize(MaxInput + 1);
   ASSERT_EQ(fits.size(), MaxInput);
   ASSERT_EQ(over.size(), MaxInput + 1);
-  auto emptyOutput = [](const fs::path& folder, const Outcome& o) {
+  auto noOutput = [](const fs::path& folder, const Outcome& o) {
     EXPECT_NE(o.Out.find(TooBig), std::string::npos);
-    EXPECT_EQ(ReadAll(folder / "out.pas"), "");
+    EXPECT_FALSE(fs::exists(folder / "out.pas"));
   };
   std::vector<Case> cases = {
       {"exactly 524,288 bytes", Files({{"in.pas", fits}}), {"in.pas", "out.pas"}, 0, {"out.pas"},
        Formatted("in.pas", "out.pas")},
-      {"524,289 bytes", Files({{"in.pas", over}}), {"in.pas", "out.pas"}, 1, {"out.pas"}, emptyOutput},
+      {"524,289 bytes", Files({{"in.pas", over}}), {"in.pas", "out.pas"}, 1, {}, noOutput},
       {"524,289 bytes over its own input", Files({{"in.pas", over}}), {"in.pas", "in.pas"}, 1, {}, Says(TooBig)},
   };
   RunCases(cases);
@@ -390,9 +393,9 @@ TEST(HostileInput, DeepNesting) {
                          Formatted("in.pas", "out.pas")});
       } else {
         cases.push_back({name + " (" + std::to_string(text.size()) + " bytes)", Files({{"in.pas", text}}),
-                         {"in.pas", "out.pas"}, 1, {"out.pas"}, [](const fs::path& folder, const Outcome& o) {
+                         {"in.pas", "out.pas"}, 1, {}, [](const fs::path& folder, const Outcome& o) {
                            EXPECT_NE(o.Out.find(TooBig), std::string::npos);
-                           EXPECT_EQ(ReadAll(folder / "out.pas"), "");
+                           EXPECT_FALSE(fs::exists(folder / "out.pas"));
                          }});
       }
       if (depth == deepest) break;

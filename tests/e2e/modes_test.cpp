@@ -19,10 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Without comments, so that the text is the same whatever --keep-comments does.
+// Without comments, so that the text is the same whatever --keep-comments does. It
+// has no line end, so the quiet modes end its lines with CR LF, and add one at its end.
 const std::string Messy = "program p; var i: integer; begin for i:=1 to 3 do writeln(i) end.";
 const std::string MessyFormatted =
-    "program\r\n  p;\r\n\r\nvar\r\n  i : Integer;\r\n\r\nbegin\r\n  for i := 1 to 3 do\r\n    Writeln ( i ) \r\nend.";
+    "program\r\n  p;\r\n\r\nvar\r\n  i : Integer;\r\n\r\nbegin\r\n  for i := 1 to 3 do\r\n    Writeln ( i ) \r\nend.\r\n";
+// What the classic run writes for it: the engine's text as it ends, with no line end added.
+const std::string MessyClassic = MessyFormatted.substr(0, MessyFormatted.size() - 2);
 const std::string Other = "unit u; interface procedure q; implementation procedure q; begin end; end.";
 
 std::string WithLf(std::string S) {
@@ -41,6 +44,9 @@ std::string Formatted(const std::string& Text, const std::vector<std::string>& O
   EXPECT_EQ(Run.Status, 0) << Run.Err;
   return Run.Out;
 }
+
+// The quiet modes' messages follow the locale; these tests read them in Italian.
+const EnvChanges ItalianLocale = {{"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt}, {"LANG", "it_IT.UTF-8"}};
 
 fs::file_time_type Old() { return fs::file_time_type::clock::now() - std::chrono::hours(48); }
 
@@ -101,22 +107,23 @@ TEST(Stdout, IsWhatTheClassicRunWritesWithTheSameOptions) {
   // --yes: the summary, its empty line and the run; no prompt.
   EXPECT_EQ(Classic.Out.find("Procedere?"), std::string::npos);
   EXPECT_NE(Classic.Out.find("Separatore procedure: No\r\n\r\n\rRicodificando:"), std::string::npos) << Classic.Out;
-  ProgramRun Quiet = RunProgram({"--stdout", "demo.pas", "-k2", "-s4", "-p-"}, "", Folder.Path());
+  ProgramRun Quiet = RunProgram({"--stdout", "demo.pas", "-k2", "-s4", "-p-", "--crlf"}, "", Folder.Path());
   EXPECT_EQ(Quiet.Out, Folder.Get("demo.vmf"));
 }
 
+// The classic run's file keeps the engine's own end: no line end is added to it.
 TEST(Classic, LfEndsTheOutputFileLinesWithLf) {
   ScratchFolder Folder;
   Folder.Put("prog.pas", Messy);
   ProgramRun Run = RunProgram({"prog", "--lf"}, "s", Folder.Path());
   EXPECT_EQ(Run.Status, 0);
-  EXPECT_EQ(Folder.Get("prog.vmf"), WithLf(MessyFormatted));
+  EXPECT_EQ(Folder.Get("prog.vmf"), WithLf(MessyClassic));
   // The console keeps its CR LF.
   EXPECT_NE(Run.Out.find("Procedere? S\r\n"), std::string::npos);
   // Also when the output replaces the input.
   ProgramRun Same = RunProgram({"prog.pas", "prog.pas", "--lf"}, "s", Folder.Path());
   EXPECT_EQ(Same.Status, 0);
-  EXPECT_EQ(Folder.Get("prog.pas"), WithLf(MessyFormatted));
+  EXPECT_EQ(Folder.Get("prog.pas"), WithLf(MessyClassic));
   EXPECT_EQ(Folder.Listing(), "prog.pas\nprog.vmf\n");
 }
 
@@ -285,7 +292,7 @@ TEST_P(SettingsFileLines, ARefusedOneStopsEveryMode) {
   const std::string Path = (fs::canonical(Folder.Path()) / ".velmfmt").string();
   for (const std::vector<std::string>& Args :
        {std::vector<std::string>{"--stdout", "prog.pas"}, {"--check", "prog.pas"}, {"prog"}}) {
-    ProgramRun Run = RunProgram(Args, "y", Folder.Path());
+    ProgramRun Run = RunProgram(Args, "y", Folder.Path(), ItalianLocale);
     EXPECT_EQ(Run.Out, "");
     EXPECT_EQ(Run.Err, "velmfmt: " + Path + ":" + GetParam().Reason + "\n");
     EXPECT_EQ(Run.Status, 2);
@@ -321,7 +328,7 @@ TEST_P(QuietRefusals, AreOneLineOnStandardErrorAndNothingElse) {
   Folder.Put("prog.pas", Messy);
   std::vector<std::string> Args = GetParam().Args;
   Args.push_back("--no-config");
-  ProgramRun Run = RunProgram(Args, Messy, Folder.Path());
+  ProgramRun Run = RunProgram(Args, Messy, Folder.Path(), ItalianLocale);
   EXPECT_EQ(Run.Out, "");
   EXPECT_EQ(Run.Err, GetParam().Err);
   EXPECT_EQ(Run.Status, 2);
@@ -341,7 +348,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--in-place", "prog.pas", "-le"},
                 "velmfmt: --in-place: needs --keep-comments too: without it every comment would be removed\n"},
         Refusal{{"--in-place", "-le", "--keep-comments"}, "velmfmt: --in-place: no file or folder named\n"},
-        Refusal{{"--check", "-le"}, "velmfmt: --check: no file or folder named\n"},
         Refusal{{"--check", "prog.pas", "--stdout", "-le"},
                 "velmfmt: --stdout: only one of --stdout, --in-place and --check\n"},
         Refusal{{"--check", "--jobs=0", "prog.pas", "-le"},
@@ -362,7 +368,7 @@ TEST(Classic, AnUnknownOrBadLongOptionShowsTheHelpScreenAsBefore) {
   ScratchFolder Folder;
   Folder.Put("prog.pas", Messy);
   for (const std::vector<std::string>& Args :
-       {std::vector<std::string>{"prog", "--bogus"}, {"--jobs=0", "prog"}, {"prog", "--"}, {"--keep-comments"}}) {
+       {std::vector<std::string>{"prog", "--bogus"}, {"--jobs=0", "prog"}, {"--keep-comments"}}) {
     ProgramRun Run = RunProgram(Args, "y", Folder.Path());
     EXPECT_EQ(Run.Out, Banner + help_texts::Joined(help_texts::Italian)) << Args[0];
     EXPECT_EQ(Run.Err, "");
@@ -377,7 +383,7 @@ TEST(LongOptions, VersionAndHelpDoNothingElse) {
   ProgramRun Version = RunProgram({"--version"}, "", Folder.Path());
   EXPECT_EQ(Version.Out, "Velmora 1.0b\n");
   EXPECT_EQ(Version.Status, 0);
-  ProgramRun Italian = RunProgram({"prog", "--help"}, "", Folder.Path());
+  ProgramRun Italian = RunProgram({"prog", "--help"}, "", Folder.Path(), ItalianLocale);
   ProgramRun English = RunProgram({"--help", "--check", "-le"}, "", Folder.Path());
   EXPECT_EQ(Italian.Status, 0);
   EXPECT_EQ(English.Status, 0);

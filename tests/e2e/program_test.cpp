@@ -181,7 +181,6 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{{"Prog.txt"}, false, Named("PROG.TXT", "PROG.VMF")},
         SummaryCase{{"prog", "out"}, false, Named("PROG.PAS", "OUT.VMF")},
         SummaryCase{{"prog", "out.lst"}, false, Named("PROG.PAS", "OUT.LST")},
-        SummaryCase{{"prog", "a", "b"}, false, Named("PROG.PAS", "B.VMF")},
         SummaryCase{{"../prog"}, false, Named("../PROG.PAS", "../PROG.VMF")},
         SummaryCase{{"dir.d/prog"}, false, Named("DIR.D/PROG.PAS", "DIR.D/PROG.VMF")},
         SummaryCase{{"prog", "-le"}, true, With(Named("PROG.PAS", "PROG.VMF"), "use internal dictionary.", "IgNoRe", "", "Yes")},
@@ -360,8 +359,8 @@ TEST(Errors, TheLargestInputFitsAndOneByteMoreIsCode101) {
                          "dere più piccolo il file (suddividilo in unit) e riprova.\r\n" +
                          ThanksItalian);
   EXPECT_EQ(Big.Status, 1);
-  EXPECT_TRUE(Folder.Has("big.vmf"));
-  EXPECT_EQ(Folder.Get("big.vmf"), "");
+  // The run failed before its output was complete: none is made.
+  EXPECT_FALSE(Folder.Has("big.vmf"));
 
   ProgramRun BigEnglish = RunProgram({"big", "-le"}, "s", Folder.Path());
   EXPECT_NE(BigEnglish.Out.find("\r\n\r\nError loading input file in memory.\r\n"
