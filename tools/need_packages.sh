@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The Debian packages the project needs, in one place; sourced by velmora.sh and test.sh.
-# Run on its own, it installs all of them that the machine lacks.
+# Run on its own, it installs those that the machine lacks.
 
 # To build and run the program.
 velmora_build_packages=(cmake ninja-build g++)
 # Besides those, to run every test: the sanitizer and fuzz compiler, GoogleTest and
 # Google Benchmark, the Pascal compiler and disassembler of the compile checks, groff
-# for the manual page, time for the benchmarks.
-velmora_test_packages=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev fp-compiler binutils groff-base time)
+# for the manual page, time for the benchmarks, git, vim and neovim for the recipes.
+velmora_test_packages=(clang libclang-rt-14-dev libgtest-dev libbenchmark-dev fp-compiler binutils groff-base time
+                       git vim neovim)
 
 # A build package counts as present when its command is on the path, however installed.
 velmora_command_of() {
@@ -61,7 +62,13 @@ velmora_install_missing() {
   DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq "${need[@]}" >&2
 }
 
+# Run on its own: "build" installs what building and installing the program needs,
+# nothing (or "all") also what the tests need.
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -euo pipefail
-  velmora_install_missing "${velmora_build_packages[@]}" "${velmora_test_packages[@]}"
+  case "${1:-all}" in
+    build) velmora_install_missing "${velmora_build_packages[@]}" ;;
+    all) velmora_install_missing "${velmora_build_packages[@]}" "${velmora_test_packages[@]}" ;;
+    *) echo "usage: tools/need_packages.sh [build|all]" >&2; exit 2 ;;
+  esac
 fi

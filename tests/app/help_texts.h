@@ -27,6 +27,7 @@ inline const std::vector<std::string> Italian = {
     "                -p-  : Non usare divisore procedure",
     "        -h           : Questa schermata di help",
     "        -l(i,e)      : Seleziona lingua (i = italiano, e = inglese) (def. -li)",
+    "        --help       : Tutte le opzioni, e le modalit\xc3\xa0 --stdout, --in-place, --check",
 };
 
 inline const std::vector<std::string> English = {
@@ -50,6 +51,7 @@ inline const std::vector<std::string> English = {
     "                -p-  : Don' t use procedure divisor",
     "        -h           : This help screen",
     "        -l(i,e)      : Select language (i = italian, e = english) (def. -li)",
+    "        --help       : All the options, and the modes --stdout, --in-place, --check",
 };
 
 // The lines, each ended by CR LF.
