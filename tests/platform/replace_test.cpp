@@ -369,3 +369,47 @@ TEST(KeepUnchangedDeathTest, AnOldFileChangedBeforeItsHeldBytesAreCopiedEndsTheR
 }
 
 }  // namespace
+
+// Another program's write between the read and the rename is not lost under the new
+// text: the file must still be the one that was read (or begun with), else it stays.
+TEST(Replacement, AFileChangedDuringTheRunIsLeftAsTheOtherProgramMadeIt) {
+  struct Case {
+    const char* Name;
+    void (*Change)(const std::string& Path);
+  } Cases[] = {
+      {"rewritten, same size", [](const std::string& P) { std::FILE* F = std::fopen(P.c_str(), "r+"); std::fputs("EDIT", F); std::fclose(F); }},
+      {"grown", [](const std::string& P) { std::FILE* F = std::fopen(P.c_str(), "a"); std::fputs("more", F); std::fclose(F); }},
+      {"replaced by another file", [](const std::string& P) {
+         std::FILE* F = std::fopen((P + ".new").c_str(), "w"); std::fputs("OTHER", F); std::fclose(F);
+         std::rename((P + ".new").c_str(), P.c_str()); }},
+      {"removed", [](const std::string& P) { std::remove(P.c_str()); }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ScratchFolder Folder;
+    Folder.Put("prog.pas", "READ");
+    const std::string Path = Folder / "prog.pas";
+    struct stat Read {};
+    ASSERT_EQ(::stat(Path.c_str(), &Read), 0);
+    // The file's time moves on by at least a tick of the clock that stamps it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    C.Change(Path);
+    const std::string Now = fs::exists(Path) ? Folder.Get("prog.pas") : "";
+    EXPECT_EQ(platform::ReplaceFileContents(Path, "formatted", &Read), platform::ChangedDuringRun);
+    EXPECT_EQ(fs::exists(Path) ? Folder.Get("prog.pas") : "", Now);
+    EXPECT_EQ(Folder.Listing(), fs::exists(Path) ? "prog.pas\n" : "");
+  }
+  // Unchanged, it is replaced as usual; a new file must still be absent at the end.
+  ScratchFolder Folder;
+  Folder.Put("prog.pas", "READ");
+  struct stat Read {};
+  ASSERT_EQ(::stat((Folder / "prog.pas").c_str(), &Read), 0);
+  EXPECT_EQ(platform::ReplaceFileContents(Folder / "prog.pas", "formatted", &Read), 0);
+  EXPECT_EQ(Folder.Get("prog.pas"), "formatted");
+  platform::TReplacement New(Folder / "new.pas");
+  ASSERT_EQ(New.Begin(), 0);
+  Folder.Put("new.pas", "made meanwhile");
+  EXPECT_EQ(New.Commit(), platform::ChangedDuringRun);
+  EXPECT_EQ(Folder.Get("new.pas"), "made meanwhile");
+  EXPECT_EQ(platform::ReplaceFailureText(platform::ChangedDuringRun), "changed by another program during the run");
+}
