@@ -32,7 +32,9 @@ bool IsClassicOption(const std::string& AsTyped);
 TOptionEffect ApplyOption(std::string_view Arg, TFormatter& Formatter, TFrontEnd& Front);
 
 // Parses the arguments (program name not included) into Formatter's fields and
-// Front.Language; anything not accepted shows the help screen, which clears GoOn.
+// Front.Language; anything not accepted shows the help screen, which clears GoOn. A
+// third name is refused with one line on standard error instead. After "--" every
+// argument is a name.
 TParseOutcome ParseCommandLine(const std::vector<std::string>& Args, TFormatter& Formatter, TFrontEnd& Front,
                                TTypedNames& Typed);
 

@@ -34,13 +34,12 @@ struct Install {
   std::string Requests;  // the calls of the stand-in for apt-get
 };
 
-// Runs velmora_install_missing for the build packages with Bin as the whole path and a
-// stand-in for apt-get that only records its arguments.
+// Runs the README's first install command, «tools/need_packages.sh build», with Bin as
+// the whole path and a stand-in for apt-get that only records its arguments.
 Install InstallBuildPackages(const ScratchFolder& Folder, const fs::path& Bin) {
   Folder.Put("apt-get", "#!/bin/bash\necho \"$*\" >> '" + (Folder / "requests") + "'\n");
   fs::permissions(Folder / "apt-get", fs::perms::owner_all);
-  const std::string Script = ". '" + std::string(VELMORA_SOURCE_DIR) +
-                             "/tools/need_packages.sh' && velmora_install_missing \"${velmora_build_packages[@]}\"";
+  const std::string Script = "'" + std::string(VELMORA_SOURCE_DIR) + "/tools/need_packages.sh' build";
   ProgramRun Run = [&] {
     int Err[2];
     if (::pipe(Err) != 0) throw std::runtime_error("pipe");
@@ -78,6 +77,17 @@ TEST(NeedPackages, AMachineWithTheToolsInstallsNothing) {
   const Install I = InstallBuildPackages(Folder, Folder / "bin");
   EXPECT_EQ(I.Err, "");
   EXPECT_EQ(I.Requests, "");
+}
+
+TEST(NeedPackages, TheReadmesInstallInstallsWhatTheBuildNeedsFirst) {
+  std::ifstream In(std::string(VELMORA_SOURCE_DIR) + "/README.md");
+  std::stringstream Text;
+  Text << In.rdbuf();
+  const std::size_t Packages = Text.str().find("tools/need_packages.sh build");
+  const std::size_t Build = Text.str().find("cmake -S . -B build -G Ninja && cmake --build build && cmake --install build");
+  ASSERT_NE(Packages, std::string::npos);
+  ASSERT_NE(Build, std::string::npos);
+  EXPECT_LT(Packages, Build);
 }
 
 TEST(NeedPackages, VelmoraAndTestScriptsShareTheList) {

@@ -270,3 +270,21 @@ TEST(Install, PutsProgramAndManualPageUnderThePrefix) {
 }
 
 }  // namespace
+
+namespace {
+
+// The README's install: a plain configure builds no tests, so it needs no GoogleTest.
+TEST(Install, APlainConfigureNeedsNoGoogleTest) {
+  if (!OnPath("cmake") || !OnPath("ninja")) GTEST_SKIP() << "cmake or ninja is not on the path";
+  ScratchFolder Folder;
+  std::string Output;
+  ASSERT_EQ(Shell("cmake -S " + Quote(Source.string()) + " -B " + Quote((Folder.Path() / "build").string()) +
+                      " -G Ninja -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON",
+                  Output),
+            0)
+      << Output;
+  EXPECT_NE(ReadFile(Folder.Path() / "build/CMakeCache.txt").find("VELMORA_TESTS:BOOL=OFF"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Folder.Path() / "build/tests"));
+}
+
+}  // namespace

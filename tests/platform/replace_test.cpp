@@ -377,11 +377,25 @@ TEST(Replacement, AFileChangedDuringTheRunIsLeftAsTheOtherProgramMadeIt) {
     const char* Name;
     void (*Change)(const std::string& Path);
   } Cases[] = {
-      {"rewritten, same size", [](const std::string& P) { std::FILE* F = std::fopen(P.c_str(), "r+"); std::fputs("EDIT", F); std::fclose(F); }},
-      {"grown", [](const std::string& P) { std::FILE* F = std::fopen(P.c_str(), "a"); std::fputs("more", F); std::fclose(F); }},
-      {"replaced by another file", [](const std::string& P) {
-         std::FILE* F = std::fopen((P + ".new").c_str(), "w"); std::fputs("OTHER", F); std::fclose(F);
-         std::rename((P + ".new").c_str(), P.c_str()); }},
+      {"rewritten, same size",
+       [](const std::string& P) {
+         std::FILE* F = std::fopen(P.c_str(), "r+");
+         std::fputs("EDIT", F);
+         std::fclose(F);
+       }},
+      {"grown",
+       [](const std::string& P) {
+         std::FILE* F = std::fopen(P.c_str(), "a");
+         std::fputs("more", F);
+         std::fclose(F);
+       }},
+      {"replaced by another file",
+       [](const std::string& P) {
+         std::FILE* F = std::fopen((P + ".new").c_str(), "w");
+         std::fputs("OTHER", F);
+         std::fclose(F);
+         std::rename((P + ".new").c_str(), P.c_str());
+       }},
       {"removed", [](const std::string& P) { std::remove(P.c_str()); }},
   };
   for (const Case& C : Cases) {
