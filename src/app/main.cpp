@@ -111,9 +111,14 @@ void RunOnFiles(TConsoleFormatter& Formatter, const TFoundFiles& Found, bool Lf)
     platform::ReportFailure(Found.In, NoWriterText);
     return;
   }
+  // The output that is the input must still be the file as it was read, not only as
+  // it was when the output was begun.
+  struct stat Read {};
+  const bool ReadKnown = Found.SameFile && ::stat(Found.In.c_str(), &Read) == 0;
   Formatter.Files = Chosen;
   Formatter.Run();
   Formatter.Files = &platform::DiskVolume();
+  if (ReadKnown && Files.Output) Files.Output->Expect(Read);
 
   std::string Name, Reason;
   if (FailureOf(Formatter, Found.Trouble, Name, Reason)) platform::ReportFailure(Name, Reason);
