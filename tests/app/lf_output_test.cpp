@@ -51,3 +51,31 @@ TEST(LfVolume, OpensAndRefusesAsItsVolumeDoes) {
 }
 
 }  // namespace
+
+TEST(EndsLinesWithLf, TheFirstLineEndDecides) {
+  struct Case {
+    const char* Text;
+    bool Lf;
+  } Cases[] = {{"", false}, {"no line end", false}, {"a\nb\r\n", true}, {"a\r\nb\n", false},
+               {"\n", true},  {"\r\n", false},       {"a\rb\nc", true}};
+  for (const Case& C : Cases) EXPECT_EQ(EndsLinesWithLf(C.Text), C.Lf) << C.Text;
+}
+
+TEST(FinishLines, WritesEveryLineEndAsChosenAndEndsWithExactlyOne) {
+  struct Case {
+    const char* Text;
+    bool Lf;
+    const char* Out;
+  } Cases[] = {
+      {"", true, ""},
+      {"end.", true, "end.\n"},
+      {"end.", false, "end.\r\n"},
+      {"a\r\nb\nend.\r\n\r\n\n", true, "a\nb\nend.\n"},
+      {"a\r\nb\nend.\n\n", false, "a\r\nb\r\nend.\r\n"},
+      {"a\r\n\r\nb", true, "a\n\nb\n"},        // empty lines inside stay
+      {"a\rb\r\n", true, "a\rb\n"},            // a lone CR is no line end
+      {"\r\n\n", false, "\r\n"},
+      {"end.\n  \n", true, "end.\n  \n"},      // blanks on the last line are text
+  };
+  for (const Case& C : Cases) EXPECT_EQ(FinishLines(C.Text, C.Lf), C.Out) << C.Text;
+}

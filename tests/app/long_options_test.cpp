@@ -134,3 +134,25 @@ TEST(OptionWords, SetTheFieldsAndTheLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LongOptions, LineEndsStdinNameAndTheEndOfTheOptions) {
+  TLongOptions Long;
+  EXPECT_EQ(ApplyLongOption("--crlf", Long), TLongResult::Applied);
+  EXPECT_TRUE(Long.CrLf);
+  EXPECT_EQ(ApplyLongOption("--LF", Long), TLongResult::Applied);
+  EXPECT_TRUE(Long.Lf);
+  EXPECT_FALSE(Long.CrLf);  // the last one given wins
+  EXPECT_EQ(ApplyLongOption("--stdin-name=src/a b.pas", Long), TLongResult::Applied);
+  EXPECT_EQ(Long.StdinName, "src/a b.pas");
+  EXPECT_EQ(ApplyLongOption("--stdin-name=", Long), TLongResult::NoName);
+  EXPECT_EQ(ApplyLongOption("--stdin-name", Long), TLongResult::NoName);
+  EXPECT_EQ(ApplyLongOption("--stdin-name=x.pas", Long, true), TLongResult::NotASetting);
+  EXPECT_EQ(ApplyLongOption("--", Long), TLongResult::Unknown);
+  EXPECT_EQ(OptionsEnd({"a", "--", "--stdout", "--"}), 1u);
+  EXPECT_EQ(OptionsEnd({"a", "-k2"}), 2u);
+  EXPECT_EQ(OptionsEnd({}), 0u);
+}
+
+}  // namespace
