@@ -126,6 +126,25 @@ int OpenRetrying(int Folder, const char* Name, int Flags, mode_t Mode) {
   return Fd;
 }
 
+// A named pipe opens for writing only once a program reads it: it is given a few
+// seconds to come (as long as a pipe input waits for its writer), then the open
+// fails with ENXIO instead of waiting for good.
+int OpenPipeForWriting(const std::string& Path) {
+  constexpr int Tries = 50;
+  constexpr long PauseNs = 100'000'000;
+  for (int Try = 0;; ++Try) {
+    const int Fd = OpenRetrying(AT_FDCWD, Path.c_str(), O_WRONLY | O_NONBLOCK, 0);
+    if (Fd >= 0) {
+      ::fcntl(Fd, F_SETFL, ::fcntl(Fd, F_GETFL) & ~O_NONBLOCK);
+      return Fd;
+    }
+    if (errno != ENXIO || Try + 1 == Tries) return -1;
+    struct timespec Pause {0, PauseNs};
+    while (::nanosleep(&Pause, &Pause) != 0 && errno == EINTR) {
+    }
+  }
+}
+
 int WriteAll(int Fd, std::string_view Bytes) {
   while (!Bytes.empty()) {
     ssize_t Put = ::write(Fd, Bytes.data(), Bytes.size());
@@ -193,7 +212,8 @@ int TReplacement::Begin() {
   if (Exists && !S_ISREG(Old.st_mode)) {
     // A device or a pipe is written as it is; a folder is refused by open itself.
     Direct = true;
-    Fd = OpenRetrying(AT_FDCWD, Final.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    Fd = S_ISFIFO(Old.st_mode) ? OpenPipeForWriting(Final)
+                               : OpenRetrying(AT_FDCWD, Final.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     return Fd < 0 ? errno : 0;
   }
   if (Exists) {

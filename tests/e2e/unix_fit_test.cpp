@@ -146,6 +146,7 @@ TEST(Streams, AreReadUpToTheLimitAndPipesNeverHang) {
   Folder.Put("prog.pas", Prog + "\n");
   Folder.Put("bare.pas", Prog);
   ASSERT_EQ(::mkfifo((Folder.Path() / "fifo.pas").c_str(), 0644), 0);
+  ASSERT_EQ(::mkfifo((Folder.Path() / "outpipe").c_str(), 0644), 0);
   RunCases(Folder, {
       {"an endless stream stops at the limit", "timeout 20 $V --stdout < /dev/zero", 1, "",
        "velmfmt: standard input: larger than 524,288 bytes"},
@@ -164,6 +165,11 @@ TEST(Streams, AreReadUpToTheLimitAndPipesNeverHang) {
        "printf y | timeout 20 $V -le fifo.pas none.vmf | grep -c 'Error loading input file'", 0, "1\n",
        "velmfmt: fifo.pas: no program writes to this named pipe"},
       {"a device output is used as named", "printf y | $V prog /dev/null >/dev/null", 0, "", ""},
+      {"a pipe output is used as named and written",
+       "(cat outpipe > got &) ; printf y | timeout 20 $V bare outpipe >/dev/null; sleep 0.3; cat got", 0,
+       "program\r\n  p;\r\n\r\nbegin\r\n  x := 1;\r\nend.", ""},
+      {"a pipe output nobody reads is refused, no hang", "printf y | timeout 20 $V bare outpipe >/dev/null", 1, "",
+       "velmfmt: outpipe: No such device or address"},
   });
   EXPECT_FALSE(Folder.Has("none.vmf"));
   EXPECT_FALSE(fs::exists("/dev/null.vmf"));
