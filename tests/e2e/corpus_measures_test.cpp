@@ -6,18 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/corpus_measures.h"
 #include "support/file_text.h"
+#include "support/shell_run.h"
 
 namespace fs = std::filesystem;
 
@@ -44,18 +43,7 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// Runs `work(i)` for i in [0, n) on a thread for each core (at most eight).
-template <typename Work>
-void InParallel(std::size_t n, Work work) {
-  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-  std::atomic<std::size_t> next{0};
-  std::vector<std::thread> pool;
-  for (std::size_t t = 0; t < threads; ++t)
-    pool.emplace_back([&] {
-      for (std::size_t i; (i = next++) < n;) work(i);
-    });
-  for (std::thread& t : pool) t.join();
-}
+using shell_run::InParallel;
 
 void ExpectMeasuresHold(const CorpusPart& part) {
   const fs::path root = VELMORA_CORPUS;

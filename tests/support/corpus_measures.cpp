@@ -1,9 +1,6 @@
 // The corpus measures of one source file for a built velmfmt: same compiled code, tokens kept, stable output, block structure shown.
 #include "support/corpus_measures.h"
 
-#include <stdio.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <map>
 #include <sstream>
@@ -12,32 +9,14 @@
 #include "support/block_structure.h"
 #include "support/file_text.h"
 #include "support/fpc_tokens.h"
+#include "support/shell_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quote(const std::string& s) {
-  std::string r = "'";
-  for (char c : s) {
-    if (c == '\'') r += "'\\''";
-    else r += c;
-  }
-  return r + "'";
-}
-
-// Runs a shell command, its standard output going where the command sends it; returns
-// the exit status and what it wrote to standard error.
-int Shell(const std::string& command, std::string& errors) {
-  errors.clear();
-  FILE* pipe = ::popen(("{ " + command + "; } 2>&1 >/dev/null").c_str(), "r");
-  if (pipe == nullptr) return -1;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) errors.append(buffer, got);
-  const int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-}
+using shell_run::Quote;
+using shell_run::Shell;
 
 std::string OneLine(std::string text) {
   std::replace(text.begin(), text.end(), '\n', ' ');

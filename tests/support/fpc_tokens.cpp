@@ -3,25 +3,21 @@
 
 #include <algorithm>
 
+#include "support/pascal_chars.h"
+
 namespace {
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsWordChar(char c) { return IsLetter(c) || IsDigit(c); }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+using pascal_chars::IsControlLetter;
+using pascal_chars::IsDigit;
+using pascal_chars::IsHexDigit;
+using pascal_chars::IsLetter;
+using pascal_chars::IsWordChar;
+using pascal_chars::Upper;
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 // Bytes an assembler operand or label is made of: %eax, $1, .Lloop, @@1, 0FFh.
 bool IsAsmWordByte(char c) {
   return IsWordChar(c) || c == '@' || c == '.' || c == '$' || c == '%' || c == '&';
-}
-// The characters that may follow a caret in a control code: ^@ to ^_ and ^a to ^z.
-bool IsControlLetter(char c) { return (c >= '@' && c <= '_') || (c >= 'a' && c <= 'z'); }
-
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
 }
 
 class Lexer {
@@ -195,21 +191,12 @@ class Lexer {
     if (!IsControlLetter(At(at + 1))) return false;
     if (!Result.Tokens.empty()) {
       const FpcToken& prev = Result.Tokens.back();
-      if (prev.Kind == FpcTokenKind::Word && !IsOperatorWord(Upper(prev.Text))) return false;
+      if (prev.Kind == FpcTokenKind::Word && !pascal_chars::OperandMayFollow(Upper(prev.Text))) return false;
       if (prev.Kind == FpcTokenKind::Number) return false;
       if (prev.Kind == FpcTokenKind::Operator && (prev.Text == ")" || prev.Text == "]" || prev.Text == "^"))
         return false;
     }
     return !(IsLetter(Text[at + 1]) && IsWordChar(At(at + 2)));
-  }
-
-  // The reserved words that an operand may follow in a statement or expression.
-  static bool IsOperatorWord(const std::string& w) {
-    static constexpr std::string_view words[] = {"AND", "CASE", "DIV", "DOWNTO", "IF",    "IN",
-                                                 "MOD", "NOT",  "OF",  "OR",     "SHL",   "SHR",
-                                                 "TO",  "UNTIL", "WHILE", "XOR", "THEN", "ELSE",
-                                                 "DO",  "BEGIN"};
-    return std::any_of(std::begin(words), std::end(words), [&](std::string_view r) { return w == r; });
   }
 
   // Quoted pieces, character codes and control characters with nothing between: one constant.
@@ -242,18 +229,7 @@ class Lexer {
 
   void ReadDecimal() {
     const std::size_t start = Pos;
-    while (IsDigit(At(Pos))) ++Pos;
-    if (At(Pos) == '.' && IsDigit(At(Pos + 1))) {
-      ++Pos;
-      while (IsDigit(At(Pos))) ++Pos;
-    }
-    if ((At(Pos) == 'e' || At(Pos) == 'E') &&
-        (IsDigit(At(Pos + 1)) || ((At(Pos + 1) == '+' || At(Pos + 1) == '-') && IsDigit(At(Pos + 2))))) {
-      Pos += 2;
-      while (IsDigit(At(Pos))) ++Pos;
-    }
-    // Malformed numbers stay one token.
-    while (IsWordChar(At(Pos))) ++Pos;
+    Pos = pascal_chars::DecimalEnd(Text, Pos);
     Add(FpcTokenKind::Number, start);
   }
 
@@ -284,19 +260,7 @@ bool SameToken(const FpcToken& a, const FpcToken& b) {
 }
 
 std::string Shown(const FpcToken& t) {
-  std::string r;
-  for (char c : t.Text.substr(0, 60)) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 32 || u >= 127) {
-      static constexpr char hex[] = "0123456789ABCDEF";
-      r += "\\x";
-      r += hex[u >> 4];
-      r += hex[u & 15];
-    } else {
-      r += c;
-    }
-  }
-  return t.Text.size() > 60 ? r + "..." : r;
+  return pascal_chars::Printable(t.Text.substr(0, 60)) + (t.Text.size() > 60 ? "..." : "");
 }
 
 std::string Around(std::string_view text, const std::vector<FpcToken>& tokens, std::size_t index) {
