@@ -63,7 +63,7 @@ fi
 echo "velmfmt: $program"
 # The counts per part of the corpus and property, then the failing files with the reason.
 LC_ALL=C sort "$work/lines" | awk -F'\t' -v names="${properties[*]}" '
-  BEGIN { n = split(names, prop, " ") }
+  BEGIN { n = split(names, prop, " "); split("objpas tp fpc", order, " ") }
   $1 == "R" {
     part = $2; sub(/\/.*/, "", part); parts[part] = 1; files[part]++
     split($3, r, " ")
@@ -74,7 +74,9 @@ LC_ALL=C sort "$work/lines" | awk -F'\t' -v names="${properties[*]}" '
     why[part, $3] = why[part, $3] "    " $2 ": " $4 "\n"
   }
   END {
-    for (part in parts) {
+    for (k = 1; k <= 3; k++) {
+      part = order[k]
+      if (!(part in parts)) continue
       printf "\n%s: %d files\n", part, files[part]
       for (i = 1; i <= n; i++) {
         a = applies[part, i] + 0
@@ -82,9 +84,9 @@ LC_ALL=C sort "$work/lines" | awk -F'\t' -v names="${properties[*]}" '
         printf "  %-22s %4d of %4d (%5.1f %%)\n", prop[i], passes[part, i], a, 100 * passes[part, i] / a
       }
     }
-    for (part in parts)
+    for (k = 1; k <= 3; k++)
       for (i = 1; i <= n; i++)
-        if ((part, prop[i]) in why) printf "\n%s, %s fails:\n%s", part, prop[i], why[part, prop[i]]
+        if (((part = order[k]) in parts) && ((part, prop[i]) in why)) printf "\n%s, %s fails:\n%s", part, prop[i], why[part, prop[i]]
   }'
 echo
 echo "compile: files whose original compiles; structure: files whose original blocks balance"
