@@ -3,9 +3,10 @@
 #
 # Usage: tools/objpas_report.sh [--all] [--write-excused] [--jobs=N] [--helper=PATH] VELMFMT
 #   Over every *.pp of $VELMORA_CORPUS/objpas (default ../shared/corpus beside the project):
-#     compile    the original compiles with `fpc -a -s`: the output compiles to the same
-#                assembler text (comments, .file, .loc and line labels aside; letter case counts),
-#                with the default settings and with --keep-comments;
+#     compile    the original compiles with `fpc -a -s` (units and include files from the
+#                corpus folder): the output compiles to the same assembler text (comments,
+#                .file, .loc and line labels aside; letter case counts), with the default
+#                settings and with --keep-comments;
 #     tokens     the output holds the original's Free Pascal tokens (words case-insensitively),
 #                and with --keep-comments its comments as well;
 #     stable     formatting the output again gives the same bytes (with and without --keep-comments);
