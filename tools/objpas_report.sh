@@ -22,7 +22,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
-usage() { sed -n '4,22p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '4,21p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 all=0 write=0 jobs=8 helper="$here/build/rel/tests/corpus_measure" program=""
 for arg in "$@"; do
   case "$arg" in
