@@ -31,7 +31,8 @@ struct CorpusPart {
 
 std::set<std::string> Excused(Property p) {
   std::set<std::string> names;
-  std::ifstream in(fs::path(VELMORA_SOURCE_DIR) / "tests" / "e2e" / (std::string("excused_") + PropertyName(p) + ".txt"));
+  const std::string name = std::string("excused_") + PropertyName(p) + ".txt";
+  std::ifstream in(fs::path(VELMORA_SOURCE_DIR) / "tests" / "e2e" / name);
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) names.insert(line);
   return names;
@@ -138,7 +139,9 @@ TEST(CorpusMeasures, TellEachKindOfFault) {
     for (int p = 0; p < StructureAsWritten; ++p) {
       const bool fails = std::find(c.Failing.begin(), c.Failing.end(), p) != c.Failing.end();
       const bool compiles = p == CompilesSame || p == CompilesSameKept;
-      const Measured expected = compiles && !compiler ? Measured::NotApplicable : fails ? Measured::Fail : Measured::Pass;
+      const Measured expected = compiles && !compiler ? Measured::NotApplicable
+                                : fails                ? Measured::Fail
+                                                       : Measured::Pass;
       EXPECT_EQ(m[p].Result, expected) << c.Name << ", " << PropertyName(static_cast<Property>(p)) << ": "
                                        << m[p].Reason;
     }

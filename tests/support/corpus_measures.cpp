@@ -55,8 +55,9 @@ Compiled Compile(const fs::path& source, const fs::path& sources) {
   fs::create_directories(out);
   const fs::path log = source.parent_path() / "fpc.log";
   std::string ignored;
-  r.Ok = Shell("cd " + Quote(source.parent_path().string()) + " && timeout 120 fpc -a -s -FUout -FEout -Fu" +
-                   Quote(sources.string()) + " -Fi" + Quote(sources.string()) + " " + Quote(source.filename().string()) + " >" + Quote(log.string()),
+  const std::string folders = " -Fu" + Quote(sources.string()) + " -Fi" + Quote(sources.string()) + " ";
+  r.Ok = Shell("cd " + Quote(source.parent_path().string()) + " && timeout 120 fpc -a -s -FUout -FEout" + folders +
+                   Quote(source.filename().string()) + " >" + Quote(log.string()),
                ignored) == 0;
   if (!r.Ok) {
     std::istringstream lines(file_text::ReadAll(log));
