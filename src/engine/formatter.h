@@ -229,6 +229,10 @@ class TFormatter : public TTextStore {
   // (inline for the reader's skip, out of line for the comment recorder).
   std::int32_t CommentEnd(std::int32_t P) const;
   std::int32_t CommentEndAt(std::int32_t P) const;
+  std::int32_t LineCommentEnd(std::int32_t P) const;
+  bool EndsRunAt(char C, std::int32_t P) const;
+  void ReadSigilWord();
+  void NextSigilToken(std::int32_t P);
   // The last skip, since a look-ahead and the read after it skip the same text.
   std::int32_t SkipFrom = -1, SkipTo = -1, SkipSize = -1;
   std::uint8_t SkipSawLineEnd = 0;
