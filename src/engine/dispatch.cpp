@@ -270,8 +270,10 @@ void TFormatter::DispatchConstruct() {
     case Kind::Modifier: return WriteText(" ", Token);
     case Kind::UnitPart: return DoUnitPart();
     case Kind::Asm: return DoAsm();
-    case Kind::Other:  // settled above
     case Kind::End:
+      DefaultLayout();
+      return NoteEndRead();
+    case Kind::Other:  // settled above
     case Kind::Until:
     case Kind::Then:
     case Kind::Do:

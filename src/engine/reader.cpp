@@ -209,6 +209,7 @@ bool TFormatter::EndsRunAt(char C, std::int32_t P) const {
     if (start == TStart::Brace) return ReadDirective(false);
     if (start == TStart::Paren && At(Pos + 1) == '*') return ReadDirective(true);
     if (start == TStart::Sigil && IsIdent(At(Pos + 1))) return ReadSigilWord();
+    if (start == TStart::Nul && FinalDot >= 0 && Pos + 1 == Size) return ReadFinalDot();
   }
   ReadOperatorRun();
 }
@@ -634,6 +635,7 @@ TTokenView TFormatter::ReadAhead() {
   LookingAhead = 0;
   ReportProgress();
   const TTokenView ahead = RawToken;
+  AheadEnd = Pos;
   RawToken = PrevRaw;
   PrevRaw = PeekSavedPrev;
   PeekSavedPrev.clear();
@@ -752,6 +754,24 @@ bool TFormatter::NextIsModifierWord() {
 char TFormatter::PeekFirstChar() {
   PeekAhead();
   return PeekResult.empty() ? '\0' : PeekResult[0];
+}
+
+// Whether nothing but blanks and comments follows End.
+bool TFormatter::IsLastTokenEnd(std::int32_t End) { return SkipAhead(End) >= Size; }
+
+// The blank skip from P of a look-ahead: comments are left for the read to record.
+std::int32_t TFormatter::SkipAhead(std::int32_t P) {
+  const std::uint8_t outer = LookingAhead;
+  LookingAhead = 1;
+  const std::int32_t q = SkipBlanksAndComments(P, nullptr);
+  LookingAhead = outer;
+  return q;
+}
+
+// The same skip as a read makes it: kept comments are recorded.
+std::int32_t TFormatter::SkipReading(std::int32_t P) {
+  std::uint8_t lineEnd = 0;
+  return SkipBlanksAndComments(P, &lineEnd);
 }
 
 char TFormatter::FirstCharAhead() {
