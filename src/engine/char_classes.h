@@ -144,6 +144,60 @@ constexpr std::array<std::uint8_t, 256> MakeRunFirst() {
 inline constexpr std::array<std::uint8_t, 256> RunNext = MakeRunNext();
 inline constexpr std::array<std::uint8_t, 256> RunFirst = MakeRunFirst();
 
+// The first bytes of the tokens a THEN branch may end before, or whose end needs a
+// closer look: ";", the first letters of ELSE, END, THEN, UNTIL, DO and OF in either
+// case, the quotes.
+constexpr std::array<bool, 256> MakeBranchEndFirsts() {
+  std::array<bool, 256> t{};
+  for (char c : {';', '\'', '"', 'E', 'T', 'U', 'D', 'O', 'e', 't', 'u', 'd', 'o'}) t[static_cast<std::uint8_t>(c)] = true;
+  return t;
+}
+
+inline constexpr std::array<bool, 256> BranchEndFirsts = MakeBranchEndFirsts();
+
+// Whether the word at P is one before which a THEN branch ends: its ELSE, or a
+// closing word of an enclosing construct (in any case; eight bytes readable at P).
+inline bool EndsThenBranchAt(const std::uint8_t* P) {
+  std::uint32_t four = 0;
+  std::memcpy(&four, P, 4);
+  four |= 0x20202020u;  // a capital letter becomes its small one, no other byte a letter
+  const auto word = [&](const char* W, std::size_t N) {
+    std::uint32_t w = 0;
+    std::memcpy(&w, W, N);
+    const std::uint32_t keep = N == 4 ? ~0u : (1u << (8 * N)) - 1;
+    return (four & keep) == w && !(Classes[P[N]] & chars::Ident);
+  };
+  switch (P[0] | 0x20) {
+    case 'e': return word("else", 4) || word("end", 3);
+    case 't': return word("then", 4);
+    case 'u': return word("unti", 4) && (P[4] | 0x20) == 'l' && !(Classes[P[5]] & chars::Ident);
+    case 'd': return word("do", 2);
+    case 'o': return word("of", 2);
+    default: return false;
+  }
+}
+
+// The bytes that begin a token wherever they stand between tokens (none of them opens
+// a comment): word characters, quotes, ";", and the operator bytes that are no comment
+// opener.
+constexpr std::array<bool, 256> MakeBeginsToken() {
+  std::array<bool, 256> t{};
+  for (int c = 1; c < 256; ++c) t[c] = !(Classes[c] & Skippable);
+  return t;
+}
+
+inline constexpr std::array<bool, 256> BeginsToken = MakeBeginsToken();
+
+// The bytes that no operator run holds and that begin a token: word characters, the
+// quote, ";".
+constexpr std::array<bool, 256> MakeStartsAfterRun() {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = (Classes[c] & Ident) || c == '\'' || c == ';';
+  return t;
+}
+
+inline constexpr std::array<bool, 256> StartsAfterRun = MakeStartsAfterRun();
+
 inline bool IsIdent(char c) { return Classes[static_cast<std::uint8_t>(c)] & Ident; }
 inline bool IsBlank(char c) { return Classes[static_cast<std::uint8_t>(c)] & Blank; }
 inline bool IsTight(char c) { return Classes[static_cast<std::uint8_t>(c)] & Tight; }

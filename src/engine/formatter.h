@@ -86,6 +86,7 @@ class TFormatter : public TTextStore {
   void DispatchToEnd();
   // Up to the closing word of that kind (TokenKind is the kind of UpToken).
   void DispatchUntil(TWordKind Closing);
+  void DispatchThenBranch();
   // Inline: every construct calls them.
   void Deeper() {
     if (Indent.Length <= TIndent::MaxLength - IndentWidth) Indent.Length += IndentWidth;
@@ -379,7 +380,11 @@ class TFormatter : public TTextStore {
   TTokenView ReadAhead();
   // Where the last look-ahead's token ended.
   std::int32_t AheadEnd = 0;
-  bool ThenBranchGoesOn();
+  bool NextEndsThenBranch();
+  int ThenBranchGoesOnAtOnce() const;
+  bool TokenBeginsAfter(const std::uint8_t* At) const;
+  int BranchEndInPlace();
+
   bool IsLastTokenEnd(std::int32_t End);
   std::int32_t SkipAhead(std::int32_t P);
   std::int32_t SkipReading(std::int32_t P);

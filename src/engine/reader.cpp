@@ -10,21 +10,11 @@
 #include <bit>
 #include <cstring>
 
+using namespace std::string_view_literals;
 using chars::IsBlank;
 using chars::IsDigit;
 using chars::IsIdent;
 using chars::IsTight;
-
-// The position of the first C (no 0 byte) at or after P, or Size when there is none:
-// sixteen bytes a step, inline, since most comments and literals end within a few
-// (a library search spends more on its call; the bytes after the text are 0, and
-// the text region's tail keeps the last step's read inside it).
-[[gnu::always_inline]] inline std::int32_t TFormatter::FindChar(std::int32_t P, char C) const {
-  for (; P < Size; P += 16) {
-    if (const std::uint32_t hits = chars::ByteMask16(Text() + P, C)) return P + std::countr_zero(hits);
-  }
-  return Size;
-}
 
 // P at most Size: the 0 byte after the text ends the run (the text region's tail
 // keeps the sixteen-byte reads inside it).
@@ -100,18 +90,6 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
   if (!(chars::Classes[static_cast<std::uint8_t>(c)] & chars::MayOpenComment)) return false;
   if (c == '/') return At(P + 1) == '/';
   return c == '{' ? At(P + 1) != '$' : At(P + 1) == '*' && At(P + 2) != '$';
-}
-
-// The most frequent gap: a line end (LF or CR LF) and an indentation of fewer than
-// sixteen spaces, then a token: its length, by one look at the spaces, or 0 when the
-// gap at P is another (past the text: the bytes there are 0).
-[[gnu::always_inline]] inline std::int32_t TFormatter::LineEndGap(std::int32_t P) const {
-  const std::uint8_t* at = Text() + P;
-  const int lineEnd = at[0] == '\n' ? 1 : at[0] == '\r' && at[1] == '\n' ? 2 : 0;
-  if (lineEnd == 0) return 0;
-  const int spaces = std::countr_one(chars::ByteMask16(at + lineEnd, ' '));
-  if (spaces == 16 || (chars::Classes[at[lineEnd + spaces]] & chars::Skippable)) return 0;
-  return lineEnd + spaces;
 }
 
 // Inline in the skip's few callers (the read's shortest paths do not come here). Its
@@ -756,9 +734,6 @@ char TFormatter::PeekFirstChar() {
   return PeekResult.empty() ? '\0' : PeekResult[0];
 }
 
-// Whether nothing but blanks and comments follows End.
-bool TFormatter::IsLastTokenEnd(std::int32_t End) { return SkipAhead(End) >= Size; }
-
 // The blank skip from P of a look-ahead: comments are left for the read to record.
 std::int32_t TFormatter::SkipAhead(std::int32_t P) {
   const std::uint8_t outer = LookingAhead;
@@ -767,6 +742,41 @@ std::int32_t TFormatter::SkipAhead(std::int32_t P) {
   LookingAhead = outer;
   return q;
 }
+
+// Whether the next token ends a THEN branch: ELSE, END, UNTIL, THEN, DO, OF, a ";"
+// outside parentheses, the text's last token, or none. Looked at in place, without a
+// read, where the text tells (BranchEndInPlace); else by the look-ahead.
+bool TFormatter::NextEndsThenBranch() {
+  LookingAhead = 1;  // the comments passed are recorded by the read
+  const int verdict = BranchEndInPlace();
+  LookingAhead = 0;
+  if (verdict >= 0) return verdict != 0;
+  const TTokenView ahead = ReadAhead();
+  return ahead.empty() || IsLastTokenEnd(AheadEnd);
+}
+
+// 1 or 0 where the text gives the answer at once, else -1.
+int TFormatter::BranchEndInPlace() {
+  const std::int32_t q = SkipBlanksAndComments(Pos, nullptr);
+  if (q >= Size) return 1;
+  const std::uint8_t* at = Text() + q;
+  const std::uint8_t c = *at;
+  if (c == ';' && !InParens) return 1;
+  if ((chars::Classes[c] & chars::NameStart) && chars::EndsThenBranchAt(at)) return 1;
+  if (c == '{' || c == '"' || (c == '(' && at[1] == '*')) return -1;
+  if (c == '\'') return SkipBlanksAndComments(std::min(Size, FindChar(q + 1, '\'') + 1), nullptr) >= Size;
+  // Else: when anything but blanks and comments follows the first blank, quote, brace,
+  // "(" or "/" behind the token's start, another token follows it.
+  const std::uint32_t stops = chars::BlankMask16(at + 1) | chars::ByteMask16(at + 1, '\'') |
+                              chars::ByteMask16(at + 1, '{') | chars::ByteMask16(at + 1, '(') |
+                              chars::ByteMask16(at + 1, '/');
+  if (stops == 0) return -1;
+  const std::int32_t r = q + 1 + std::countr_zero(stops);
+  return At(r) != '(' && At(r) != '/' && SkipBlanksAndComments(r, nullptr) < Size ? 0 : -1;
+}
+
+// Whether nothing but blanks and comments follows End.
+bool TFormatter::IsLastTokenEnd(std::int32_t End) { return SkipAhead(End) >= Size; }
 
 // The same skip as a read makes it: kept comments are recorded.
 std::int32_t TFormatter::SkipReading(std::int32_t P) {
