@@ -417,6 +417,8 @@ class TFormatter : public TTextStore {
   void OpenTypeBody();
   void CloseTypeBody();
   void StartAsmLine();
+  std::int32_t AttOperandEnd(std::int32_t Q) const;
+  void NextAsmToken();
   void NoteEndRead();
   void ReadFinalDot();
   bool StartsNewText(std::int32_t P);

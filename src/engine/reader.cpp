@@ -784,6 +784,52 @@ std::int32_t TFormatter::SkipReading(std::int32_t P) {
   return SkipBlanksAndComments(P, &lineEnd);
 }
 
+// Assembler in AT&T syntax: where the operand that starts at Q ends, when it is one a
+// read would cut apart (else Q): one that holds a register («%eax», «4(%esp)»,
+// «-8(%ebp,%ecx,4)», «*%eax», «%st(1)»), an immediate of no plain word («$-8»), or a
+// local label after a blank («.Lloop»). An operand ends at a blank, a ";", a comma
+// outside its parentheses, a quote or a comment.
+std::int32_t TFormatter::AttOperandEnd(std::int32_t Q) const {
+  const char c = At(Q);
+  bool att = c == '$' && !IsIdent(At(Q + 1)) && At(Q + 1) != '\0';
+  std::int32_t r = Q;
+  for (int depth = 0; r < Size; ++r) {
+    const char b = At(r);
+    if (IsBlank(b) || b == ';' || b == '{' || b == '\'' || b == '"' || (b == '(' && At(r + 1) == '*') ||
+        (b == '/' && At(r + 1) == '/')) {
+      break;
+    }
+    if (b == '(') ++depth;
+    if (b == ')' && depth-- == 0) break;
+    if (b == ',' && depth == 0) break;
+    if (b == '%' && chars::IsLetter(At(r + 1))) att = true;
+  }
+  if (att) return r;
+  // A local label: "." and a word, where a blank, a comma or a ";" stands before it.
+  const char before = Q > 0 ? At(Q - 1) : ' ';
+  if (c == '.' && chars::IsLetter(At(Q + 1)) && (IsBlank(before) || before == ',' || before == ';')) {
+    return SkipIdentChars(Q + 1);
+  }
+  return Q;
+}
+
+// The read of an assembler block: an AT&T operand as it stands, one token kept as it
+// is; anything else as every read.
+void TFormatter::NextAsmToken() {
+  const std::int32_t q = SkipAhead(Pos);
+  if (q >= Size) return NextToken();
+  const std::int32_t end = AttOperandEnd(q);
+  if (end <= q) return NextToken();
+  StartRead();
+  std::uint8_t lineEnd = 0;
+  Pos = SkipBlanksAndComments(Pos, &lineEnd);  // records the comments a look-ahead left
+  LineBreakBefore = lineEnd;
+  TakeRange(Pos, end);
+  Pos = end;
+  Token = RawToken;
+  SettleUnlisted();
+}
+
 char TFormatter::FirstCharAhead() {
   const std::uint8_t outer = LookingAhead;
   LookingAhead = 1;
