@@ -204,6 +204,7 @@ inline bool IsTight(char c) { return Classes[static_cast<std::uint8_t>(c)] & Tig
 inline bool IsOperator(char c) { return Classes[static_cast<std::uint8_t>(c)] & Operator; }
 inline bool EndsRun(char c) { return Classes[static_cast<std::uint8_t>(c)] & RunEnd; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsNameChar(char c) { return (Classes[static_cast<std::uint8_t>(c)] & Ident) && c != '#' && c != '$' && c != '@' && c != '^'; }
 inline bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
@@ -266,6 +267,16 @@ inline std::uint32_t NonIdentMask16(const std::uint8_t* P) {
   return detail::Bits(word) ^ 0xFFFFu;
 }
 
+// Bit i set where byte i is no letter, digit or "_" (the reader's shortest path for
+// names: a name that goes on with another word character takes the whole read).
+inline std::uint32_t NonNameMask16(const std::uint8_t* P) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  const __m128i letter = detail::InRangeSigned(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z');
+  const __m128i digit = detail::InRangeSigned(x, '0', '9');
+  const __m128i under = _mm_cmpeq_epi8(x, _mm_set1_epi8('_'));
+  return detail::Bits(_mm_or_si128(_mm_or_si128(letter, digit), under)) ^ 0xFFFFu;
+}
+
 // Bit i set where byte i is C.
 inline std::uint32_t ByteMask16(const std::uint8_t* P, char C) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
@@ -296,6 +307,15 @@ inline std::uint32_t ByteMask16(const std::uint8_t* P, char C) {
 inline std::uint32_t BlankMask16(const std::uint8_t* P) {
   std::uint32_t m = 0;
   for (unsigned i = 0; i < 16; ++i) m |= static_cast<std::uint32_t>(P[i] <= ' ') << i;
+  return m;
+}
+
+inline std::uint32_t NonNameMask16(const std::uint8_t* P) {
+  std::uint32_t m = 0;
+  for (unsigned i = 0; i < 16; ++i) {
+    const std::uint8_t c = P[i];
+    m |= static_cast<std::uint32_t>(!((Classes[c] & Ident) && c != '#' && c != '$' && c != '@' && c != '^')) << i;
+  }
   return m;
 }
 

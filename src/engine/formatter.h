@@ -263,6 +263,7 @@ class TFormatter : public TTextStore {
   void SettleToken(std::uint8_t First);
   void ReadQuoted(char Quote);
   void ReadWord();
+  void CutAsmWord(std::int32_t Start);
   bool ReadWordChars(std::int32_t Start, std::int32_t End);
   void NextWord(std::int32_t P);
   void NextWordReadingOn(std::int32_t Start);

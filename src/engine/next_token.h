@@ -29,16 +29,17 @@ static_assert(TText::Slack <= TTextStore::TailSize, "a short token's copy must s
 // gives the look-up its key, for the names of up to fifteen characters.
 [[gnu::always_inline]] inline void TFormatter::ReadName(std::int32_t P) {
   const std::uint8_t* at = Text() + P;
-  const std::uint32_t ends = chars::NonIdentMask16(at);
+  const std::uint32_t ends = chars::NonNameMask16(at);
+  const auto n = static_cast<std::size_t>(std::countr_zero(ends));
   // The index for the table installed now, when it gives every word's kind (KindIndex
   // is not null when its key holds); else the general way, which also finds the
-  // index of a table installed since.
-  if (ends == 0 || TableKey(Keywords, KeywordCount) != KindKey) [[unlikely]] {
+  // index of a table installed since, and reads a name that goes on with "#", "$",
+  // "@" or "^" («p^», «asm@@1»).
+  if (ends == 0 || (chars::Classes[at[n]] & chars::Ident) || TableKey(Keywords, KeywordCount) != KindKey) [[unlikely]] {
     Pos = P;
     return NextOtherToken();
   }
   const TWordIndex* index = KindIndex;
-  const auto n = static_cast<std::size_t>(std::countr_zero(ends));
   const char* word = reinterpret_cast<const char*>(at);
   char* upper = UpperText.data();
   const word_index::TKeyBlock key = word_index::ReadKeyBlock(word, n, upper);

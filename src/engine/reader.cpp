@@ -307,6 +307,15 @@ bool EndsInLoneCaret(std::string_view Word) {
 [[gnu::always_inline]] inline void TFormatter::ReadWord() {
   const std::int32_t start = Pos;
   if (ReadWordChars(start, SkipIdentChars(start))) ReadWordOn(start);
+  if (RawToken.size() > 3 && !chars::IsNameChar(RawToken[3])) CutAsmWord(start);
+}
+
+// The word ASM ends where its letters do: «asm@@1:» and «asm^"r"» begin a block (the
+// other words keep "#", "$", "@" and "^" as word characters: «p^», «x@»).
+void TFormatter::CutAsmWord(std::int32_t Start) {
+  if ((RawToken[0] | 0x20) != 'a' || (RawToken[1] | 0x20) != 's' || (RawToken[2] | 0x20) != 'm') return;
+  Pos = Start + 3;
+  TakeRange(Start, Pos);
 }
 
 [[gnu::noinline]] void TFormatter::NextWordReadingOn(std::int32_t Start) {
