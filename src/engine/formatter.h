@@ -421,7 +421,7 @@ class TFormatter : public TTextStore {
   std::int32_t AttOperandEnd(std::int32_t Q) const;
   void NextAsmToken();
   void NoteEndRead();
-  void ReadFinalDot();
+  void ReadPastFinalEnd();
   bool StartsNewText(std::int32_t P);
   bool FinishText();
   void StartNewText(std::int32_t P);

@@ -187,7 +187,7 @@ bool TFormatter::EndsRunAt(char C, std::int32_t P) const {
     if (start == TStart::Brace) return ReadDirective(false);
     if (start == TStart::Paren && At(Pos + 1) == '*') return ReadDirective(true);
     if (start == TStart::Sigil && IsIdent(At(Pos + 1))) return ReadSigilWord();
-    if (start == TStart::Nul && FinalDot >= 0 && Pos + 1 == Size) return ReadFinalDot();
+    if (start == TStart::Nul && FinalDot >= 0 && Pos + 2 >= Size) return ReadPastFinalEnd();
   }
   ReadOperatorRun();
 }
