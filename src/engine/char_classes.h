@@ -158,19 +158,19 @@ inline constexpr std::array<bool, 256> BranchEndFirsts = MakeBranchEndFirsts();
 // Whether the word at P is one before which a THEN branch ends: its ELSE, or a
 // closing word of an enclosing construct (in any case; eight bytes readable at P).
 inline bool EndsThenBranchAt(const std::uint8_t* P) {
-  std::uint32_t four = 0;
-  std::memcpy(&four, P, 4);
-  four |= 0x20202020u;  // a capital letter becomes its small one, no other byte a letter
+  std::uint64_t eight = 0;
+  std::memcpy(&eight, P, 8);
+  eight |= 0x2020202020202020ull;  // a capital letter becomes its small one, no other byte a letter
   const auto word = [&](const char* W, std::size_t N) {
-    std::uint32_t w = 0;
+    std::uint64_t w = 0;
     std::memcpy(&w, W, N);
-    const std::uint32_t keep = N == 4 ? ~0u : (1u << (8 * N)) - 1;
-    return (four & keep) == w && !(Classes[P[N]] & chars::Ident);
+    const std::uint64_t keep = (std::uint64_t{1} << (8 * N)) - 1;
+    return (eight & keep) == w && !(Classes[P[N]] & Ident);
   };
   switch (P[0] | 0x20) {
     case 'e': return word("else", 4) || word("end", 3);
     case 't': return word("then", 4);
-    case 'u': return word("unti", 4) && (P[4] | 0x20) == 'l' && !(Classes[P[5]] & chars::Ident);
+    case 'u': return word("until", 5);
     case 'd': return word("do", 2);
     case 'o': return word("of", 2);
     default: return false;
