@@ -12,13 +12,8 @@
 
 namespace {
 
+using layout::Keeping;
 using layout::Visible;
-
-FormatSettings Keeping() {
-  FormatSettings s;
-  s.KeepComments = true;
-  return s;
-}
 
 // Input lines end in LF; the expected output's lines in CR LF.
 std::string Lf(std::initializer_list<std::string_view> Lines) {
