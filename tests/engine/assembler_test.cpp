@@ -275,6 +275,13 @@ const Case AsmCases[] = {
      "    JMP @@1\r\n"
      "  @@1 :\r\n"
      "end;\r\n"},
+    // A "//" comment runs to its line end inside a block too: its END closes nothing.
+    {"LineCommentInBlock", "asm\n mov ax,1 // end here\n mov bx,2\nend;", {},
+     "\r\n"
+     "asm\r\n"
+     "    MOV ax, 1\r\n"
+     "    MOV bx, 2\r\n"
+     "end;\r\n"},
     // The word ASM ends where its letters do.
     {"AsmRightBeforeALabel", "begin asm@@1: mov ax,bx end; end.", {},
      "\r\n"
