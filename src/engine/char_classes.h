@@ -25,7 +25,8 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
   for (char c : {'#', '$', '@', '^', '_'}) t[static_cast<std::uint8_t>(c)] |= Ident;
   for (char c : {'\t', '\n', '\r', ' '}) t[static_cast<std::uint8_t>(c)] |= Blank;
   for (char c : {'\n', '\r'}) t[static_cast<std::uint8_t>(c)] |= LineEnd;
-  for (char c : {'{', '('}) t[static_cast<std::uint8_t>(c)] |= MayOpenComment;
+  // "{", "(*" and "//" open comments.
+  for (char c : {'{', '(', '/'}) t[static_cast<std::uint8_t>(c)] |= MayOpenComment;
   for (char c : {',', '.', ';'}) t[static_cast<std::uint8_t>(c)] |= Tight;
   // What starts a name: the words the reader settles on its shortest path (the
   // other words may read on, or start no name).
@@ -48,8 +49,10 @@ inline constexpr std::array<std::uint8_t, 256> Classes = MakeClasses();
 // the Ident class) makes of it: one table look-up settles an operator run, the most
 // frequent of them, instead of a chain of tests every read.
 // (Word: the word characters, Nul: the 0 byte, which ends the text or, within it,
-// reads as an operator run; the reader tells both apart before it looks here.)
-enum class TStart : std::uint8_t { Operator, Semicolon, Quote, DoubleQuote, Brace, Paren, Word, Nul };
+// reads as an operator run; the reader tells both apart before it looks here.
+// Sigil: "%" and "&", which begin a word when a word character follows them: a
+// binary or octal number, an escaped identifier.)
+enum class TStart : std::uint8_t { Operator, Semicolon, Quote, DoubleQuote, Brace, Paren, Word, Nul, Sigil };
 
 constexpr std::array<TStart, 256> MakeStarts() {
   std::array<TStart, 256> t{};
@@ -62,6 +65,7 @@ constexpr std::array<TStart, 256> MakeStarts() {
   t['"'] = TStart::DoubleQuote;
   t['{'] = TStart::Brace;
   t['('] = TStart::Paren;
+  t['%'] = t['&'] = TStart::Sigil;
   return t;
 }
 
@@ -69,8 +73,9 @@ inline constexpr std::array<TStart, 256> Starts = MakeStarts();
 
 // An operator run byte by byte: what ends the run by itself (RunStop), what needs a
 // closer look (RunLook: "(" before "*" and as an opening, ")", '"' in an assembler
-// block, the 0 byte that follows the text), and what is given a space unless a tight
-// character (Spaced) or "=" (SpacedBeforeAnyButEquals) follows it.
+// block, "/" before "/", "%" and "&" before a word character, the 0 byte that follows
+// the text), and what is given a space unless a tight character (Spaced) or "="
+// (SpacedBeforeAnyButEquals) follows it.
 enum : std::uint8_t { RunStop = 1, RunLook = 2, Spaced = 4, SpacedBeforeAnyButEquals = 8 };
 
 constexpr std::array<std::uint8_t, 256> MakeRunBytes() {
@@ -78,7 +83,7 @@ constexpr std::array<std::uint8_t, 256> MakeRunBytes() {
   for (int c = 0; c < 256; ++c) {
     if (Classes[c] & RunEnd) t[c] |= RunStop;
   }
-  for (char c : {'(', ')', '"', '\0'}) t[static_cast<std::uint8_t>(c)] |= RunLook;
+  for (char c : {'(', ')', '"', '/', '%', '&', '\0'}) t[static_cast<std::uint8_t>(c)] |= RunLook;
   for (char c : {'(', ')', ',', '[', '+', '-', '/', '*', '='}) t[static_cast<std::uint8_t>(c)] |= Spaced;
   t['>'] |= SpacedBeforeAnyButEquals;
   return t;
@@ -90,8 +95,14 @@ inline constexpr std::array<std::uint8_t, 256> RunBytes = MakeRunBytes();
 // after the run's first is (RunNext), and in which of those cases the first byte is
 // a run of its own (RunFirst: given a space, or followed by a byte that ends the run;
 // none for the bytes that need a closer look, but "(" and ")", which are marked).
-enum : std::uint8_t { NextTight = 1, NextEquals = 2, NextOther = 4, NextStops = 8, OpensParen = 16, ClosesParen = 32 };
-constexpr std::uint8_t NextSpaced = NextTight | NextEquals | NextOther;
+// "*", "<" and ">" after a byte are classes of their own (NextStar, NextAngle): the
+// operator pairs «**», «><», «>>», «+=», «-=», «*=», «/=» take no space between their
+// two bytes (their second byte's rule follows them), so the first byte of a pair
+// leaves out the class of its second («<<» takes none anyway).
+enum : std::uint8_t {
+  NextTight = 1, NextEquals = 2, NextOther = 4, NextStops = 8, OpensParen = 16, ClosesParen = 32, NextStar = 64, NextAngle = 128
+};
+constexpr std::uint8_t NextSpaced = NextTight | NextEquals | NextOther | NextStar | NextAngle;
 
 constexpr std::array<std::uint8_t, 256> MakeRunNext() {
   std::array<std::uint8_t, 256> t{};
@@ -99,16 +110,31 @@ constexpr std::array<std::uint8_t, 256> MakeRunNext() {
     t[c] = (Classes[c] & Tight) ? NextTight : c == '=' ? NextEquals : NextOther;
     if (RunBytes[c] & RunStop) t[c] |= NextStops;
   }
+  t['*'] = NextStar;
+  t['<'] = t['>'] = NextAngle;
   return t;
 }
+
+// For every byte of a run, the classes of next bytes before which it is given a space.
+constexpr std::array<std::uint8_t, 256> MakeRunSpacing() {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    if (RunBytes[c] & Spaced) t[c] = NextEquals | NextOther | NextStar | NextAngle;
+    if (RunBytes[c] & SpacedBeforeAnyButEquals) t[c] = NextTight | NextOther | NextStar | NextAngle;
+  }
+  for (char c : {'+', '-', '*', '/'}) t[static_cast<std::uint8_t>(c)] &= ~NextEquals;
+  t['*'] &= ~NextStar;
+  t['>'] &= ~NextAngle;
+  return t;
+}
+
+inline constexpr std::array<std::uint8_t, 256> RunSpacing = MakeRunSpacing();
 
 constexpr std::array<std::uint8_t, 256> MakeRunFirst() {
   std::array<std::uint8_t, 256> t{};
   for (int c = 0; c < 256; ++c) {
     if ((RunBytes[c] & RunLook) && c != '(' && c != ')') continue;
-    t[c] = NextStops;
-    if (RunBytes[c] & Spaced) t[c] |= NextEquals | NextOther;
-    if (RunBytes[c] & SpacedBeforeAnyButEquals) t[c] |= NextTight | NextOther;
+    t[c] = NextStops | RunSpacing[c];
   }
   t['('] |= OpensParen;
   t[')'] |= ClosesParen;
@@ -118,12 +144,67 @@ constexpr std::array<std::uint8_t, 256> MakeRunFirst() {
 inline constexpr std::array<std::uint8_t, 256> RunNext = MakeRunNext();
 inline constexpr std::array<std::uint8_t, 256> RunFirst = MakeRunFirst();
 
+// The first bytes of the tokens a THEN branch may end before, or whose end needs a
+// closer look: ";", the first letters of ELSE, END, THEN, UNTIL, DO and OF in either
+// case, the quotes.
+constexpr std::array<bool, 256> MakeBranchEndFirsts() {
+  std::array<bool, 256> t{};
+  for (char c : {';', '\'', '"', 'E', 'T', 'U', 'D', 'O', 'e', 't', 'u', 'd', 'o'}) t[static_cast<std::uint8_t>(c)] = true;
+  return t;
+}
+
+inline constexpr std::array<bool, 256> BranchEndFirsts = MakeBranchEndFirsts();
+
+// Whether the word at P is one before which a THEN branch ends: its ELSE, or a
+// closing word of an enclosing construct (in any case; eight bytes readable at P).
+inline bool EndsThenBranchAt(const std::uint8_t* P) {
+  std::uint64_t eight = 0;
+  std::memcpy(&eight, P, 8);
+  eight |= 0x2020202020202020ull;  // a capital letter becomes its small one, no other byte a letter
+  const auto word = [&](const char* W, std::size_t N) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, W, N);
+    const std::uint64_t keep = (std::uint64_t{1} << (8 * N)) - 1;
+    return (eight & keep) == w && !(Classes[P[N]] & Ident);
+  };
+  switch (P[0] | 0x20) {
+    case 'e': return word("else", 4) || word("end", 3);
+    case 't': return word("then", 4);
+    case 'u': return word("until", 5);
+    case 'd': return word("do", 2);
+    case 'o': return word("of", 2);
+    default: return false;
+  }
+}
+
+// The bytes that begin a token wherever they stand between tokens (none of them opens
+// a comment): word characters, quotes, ";", and the operator bytes that are no comment
+// opener.
+constexpr std::array<bool, 256> MakeBeginsToken() {
+  std::array<bool, 256> t{};
+  for (int c = 1; c < 256; ++c) t[c] = !(Classes[c] & Skippable);
+  return t;
+}
+
+inline constexpr std::array<bool, 256> BeginsToken = MakeBeginsToken();
+
+// The bytes that no operator run holds and that begin a token: word characters, the
+// quote, ";".
+constexpr std::array<bool, 256> MakeStartsAfterRun() {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = (Classes[c] & Ident) || c == '\'' || c == ';';
+  return t;
+}
+
+inline constexpr std::array<bool, 256> StartsAfterRun = MakeStartsAfterRun();
+
 inline bool IsIdent(char c) { return Classes[static_cast<std::uint8_t>(c)] & Ident; }
 inline bool IsBlank(char c) { return Classes[static_cast<std::uint8_t>(c)] & Blank; }
 inline bool IsTight(char c) { return Classes[static_cast<std::uint8_t>(c)] & Tight; }
 inline bool IsOperator(char c) { return Classes[static_cast<std::uint8_t>(c)] & Operator; }
 inline bool EndsRun(char c) { return Classes[static_cast<std::uint8_t>(c)] & RunEnd; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsNameChar(char c) { return (Classes[static_cast<std::uint8_t>(c)] & Ident) && c != '#' && c != '$' && c != '@' && c != '^'; }
 inline bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
@@ -186,6 +267,16 @@ inline std::uint32_t NonIdentMask16(const std::uint8_t* P) {
   return detail::Bits(word) ^ 0xFFFFu;
 }
 
+// Bit i set where byte i is no letter, digit or "_" (the reader's shortest path for
+// names: a name that goes on with another word character takes the whole read).
+inline std::uint32_t NonNameMask16(const std::uint8_t* P) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  const __m128i letter = detail::InRangeSigned(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z');
+  const __m128i digit = detail::InRangeSigned(x, '0', '9');
+  const __m128i under = _mm_cmpeq_epi8(x, _mm_set1_epi8('_'));
+  return detail::Bits(_mm_or_si128(_mm_or_si128(letter, digit), under)) ^ 0xFFFFu;
+}
+
 // Bit i set where byte i is C.
 inline std::uint32_t ByteMask16(const std::uint8_t* P, char C) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
@@ -216,6 +307,15 @@ inline std::uint32_t ByteMask16(const std::uint8_t* P, char C) {
 inline std::uint32_t BlankMask16(const std::uint8_t* P) {
   std::uint32_t m = 0;
   for (unsigned i = 0; i < 16; ++i) m |= static_cast<std::uint32_t>(P[i] <= ' ') << i;
+  return m;
+}
+
+inline std::uint32_t NonNameMask16(const std::uint8_t* P) {
+  std::uint32_t m = 0;
+  for (unsigned i = 0; i < 16; ++i) {
+    const std::uint8_t c = P[i];
+    m |= static_cast<std::uint32_t>(!((Classes[c] & Ident) && c != '#' && c != '$' && c != '@' && c != '^')) << i;
+  }
   return m;
 }
 

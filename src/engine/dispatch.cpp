@@ -270,8 +270,10 @@ void TFormatter::DispatchConstruct() {
     case Kind::Modifier: return WriteText(" ", Token);
     case Kind::UnitPart: return DoUnitPart();
     case Kind::Asm: return DoAsm();
-    case Kind::Other:  // settled above
     case Kind::End:
+      DefaultLayout();
+      return NoteEndRead();
+    case Kind::Other:  // settled above
     case Kind::Until:
     case Kind::Then:
     case Kind::Do:
@@ -317,6 +319,21 @@ void TFormatter::DispatchUntil(TWordKind Closing) {
   while ((TokenKind == TWordKind::Other || TokenKind != Closing) && !AtEnd()) {
     if (!LayOutPlainToken()) DispatchConstruct();
     ReadNextToken();
+  }
+}
+
+// A THEN branch: its tokens up to the end ThenBranchGoesOn tells, each read and laid
+// out as in the loops above.
+// It ends after a ";", and before the words and the ";" that end a branch and before
+// the text's last token (NextEndsThenBranch).
+void TFormatter::DispatchThenBranch() {
+  for (;;) {
+    ReadNextToken();
+    if (!LayOutPlainToken()) DispatchConstruct();
+    if ((UpToken.size() == 1 && UpToken[0] == ';')) return;
+    const int goesOn = ThenBranchGoesOnAtOnce();
+    if (goesOn > 0) continue;
+    if (goesOn == 0 || AtEnd() || NextEndsThenBranch()) return;
   }
 }
 

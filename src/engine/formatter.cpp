@@ -50,6 +50,22 @@ void TFormatter::Init() {
   Divider = true;
   KeepComments = false;
   ErrorCode = 0;
+  StartLayout(0);
+  FinalDot = -1;
+  TextSize = 0;
+  SkipFrom = SkipTo = SkipSize = -1;
+  CloseMemo.Clear();
+  ProgressQuietLow = 0;
+  ProgressQuietSpan = 0;
+  Comments.Clear();
+  LookingAhead = 0;
+  if (!Keywords) Keywords = NewTableBuffer();
+  if (!Mnemonics) Mnemonics = NewTableBuffer();
+}
+
+// The state a text starts with, the reader at P: what the reader and the layout
+// remember belongs to the text before.
+void TFormatter::StartLayout(std::int32_t P) {
   Indent.Length = 0;
   InDecl = InParens = InParamList = InHeading = ProcType = InObject = 0;
   InCase = InRecord = InInterface = MethodBreak = InterfaceStart = 0;
@@ -58,21 +74,12 @@ void TFormatter::Init() {
   Token.clear();
   UpToken.clear();
   TokenKind = TWordKind::Other;
-  Pos = 0;
-  // What the reader remembers about a text belongs to that text.
+  Pos = P;
   LineBreakBefore = InAsmBlock = AsmMayStart = AsmAfterLabel = 0;
   ParenDepth = 0;
   OpenToken = OutputEnded = 0;
-  SkipFrom = SkipTo = SkipSize = -1;
-  CloseMemo.Clear();
   LastWritten = 0;
   LineEndPending = 0;
-  ProgressQuietLow = 0;
-  ProgressQuietSpan = 0;
-  Comments.Clear();
-  LookingAhead = 0;
-  if (!Keywords) Keywords = NewTableBuffer();
-  if (!Mnemonics) Mnemonics = NewTableBuffer();
 }
 
 void TFormatter::Done() {
@@ -145,8 +152,10 @@ void TFormatter::LoadText() {
 }
 
 void TFormatter::FormatAll() {
-  LastWritten = 0;
-  DispatchToEnd();
-  SettleLine();  // a ";" at the very end
+  do {
+    LastWritten = 0;
+    DispatchToEnd();
+    SettleLine();  // a ";" at the very end
+  } while (FinishText());
   if (KeepComments) Comments.Finish(Target, OutputEnded);
 }

@@ -86,6 +86,7 @@ class TFormatter : public TTextStore {
   void DispatchToEnd();
   // Up to the closing word of that kind (TokenKind is the kind of UpToken).
   void DispatchUntil(TWordKind Closing);
+  void DispatchThenBranch();
   // Inline: every construct calls them.
   void Deeper() {
     if (Indent.Length <= TIndent::MaxLength - IndentWidth) Indent.Length += IndentWidth;
@@ -204,6 +205,10 @@ class TFormatter : public TTextStore {
   // OpenToken: most reads clear both with one store).
   std::uint8_t LineBreakBefore = 0;
   std::uint8_t OutputEnded = 0;
+  // The final END's "." (-1: not found yet), and the text's size while the reader
+  // stands beyond it (engine/final_end.cpp).
+  std::int32_t FinalDot = -1;
+  std::int32_t TextSize = 0;
   // Kept comments (KeepComments): what the reader recorded and the writer holds.
   TComments Comments;
 
@@ -229,6 +234,10 @@ class TFormatter : public TTextStore {
   // (inline for the reader's skip, out of line for the comment recorder).
   std::int32_t CommentEnd(std::int32_t P) const;
   std::int32_t CommentEndAt(std::int32_t P) const;
+  std::int32_t LineCommentEnd(std::int32_t P) const;
+  bool EndsRunAt(char C, std::int32_t P) const;
+  void ReadSigilWord();
+  void NextSigilToken(std::int32_t P);
   // The last skip, since a look-ahead and the read after it skip the same text.
   std::int32_t SkipFrom = -1, SkipTo = -1, SkipSize = -1;
   std::uint8_t SkipSawLineEnd = 0;
@@ -254,6 +263,7 @@ class TFormatter : public TTextStore {
   void SettleToken(std::uint8_t First);
   void ReadQuoted(char Quote);
   void ReadWord();
+  void CutAsmWord(std::int32_t Start);
   bool ReadWordChars(std::int32_t Start, std::int32_t End);
   void NextWord(std::int32_t P);
   void NextWordReadingOn(std::int32_t Start);
@@ -369,6 +379,16 @@ class TFormatter : public TTextStore {
   // The read PeekAhead makes, every state but its effects restored: the token's raw
   // text, which stays as it is until the next read.
   TTokenView ReadAhead();
+  // Where the last look-ahead's token ended.
+  std::int32_t AheadEnd = 0;
+  bool NextEndsThenBranch();
+  int ThenBranchGoesOnAtOnce() const;
+  bool TokenBeginsAfter(const std::uint8_t* At) const;
+  int BranchEndInPlace();
+
+  bool IsLastTokenEnd(std::int32_t End);
+  std::int32_t SkipAhead(std::int32_t P);
+  std::int32_t SkipReading(std::int32_t P);
   bool NextIsModifierWord();
   bool IsModifierWordAt(std::int32_t Start);
   bool IsLongModifierWordAt(std::int32_t Start);
@@ -398,6 +418,13 @@ class TFormatter : public TTextStore {
   void OpenTypeBody();
   void CloseTypeBody();
   void StartAsmLine();
+  std::int32_t AttOperandEnd(std::int32_t Q) const;
+  void NextAsmToken();
+  void NoteEndRead();
+  void ReadPastFinalEnd();
+  bool StartsNewText(std::int32_t P);
+  bool FinishText();
+  void StartLayout(std::int32_t P);
   void ContinueLine();
 
   // Assembler block state: inside a block; the next token may start an instruction;

@@ -1,12 +1,14 @@
 // IF statements: the condition line ending in "then", the branches one level deeper, "else" alone on its line.
 #include "engine/formatter.h"
 
+
 using namespace std::string_view_literals;
 
 void TFormatter::DoIf() {
   WriteHeader(TWordKind::Then);
-  NextToken();
-  Dispatch();
+  // The whole THEN branch stays one level deeper, so that an ELSE after it is this
+  // IF's own and stands at its level.
+  DispatchThenBranch();
   if (NextIsName("ELSE"sv)) {
     NextToken();
     Shallower();

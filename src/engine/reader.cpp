@@ -10,21 +10,11 @@
 #include <bit>
 #include <cstring>
 
+using namespace std::string_view_literals;
 using chars::IsBlank;
 using chars::IsDigit;
 using chars::IsIdent;
 using chars::IsTight;
-
-// The position of the first C (no 0 byte) at or after P, or Size when there is none:
-// sixteen bytes a step, inline, since most comments and literals end within a few
-// (a library search spends more on its call; the bytes after the text are 0, and
-// the text region's tail keeps the last step's read inside it).
-[[gnu::always_inline]] inline std::int32_t TFormatter::FindChar(std::int32_t P, char C) const {
-  for (; P < Size; P += 16) {
-    if (const std::uint32_t hits = chars::ByteMask16(Text() + P, C)) return P + std::countr_zero(hits);
-  }
-  return Size;
-}
 
 // P at most Size: the 0 byte after the text ends the run (the text region's tail
 // keeps the sixteen-byte reads inside it).
@@ -53,7 +43,19 @@ using chars::IsTight;
       ++P;
     }
   }
+  if (c == '/' && At(P + 1) == '/') return LineCommentEnd(P + 2);
   return P;
+}
+
+// A "//" comment runs up to its line end, which stays behind it (or to the end of
+// the text).
+std::int32_t TFormatter::LineCommentEnd(std::int32_t P) const {
+  for (; P < Size; P += 16) {
+    if (const std::uint32_t hits = chars::ByteMask16(Text() + P, '\n') | chars::ByteMask16(Text() + P, '\r')) {
+      return std::min(Size, P + static_cast<std::int32_t>(std::countr_zero(hits)));
+    }
+  }
+  return Size;
 }
 
 std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(P); }
@@ -86,19 +88,8 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
 [[gnu::always_inline]] inline bool TFormatter::OpensComment(std::int32_t P) const {
   const char c = At(P);
   if (!(chars::Classes[static_cast<std::uint8_t>(c)] & chars::MayOpenComment)) return false;
+  if (c == '/') return At(P + 1) == '/';
   return c == '{' ? At(P + 1) != '$' : At(P + 1) == '*' && At(P + 2) != '$';
-}
-
-// The most frequent gap: a line end (LF or CR LF) and an indentation of fewer than
-// sixteen spaces, then a token: its length, by one look at the spaces, or 0 when the
-// gap at P is another (past the text: the bytes there are 0).
-[[gnu::always_inline]] inline std::int32_t TFormatter::LineEndGap(std::int32_t P) const {
-  const std::uint8_t* at = Text() + P;
-  const int lineEnd = at[0] == '\n' ? 1 : at[0] == '\r' && at[1] == '\n' ? 2 : 0;
-  if (lineEnd == 0) return 0;
-  const int spaces = std::countr_one(chars::ByteMask16(at + lineEnd, ' '));
-  if (spaces == 16 || (chars::Classes[at[lineEnd + spaces]] & chars::Skippable)) return 0;
-  return lineEnd + spaces;
 }
 
 // Inline in the skip's few callers (the read's shortest paths do not come here). Its
@@ -138,19 +129,22 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
 
 namespace {
 
-// Whether the byte C (of class K) is given a space when Next follows it.
-bool GetsSpace(std::uint8_t K, char Next) {
-  if (K & chars::Spaced) return !IsTight(Next);
-  if (K & chars::SpacedBeforeAnyButEquals) return Next != '=';
-  return false;
-}
+// Whether the byte C of an operator run is given a space when Next follows it.
+bool GetsSpace(std::uint8_t C, std::uint8_t Next) { return (chars::RunSpacing[C] & chars::RunNext[Next]) != 0; }
 
 }  // namespace
 
 bool TFormatter::StopsOperatorRun(std::int32_t P) {
   if (P >= Size) return true;
   const char c = At(P);
-  return chars::EndsRun(c) || (c == '(' && At(P + 1) == '*') || (InAsmBlock && c == '"');
+  return chars::EndsRun(c) || (c == '(' && At(P + 1) == '*') || (InAsmBlock && c == '"') || EndsRunAt(c, P);
+}
+
+// "//" (a comment), and "%" or "&" before a word character (a word of its own),
+// end an operator run where they stand.
+bool TFormatter::EndsRunAt(char C, std::int32_t P) const {
+  if (C == '/') return At(P + 1) == '/';
+  return (C == '%' || C == '&') && IsIdent(At(P + 1));
 }
 
 // What every read does first: the shifts and the flags of the token before.
@@ -192,6 +186,8 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
     // Only a directive: the skip passed every other brace comment.
     if (start == TStart::Brace) return ReadDirective(false);
     if (start == TStart::Paren && At(Pos + 1) == '*') return ReadDirective(true);
+    if (start == TStart::Sigil && IsIdent(At(Pos + 1))) return ReadSigilWord();
+    if (start == TStart::Nul && FinalDot >= 0 && Pos + 2 >= Size) return ReadPastFinalEnd();
   }
   ReadOperatorRun();
 }
@@ -253,6 +249,23 @@ void TFormatter::NextToken() { ReadNextToken(); }
   RecaseToken();
 }
 
+// "%" or "&" and the word characters behind it, one word: «%1010», «&17», «&begin».
+void TFormatter::ReadSigilWord() {
+  const std::int32_t start = Pos;
+  Pos = SkipIdentChars(Pos + 1);
+  TakeRange(start, Pos);
+}
+
+// The same, and settled as it stands: an escaped word is no keyword, and no mode
+// re-cases it.
+[[gnu::noinline]] void TFormatter::NextSigilToken(std::int32_t P) {
+  Pos = P;
+  if (!IsIdent(At(P + 1))) return NextOtherToken();
+  ReadSigilWord();
+  Token = RawToken;
+  SettleUnlisted();
+}
+
 void TFormatter::ReadQuoted(char Quote) {
   // Through the next quote; a doubled quote ends the literal and its second quote
   // opens the next one. Unterminated, it runs to the end of the text.
@@ -294,6 +307,15 @@ bool EndsInLoneCaret(std::string_view Word) {
 [[gnu::always_inline]] inline void TFormatter::ReadWord() {
   const std::int32_t start = Pos;
   if (ReadWordChars(start, SkipIdentChars(start))) ReadWordOn(start);
+  if (RawToken.size() > 3 && !chars::IsNameChar(RawToken[3])) CutAsmWord(start);
+}
+
+// The word ASM ends where its letters do: «asm@@1:» and «asm^"r"» begin a block (the
+// other words keep "#", "$", "@" and "^" as word characters: «p^», «x@»).
+void TFormatter::CutAsmWord(std::int32_t Start) {
+  if ((RawToken[0] | 0x20) != 'a' || (RawToken[1] | 0x20) != 's' || (RawToken[2] | 0x20) != 'm') return;
+  Pos = Start + 3;
+  TakeRange(Start, Pos);
 }
 
 [[gnu::noinline]] void TFormatter::NextWordReadingOn(std::int32_t Start) {
@@ -417,7 +439,7 @@ void TFormatter::ReadDirective(bool Paren) {
       if ((k & chars::RunStop) || !TakesRunByte(c, p, lineEnd)) break;
     }
     ++p;
-    spaced = GetsSpace(k, static_cast<char>(text[p]));
+    spaced = GetsSpace(c, text[p]);
     if (spaced || lineEnd) break;
   }
   Pos = p;
@@ -445,6 +467,10 @@ void TFormatter::ReadDirective(bool Paren) {
       return true;
     case '"':
       return !InAsmBlock;
+    case '/':
+    case '%':
+    case '&':
+      return !EndsRunAt(static_cast<char>(C), P);
     default:
       return P < Size;  // a 0 byte of the text, not the one after it
   }
@@ -511,7 +537,7 @@ TFormatter::CloseLookAhead TFormatter::ReadAheadEffect(std::int32_t At0) {
         break;
       }
       if (c == '(') parens = 1;
-      if (GetsSpace(chars::RunBytes[static_cast<std::uint8_t>(c)], At(r))) break;
+      if (GetsSpace(static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(At(r)))) break;
     }
     if (!endsInClose) {
       result = {first, parens, 0};
@@ -596,6 +622,7 @@ TTokenView TFormatter::ReadAhead() {
   LookingAhead = 0;
   ReportProgress();
   const TTokenView ahead = RawToken;
+  AheadEnd = Pos;
   RawToken = PrevRaw;
   PrevRaw = PeekSavedPrev;
   PeekSavedPrev.clear();
@@ -714,6 +741,102 @@ bool TFormatter::NextIsModifierWord() {
 char TFormatter::PeekFirstChar() {
   PeekAhead();
   return PeekResult.empty() ? '\0' : PeekResult[0];
+}
+
+// The blank skip from P of a look-ahead: comments are left for the read to record.
+std::int32_t TFormatter::SkipAhead(std::int32_t P) {
+  const std::uint8_t outer = LookingAhead;
+  LookingAhead = 1;
+  const std::int32_t q = SkipBlanksAndComments(P, nullptr);
+  LookingAhead = outer;
+  return q;
+}
+
+// Whether the next token ends a THEN branch: ELSE, END, UNTIL, THEN, DO, OF, a ";"
+// outside parentheses, the text's last token, or none. Looked at in place, without a
+// read, where the text tells (BranchEndInPlace); else by the look-ahead.
+bool TFormatter::NextEndsThenBranch() {
+  LookingAhead = 1;  // the comments passed are recorded by the read
+  const int verdict = BranchEndInPlace();
+  LookingAhead = 0;
+  if (verdict >= 0) return verdict != 0;
+  const TTokenView ahead = ReadAhead();
+  return ahead.empty() || IsLastTokenEnd(AheadEnd);
+}
+
+// 1 or 0 where the text gives the answer at once, else -1.
+int TFormatter::BranchEndInPlace() {
+  const std::int32_t q = SkipBlanksAndComments(Pos, nullptr);
+  if (q >= Size) return 1;
+  const std::uint8_t* at = Text() + q;
+  const std::uint8_t c = *at;
+  if (c == ';' && !InParens) return 1;
+  if ((chars::Classes[c] & chars::NameStart) && chars::EndsThenBranchAt(at)) return 1;
+  if (c == '{' || c == '"' || (c == '(' && at[1] == '*')) return -1;
+  if (c == '\'') return SkipBlanksAndComments(std::min(Size, FindChar(q + 1, '\'') + 1), nullptr) >= Size;
+  // Else: when anything but blanks and comments follows the first blank, quote, brace,
+  // "(" or "/" behind the token's start, another token follows it.
+  const std::uint32_t stops = chars::BlankMask16(at + 1) | chars::ByteMask16(at + 1, '\'') |
+                              chars::ByteMask16(at + 1, '{') | chars::ByteMask16(at + 1, '(') |
+                              chars::ByteMask16(at + 1, '/');
+  if (stops == 0) return -1;
+  const std::int32_t r = q + 1 + std::countr_zero(stops);
+  return At(r) != '(' && At(r) != '/' && SkipBlanksAndComments(r, nullptr) < Size ? 0 : -1;
+}
+
+// Whether nothing but blanks and comments follows End.
+bool TFormatter::IsLastTokenEnd(std::int32_t End) { return SkipAhead(End) >= Size; }
+
+// The same skip as a read makes it: kept comments are recorded.
+std::int32_t TFormatter::SkipReading(std::int32_t P) {
+  std::uint8_t lineEnd = 0;
+  return SkipBlanksAndComments(P, &lineEnd);
+}
+
+// Assembler in AT&T syntax: where the operand that starts at Q ends, when it is one a
+// read would cut apart (else Q): one that holds a register («%eax», «4(%esp)»,
+// «-8(%ebp,%ecx,4)», «*%eax», «%st(1)»), an immediate of no plain word («$-8»), or a
+// local label after a blank («.Lloop»). An operand ends at a blank, a ";", a comma
+// outside its parentheses, a quote or a comment.
+std::int32_t TFormatter::AttOperandEnd(std::int32_t Q) const {
+  const char c = At(Q);
+  bool att = c == '$' && !IsIdent(At(Q + 1)) && At(Q + 1) != '\0';
+  std::int32_t r = Q;
+  for (int depth = 0; r < Size; ++r) {
+    const char b = At(r);
+    if (IsBlank(b) || b == ';' || b == '{' || b == '\'' || b == '"' || (b == '(' && At(r + 1) == '*') ||
+        (b == '/' && At(r + 1) == '/')) {
+      break;
+    }
+    if (b == '(') ++depth;
+    if (b == ')' && depth-- == 0) break;
+    if (b == ',' && depth == 0) break;
+    if (b == '%' && chars::IsLetter(At(r + 1))) att = true;
+  }
+  if (att) return r;
+  // A local label: "." and a word, where a blank, a comma or a ";" stands before it.
+  const char before = Q > 0 ? At(Q - 1) : ' ';
+  if (c == '.' && chars::IsLetter(At(Q + 1)) && (IsBlank(before) || before == ',' || before == ';')) {
+    return SkipIdentChars(Q + 1);
+  }
+  return Q;
+}
+
+// The read of an assembler block: an AT&T operand as it stands, one token kept as it
+// is; anything else as every read.
+void TFormatter::NextAsmToken() {
+  const std::int32_t q = SkipAhead(Pos);
+  if (q >= Size) return NextToken();
+  const std::int32_t end = AttOperandEnd(q);
+  if (end <= q) return NextToken();
+  StartRead();
+  std::uint8_t lineEnd = 0;
+  Pos = SkipBlanksAndComments(Pos, &lineEnd);  // records the comments a look-ahead left
+  LineBreakBefore = lineEnd;
+  TakeRange(Pos, end);
+  Pos = end;
+  Token = RawToken;
+  SettleUnlisted();
 }
 
 char TFormatter::FirstCharAhead() {

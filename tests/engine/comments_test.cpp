@@ -12,13 +12,8 @@
 
 namespace {
 
+using layout::Keeping;
 using layout::Visible;
-
-FormatSettings Keeping() {
-  FormatSettings s;
-  s.KeepComments = true;
-  return s;
-}
 
 // Input lines end in LF; the expected output's lines in CR LF.
 std::string Lf(std::initializer_list<std::string_view> Lines) {
@@ -170,34 +165,35 @@ INSTANTIATE_TEST_SUITE_P(
     Issue, KeptExamples,
     testing::Values(
         Example{"TrailingAfterStatement", Lf({"begin", "  x:=1; { one }", "  y:=2;", "end."}),
-                "\r\nbegin\r\n  x := 1; { one }\r\n  y := 2;\r\nend."},
+                "\r\nbegin\r\n  x := 1; { one }\r\n  y := 2;\r\nend.\n"},
         Example{"TrailingAfterThen", Lf({"if a then { yes }", "  x:=1;"}), "if a then { yes }\r\n  x := 1;\r\n"},
         Example{"OwnLineBeforeElseAndEnd",
                 Lf({"begin", "  if a then", "    x:=1", "  { no }", "  else", "    x:=2;", "  { done }", "end."}),
-                "\r\nbegin\r\n  if a then\r\n    x := 1\r\n  { no }\r\n  else\r\n    x := 2;\r\n  { done }\r\nend."},
+                "\r\nbegin\r\n  if a then\r\n    x := 1\r\n  { no }\r\n  else\r\n    x := 2;\r\n  { done }\r\nend.\n"},
         Example{"InsideStatements", Lf({"begin", "  x:=(*old*)2 {c};", "  Foo({a}b);", "end."}),
-                "\r\nbegin\r\n  x := (*old*) 2 {c};\r\n  Foo ( {a} b );\r\nend."},
+                "\r\nbegin\r\n  x := (*old*) 2 {c};\r\n  Foo ( {a} b );\r\nend.\n"},
         Example{"BeforeCaseLabels", Lf({"case c of", "{ Home } #71: Go(1);", "{ End }  #79: Go(2);", "end;"}),
                 "case c of\r\n  { Home } #71:\r\n    Go ( 1 );\r\n  { End } #79:\r\n    Go ( 2 );\r\nend;\r\n"},
         Example{"ContinuedParameterList", Lf({"begin", "  Foo(a, { first }", "      b); { last }", "end."}),
-                "\r\nbegin\r\n  Foo ( a, { first }\r\n    b ); { last }\r\nend."},
+                "\r\nbegin\r\n  Foo ( a, { first }\r\n    b ); { last }\r\nend.\n"},
         Example{"BeforeThenAndDo", Lf({"if a { why }", "then x:=1;", "while b {c}", "do Dec(b);"}),
                 "if a { why } then\r\n  x := 1;\r\nwhile b {c} do\r\n  Dec ( b );\r\n"},
         Example{"OwnLineInsideExpression", Lf({"begin", "  x := a +", "    { mid }", "    b;", "end."}),
-                "\r\nbegin\r\n  x := a + \r\n    { mid }\r\n    b;\r\nend."},
+                "\r\nbegin\r\n  x := a + \r\n    { mid }\r\n    b;\r\nend.\n"},
         Example{"BeforeFirstToken", Lf({"{ header }", "(* second *) uses Crt;", "begin end."}),
-                "{ header }\r\n(* second *)\r\n\r\nuses\r\n  CRT;\r\n\r\nbegin\r\nend."},
+                "{ header }\r\n(* second *)\r\n\r\nuses\r\n  CRT;\r\n\r\nbegin\r\nend.\n"},
         Example{"FormerDividerGivesWay",
                 Lf({"procedure P; begin end;", DIV, "{ about Q }", "procedure Q; begin end;"}),
                 "\r\n" DIV "\r\n\r\nprocedure P;\r\nbegin\r\nend;\r\n\r\n" DIV
                 "\r\n\r\n{ about Q }\r\nprocedure Q;\r\nbegin\r\nend;\r\n"},
         Example{"SeveralLines", Lf({"begin", "  { one", "      two }", "  x:=1; (* a", "   b *)", "end."}),
-                "\r\nbegin\r\n  { one\r\n      two }\r\n  x := 1; (* a\r\n   b *)\r\nend."},
+                "\r\nbegin\r\n  { one\r\n      two }\r\n  x := 1; (* a\r\n   b *)\r\nend.\n"},
         Example{"AssemblerLines", Lf({"asm", "  mov ax,1 { load }", "  { call DOS }", "  int 21h", "end;"}),
                 "\r\nasm\r\n    MOV ax, 1 { load }\r\n    { call DOS }\r\n    INT 21h\r\nend;\r\n"},
         Example{"CommentTexts", Lf({"begin (* a } b *) x:=1; { c *) d } { $R- } (*) e *)", "end."}),
-                "\r\nbegin (* a } b *)\r\n  x := 1; { c *) d } { $R- } (*) e *)\r\nend."},
-        Example{"AtTheEnd", "begin end. { eof }\n{ last }\n{ open", "\r\nbegin\r\nend. { eof }\r\n{ last }\r\n{ open"},
+                "\r\nbegin (* a } b *)\r\n  x := 1; { c *) d } { $R- } (*) e *)\r\nend.\n"},
+        // After the final END's "." the rest stands as it is, its comments included.
+        Example{"AtTheEnd", "begin end. { eof }\n{ last }\n{ open", "\r\nbegin\r\nend. { eof }\n{ last }\n{ open"},
         Example{"PassedByLookAheads", Lf({"procedure P; { p } far; {f}", "begin end;"}),
                 "\r\n" DIV "\r\n\r\nprocedure P; { p } far; {f}\r\nbegin\r\nend;\r\n"}),
     [](const testing::TestParamInfo<Example>& Info) { return std::string(Info.param.Name); });
@@ -244,6 +240,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "\r\n" DIV "\r\n\r\nprocedure P;\r\nbegin\r\nend;\r\n\r\n" DIV "\r\n\r\n{x}\r\nprocedure Q;\r\nbegin\r\nend;\r\n"},
         Example{"TrailingDividerDropped", "procedure P; begin end; " DIV "\nprocedure Q; begin end;",
                 "\r\n" DIV "\r\n\r\nprocedure P;\r\nbegin\r\nend;\r\n\r\n" DIV "\r\n\r\nprocedure Q;\r\nbegin\r\nend;\r\n"}),
+    [](const testing::TestParamInfo<Example>& Info) { return std::string(Info.param.Name); });
+
+// "//" comments: kept by the same rules, but nothing follows one on its output line
+// (a "then", "do", ";" or a label's ":" goes to the next line, one step deeper).
+INSTANTIATE_TEST_SUITE_P(
+    LineComments, KeptExamples,
+    testing::Values(
+        Example{"TrailingAfterStatement", "x:=1; // don't\ny:=2;", " x := 1; // don't\r\ny := 2;\r\n"},
+        Example{"BeforeThen", "if a // why\nthen x:=1;", "if a // why\r\n    then\r\n  x := 1;\r\n"},
+        Example{"BeforeDo", "while b // c\ndo x;", "while b // c\r\n    do\r\n  x;\r\n"},
+        Example{"BeforeACaseLabelsColon", "case c of 1 // one\n: x; end;",
+                "case c of\r\n  1 // one\r\n    :\r\n    x;\r\nend;\r\n"},
+        Example{"BeforeASemicolon", "x:=1 // c\n;", " x := 1 // c\r\n  ;\r\n"},
+        Example{"GroupEndingInOneBeforeASemicolon", "x:=1 {a}\n// b\n;", " x := 1 {a}\r\n  // b\r\n  ;\r\n"},
+        Example{"InsideAnExpression", "x := a + // c\n  b;", " x := a + // c\r\n  b;\r\n"},
+        Example{"BeforeEnd", "begin x:=1; // c\nend.", "\r\nbegin\r\n  x := 1; // c\r\nend."},
+        Example{"OpenersInside", "x:=1; // { (* '\ny:=2;", " x := 1; // { (* '\r\ny := 2;\r\n"},
+        Example{"FirstInTheText", "// first\nbegin end.", "// first\r\n\r\nbegin\r\nend."},
+        Example{"InAssembler", "asm\n mov ax,1 // load\n int 21h\nend;",
+                "\r\nasm\r\n    MOV ax, 1 // load\r\n    INT 21h\r\nend;\r\n"},
+        Example{"AtTheEndOfTheText", "x:=1; // last", " x := 1; // last\r\n"}),
     [](const testing::TestParamInfo<Example>& Info) { return std::string(Info.param.Name); });
 
 TEST(KeptComments, WithoutTheDividerADividerCommentIsAnOrdinaryComment) {
