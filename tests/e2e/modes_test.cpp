@@ -108,7 +108,15 @@ TEST(Stdout, IsWhatTheClassicRunWritesWithTheSameOptions) {
   EXPECT_EQ(Classic.Out.find("Procedere?"), std::string::npos);
   EXPECT_NE(Classic.Out.find("Separatore procedure: No\r\n\r\n\rRicodificando:"), std::string::npos) << Classic.Out;
   ProgramRun Quiet = RunProgram({"--stdout", "demo.pas", "-k2", "-s4", "-p-", "--crlf"}, "", Folder.Path());
-  EXPECT_EQ(Quiet.Out, Folder.Get("demo.vmf"));
+  // The classic file keeps the rest after the final "end." as it stands; the quiet
+  // modes give it the chosen line ends and end the text with one.
+  std::string Expected;
+  for (char C : Folder.Get("demo.vmf")) {
+    if (C == '\n' && !Expected.ends_with('\r')) Expected += '\r';
+    Expected += C;
+  }
+  if (!Expected.ends_with("\r\n")) Expected += "\r\n";
+  EXPECT_EQ(Quiet.Out, Expected);
 }
 
 // The classic run's file keeps the engine's own end: no line end is added to it.
