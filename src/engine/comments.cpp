@@ -178,36 +178,51 @@ void TComments::WriteOwnLine(TTextStream& Out, std::string_view Piece, const TCo
       Out, [&](const TComment& c) { return Place.ClosesBlock ? c.IndentLength : Place.Indent; },
       LastGroup::JoinIfCodeFollowed);
   if (Closed) return;
-  WriteOut(Out, joined ? " "sv : std::string_view(spaces));
+  if (joined) {
+    WriteJoinSpace(Out, Piece);
+  } else {
+    WriteOut(Out, spaces);
+  }
   WriteOut(Out, Piece);
 }
 
 // A line that a comment broke: the rest goes on a continuation line one step deeper,
-// unless the piece ends its line anyway ("then", "do", a statement's ";").
+// unless a trailing comment alone broke it and the piece ends its line anyway ("then",
+// "do", a statement's ";").
 void TComments::WriteContinued(TTextStream& Out, std::string_view Piece, bool LineEndFollows,
                                const TCommentPlace& Place) {
   const int at = Place.Indent + Place.ContinuationStep;
   Continuation = false;
   const auto indent = [at](const TComment&) { return at; };
-  if (LineEndFollows) {
-    if (!Pending.empty()) {
-      WriteOut(Out, "\r\n");
-      WriteGroups(Out, indent, LastGroup::Join);
-      if (Closed) return;
-    }
+  if (LineEndFollows && Pending.empty()) {
+    // Only a trailing comment broke the line: the piece stays beside it.
     if (!TouchesComment(Piece)) WriteOut(Out, " ");
     WriteOut(Out, Piece);
     return;
   }
+  // Waiting own-line groups keep their lines; a piece that ends its line never
+  // hangs behind them.
   WriteOut(Out, "\r\n");
-  const bool joined = !Pending.empty() && WriteGroups(Out, indent, LastGroup::JoinIfCodeFollowed);
+  if (LineEndFollows && Place.StartsLine) {
+    // A piece that begins a line of its own keeps its indentation, its comments with it.
+    WriteGroups(Out, [&Place](const TComment&) { return Place.Indent; }, LastGroup::Ended);
+    return WriteOut(Out, Piece);
+  }
+  const bool joined =
+      !Pending.empty() && WriteGroups(Out, indent, LineEndFollows ? LastGroup::Ended : LastGroup::JoinIfCodeFollowed);
   if (Closed) return;
+  Piece.remove_prefix(Piece.find_first_not_of(' '));
   if (joined) {
-    WriteOut(Out, " ");
+    WriteJoinSpace(Out, Piece);
   } else {
     WriteSpaces(Out, at);
   }
-  WriteOut(Out, Piece.substr(Piece.find_first_not_of(' ')));
+  WriteOut(Out, Piece);
+}
+
+// After a group that code followed on its line: one space, but none before «,» «.» «;».
+void TComments::WriteJoinSpace(TTextStream& Out, std::string_view Piece) {
+  if (!TouchesComment(Piece)) WriteOut(Out, " ");
 }
 
 void TComments::Finish(TTextStream& Out, bool OpenTokenWritten) {
@@ -281,6 +296,16 @@ std::int32_t TFormatter::SkipKeepingComments(std::int32_t From, std::uint8_t& Sa
   return p;
 }
 
+// A construct's word or a directive after the indentation itself: the layout begins
+// its line with it. (A one-space gap is the same view, and so is a statement's ";"
+// at the left margin; "then", "do" and "of" only continue a line.)
+bool TFormatter::StartsLine(std::string_view A, std::string_view B) const {
+  if (A.data() != TIndent::Spaces || A.size() != static_cast<std::size_t>(Indent.Length)) return false;
+  if (B.starts_with("{$"sv) || B.starts_with("(*$"sv)) return true;
+  return TokenKind != TWordKind::Other && TokenKind != TWordKind::Then && TokenKind != TWordKind::Do &&
+         TokenKind != TWordKind::Of;
+}
+
 void TFormatter::WriteKept(std::string_view A, std::string_view B, bool LineEnd) {
   if (OutputEnded || (A.empty() && B.empty() && !LineEnd)) return;
   if (const char last = Comments.BeforeText(Target)) LastWritten = last;
@@ -296,6 +321,7 @@ void TFormatter::WriteKept(std::string_view A, std::string_view B, bool LineEnd)
   place.Indent = Indent.Length;
   place.ClosesBlock = UpToken == "END"sv || UpToken == "UNTIL"sv;
   place.ContinuationStep = IndentWidth;
+  place.StartsLine = StartsLine(A, B);
   Comments.Write(Target, text, LineEnd, place);
   if (LineEnd) LastWritten = '\0';
 }

@@ -19,11 +19,14 @@ struct TComment {
 
 // What the writer needs of the layout for one text: the indentation, whether the
 // text closes a block (END, UNTIL: own-line comments keep the block's inner level),
-// and the step a continued line goes deeper.
+// the step a continued line goes deeper, and whether the text begins a line.
 struct TCommentPlace {
   int Indent = 0;
   bool ClosesBlock = false;
   int ContinuationStep = 0;
+  // The layout begins a line with the text (a heading, a section word, a directive, a
+  // visibility word), whose own spaces are its indentation.
+  bool StartsLine = false;
 };
 
 // The writer's side: every output text passes through Write, which holds back line
@@ -65,6 +68,7 @@ class TComments {
   void GiveLineEnd();
   void WriteOwnLine(TTextStream& Out, std::string_view Piece, const TCommentPlace& Place);
   void WriteContinued(TTextStream& Out, std::string_view Piece, bool LineEndFollows, const TCommentPlace& Place);
+  void WriteJoinSpace(TTextStream& Out, std::string_view Piece);
   void WriteTrailing(TTextStream& Out);
   bool WriteLineMates(TTextStream& Out);
   // Writes the waiting groups, each on a line of its own; true when the last one was

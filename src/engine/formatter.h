@@ -438,6 +438,7 @@ class TFormatter : public TTextStore {
   std::int32_t SkipKeepingComments(std::int32_t From, std::uint8_t& SawLineEnd);
   std::uint8_t LookingAhead = 0;
   void WriteKept(std::string_view A, std::string_view B, bool LineEnd);
+  bool StartsLine(std::string_view A, std::string_view B) const;
 };
 
 // Plain ASCII case conversion; other characters never change.
