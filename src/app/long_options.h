@@ -10,6 +10,7 @@ enum class TMode : std::uint8_t { Classic, Stdout, InPlace, Check };
 struct TLongOptions {
   TMode Mode = TMode::Classic;
   bool KeepComments = false;  // the engine's KeepComments
+  bool KeepBlankLines = false;  // the engine's KeepBlankLines
   bool Yes = false;       // the classic run without its prompt
   bool Lf = false;        // lines end with LF alone
   bool NoConfig = false;  // the settings file is not read

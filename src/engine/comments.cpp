@@ -1,6 +1,7 @@
 // Kept comments: what the reader records of the comments it skips, and how the one writer places them in the output.
 #include "engine/comments.h"
 
+#include "engine/blank_lines.h"
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 
@@ -63,6 +64,23 @@ void TComments::FlushHeld(TTextStream& Out) {
   Held.clear();
 }
 
+// The held line ends and spaces before a text that begins a line, with the kept
+// empty line that waits for it between the two.
+void TComments::WriteHeldLineStart(TTextStream& Out) {
+  const std::size_t breakEnd = HeldBreakEnd();
+  if (BlankBeforeText && breakEnd > 0) {
+    WriteOut(Out, std::string_view(Held).substr(0, breakEnd));
+    Held.erase(0, breakEnd);
+    WriteBlankLine(Out);
+  }
+  BlankBeforeText = false;
+  FlushHeld(Out);
+}
+
+void TComments::WriteBlankLine(TTextStream& Out) {
+  if (!Closed && blank_lines::WantsBlankLine(Out)) WriteOut(Out, "\r\n");
+}
+
 // The comments at the head of the queue up to the next that begins a line, one
 // space apart; whether a line end followed the last of them.
 bool TComments::WriteLineMates(TTextStream& Out) {
@@ -79,8 +97,9 @@ bool TComments::WriteLineMates(TTextStream& Out) {
 }
 
 template <typename IndentOf>
-bool TComments::WriteGroups(TTextStream& Out, IndentOf Indent, LastGroup Last) {
+bool TComments::WriteGroups(TTextStream& Out, IndentOf Indent, LastGroup Last, bool Blanks) {
   while (!Pending.empty() && !Closed) {
+    if (Blanks && Pending.front().BlankBefore) WriteBlankLine(Out);
     WriteSpaces(Out, Indent(Pending.front()));
     // A group: the comment that begins a line and those after it on that line.
     Pending.front().LineEndBefore = false;
@@ -160,9 +179,11 @@ void TComments::GivePiece(TTextStream& Out, std::string_view Piece, bool LineEnd
     WriteOut(Out, Piece);
     return;
   }
+  // A kept empty line stands only where a line begins.
+  if (lineOpen) BlankBeforeText = false;
   if (lineOpen && (Continuation || !Pending.empty())) return WriteContinued(Out, Piece, LineEndFollows, Place);
   if (!Pending.empty()) return WriteOwnLine(Out, Piece, Place);
-  FlushHeld(Out);
+  WriteHeldLineStart(Out);
   if (AfterComment && !TouchesComment(Piece)) WriteOut(Out, " ");
   WriteOut(Out, Piece);
 }
@@ -176,13 +197,15 @@ void TComments::WriteOwnLine(TTextStream& Out, std::string_view Piece, const TCo
   Held.clear();
   const bool joined = WriteGroups(
       Out, [&](const TComment& c) { return Place.ClosesBlock ? c.IndentLength : Place.Indent; },
-      LastGroup::JoinIfCodeFollowed);
+      LastGroup::JoinIfCodeFollowed, /*Blanks=*/true);
   if (Closed) return;
   if (joined) {
     WriteJoinSpace(Out, Piece);
   } else {
+    if (BlankBeforeText) WriteBlankLine(Out);
     WriteOut(Out, spaces);
   }
+  BlankBeforeText = false;
   WriteOut(Out, Piece);
 }
 

@@ -15,6 +15,7 @@ struct TComment {
   bool LineEndAfter = false;   // a line end among the blanks after it, or the text ends after it
   int IndentLength = 0;        // the indentation when it was read
   bool Open = false;           // no closer: it runs to the end of the text
+  bool BlankBefore = false;    // an author's empty line before it that is kept (--keep-blank-lines)
 };
 
 // What the writer needs of the layout for one text: the indentation, whether the
@@ -37,6 +38,9 @@ class TComments {
 
   // Comments in source order, each recorded once by a real read.
   std::deque<TComment> Pending;
+  // An author's empty line that is kept stood after the last of them (or after the
+  // token before, when none waits): it goes before the next text that begins a line.
+  bool BlankBeforeText = false;
 
   // Before a text is given: the comments before the first token (at the first write),
   // then those that trail the current line. Returns the last character written when
@@ -73,8 +77,11 @@ class TComments {
   bool WriteLineMates(TTextStream& Out);
   // Writes the waiting groups, each on a line of its own; true when the last one was
   // left open for the piece that follows it.
+  // Blanks: the comments' kept empty lines go before their groups.
   template <typename IndentOf>
-  bool WriteGroups(TTextStream& Out, IndentOf Indent, LastGroup Last);
+  bool WriteGroups(TTextStream& Out, IndentOf Indent, LastGroup Last, bool Blanks = false);
+  void WriteBlankLine(TTextStream& Out);
+  void WriteHeldLineStart(TTextStream& Out);
 
   std::string Held;          // line ends and the spaces that begin a line, not yet written
   bool Started = false;      // something was given

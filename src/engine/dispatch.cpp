@@ -322,6 +322,7 @@ void TFormatter::DispatchUntil(TWordKind Closing) {
 
 void TFormatter::WriteText(std::string_view A, std::string_view B) {
   SettleLine();
+  if (BlankLinePending) [[unlikely]] GiveBlankLine(A);
   if (KeepComments) [[unlikely]] return WriteKept(A, B, false);
   if ((A.empty() && B.empty()) || OutputEnded) return;
   const bool space = SpaceBefore(!A.empty() ? A[0] : B[0]);
@@ -344,6 +345,7 @@ void TFormatter::WriteText(std::string_view A, std::string_view B) {
 // long token, a full buffer.
 void TFormatter::WriteTokenSlowly(std::string_view A, const TTokenView& B, bool LineEnd) {
   SettleLine();
+  if (BlankLinePending) [[unlikely]] GiveBlankLine(A);
   if (LineEnd && KeepComments) [[unlikely]] {
     // An open token ends the output, so no line end is held behind it.
     if (&B == &Token && OpenToken) return WriteTokenSlowly(A, B, false);

@@ -49,6 +49,8 @@ void TFormatter::Init() {
   IndentWidth = 2;
   Divider = true;
   KeepComments = false;
+  KeepBlankLines = false;
+  BlankLinePending = 0;
   ErrorCode = 0;
   Indent.Length = 0;
   InDecl = InParens = InParamList = InHeading = ProcType = InObject = 0;

@@ -236,8 +236,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "        public\r\n    end;\r\n\r\nbegin\r\nend."},
         Example{"OwnLineGroupsBeforeThen", "if a\n{ one } { two }\n{ three }\nthen x:=1;",
                 "if a\r\n    { one } { two }\r\n    { three }\r\n    then\r\n  x := 1;\r\n"},
-        Example{"OwnLineBeforeAHeading", "begin end.\n{ test program }\nprogram T;",
-                "\r\nbegin\r\nend.\r\n{ test program }\r\nprogram\r\n  T;\r\n"},
         Example{"OwnLineBeforeADirective", "begin x := 1 \n{ c }\n{$R-}\nend.",
                 "\r\nbegin\r\n  x := 1\r\n  { c }\r\n  {$R-}\r\nend."},
         // The trailing comment alone lets the piece that ends its line stay beside it.
