@@ -32,14 +32,24 @@ void TFormatter::NextTokenAfterLineEnds(std::int32_t P) {
 // next text.
 void TFormatter::RecordBlankLines(std::int32_t From, std::int32_t To) {
   if (To >= Size || !BlankLineMayFollow() || !BlankLineMayPrecede(To)) return;
-  std::vector<std::size_t> before;  // for each empty line, the number of the gap's comments before it
+  // For each empty line, the number of the gap's comments before it.
+  std::vector<std::size_t>& before = BlankLinesBefore;
+  before.clear();
   std::size_t comments = 0;
   int lineEnds = 0;
   for (std::int32_t p = From;;) {
     for (; p < To && chars::IsBlank(At(p)); ++p) {
       if (At(p) == '\n' || (At(p) == '\r' && At(p + 1) != '\n')) ++lineEnds;
     }
-    if (lineEnds >= 2) before.push_back(comments);
+    if (lineEnds >= 2) {
+      if (!KeepComments) {
+        // The next text takes the writer's slow path, which gives the line back.
+        HeldWrites |= BlankLineWaits;
+        Target.SetFarMargin(0);
+        return;
+      }
+      before.push_back(comments);
+    }
     if (p >= To) break;
     const std::int32_t end = CommentEndAt(p);
     if (end <= p) break;  // not reached: the skip passed blanks and comments only
@@ -47,15 +57,8 @@ void TFormatter::RecordBlankLines(std::int32_t From, std::int32_t To) {
     lineEnds = 0;
     p = end;
   }
-  if (before.empty()) return;
-  if (!KeepComments) {
-    // The next text takes the writer's slow path, which gives the line back.
-    BlankLinePending = 1;
-    Target.SetFarMargin(0);
-    return;
-  }
   std::deque<TComment>& pending = Comments.Pending;
-  if (pending.size() < comments) return;
+  if (before.empty() || pending.size() < comments) return;
   const std::size_t first = pending.size() - comments;
   for (const std::size_t n : before) {
     if (n < comments) {
@@ -92,14 +95,16 @@ bool TFormatter::BlankLineMayPrecede(std::int32_t At0) const {
 // The first text written after an empty line was recorded (comments not kept): the
 // line end it may begin with, then the empty line when the output stands at a line
 // start after a line that is not empty; anywhere else the line is not given back.
-void TFormatter::GiveBlankLine(std::string_view& A) {
-  BlankLinePending = 0;
+// Returns what is left of A to write.
+std::string_view TFormatter::GiveBlankLine(std::string_view A) {
+  HeldWrites &= static_cast<std::uint8_t>(~BlankLineWaits);
   Target.SetFarMargin(PlainTokenRoom);
-  if (OutputEnded) return;
+  if (OutputEnded) return A;
   if (A.starts_with("\r\n"sv)) {
     Target.WriteStr("\r\n"sv);
     A.remove_prefix(2);
     LastWritten = '\0';
   }
   if (blank_lines::WantsBlankLine(Target)) Target.WriteStr("\r\n"sv);
+  return A;
 }

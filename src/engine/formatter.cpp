@@ -50,7 +50,7 @@ void TFormatter::Init() {
   Divider = true;
   KeepComments = false;
   KeepBlankLines = false;
-  BlankLinePending = 0;
+  HeldWrites = 0;
   ErrorCode = 0;
   Indent.Length = 0;
   InDecl = InParens = InParamList = InHeading = ProcType = InObject = 0;
@@ -114,6 +114,7 @@ void TFormatter::Run() {
   // The plain token path writes straight into the buffer; kept comments are held by
   // the writer, so with them it stays closed.
   Target.FarMargin = KeepComments ? 0 : PlainTokenRoom;
+  HeldWrites = KeepComments ? CommentsKept : 0;
   if (!Target.Open(OutPath.empty() ? OutName : OutPath, 2)) {
     Error(4);
     Target.Done();

@@ -209,6 +209,11 @@ class TFormatter : public TTextStore {
   std::uint8_t OutputEnded = 0;
   // Kept comments (KeepComments): what the reader recorded and the writer holds.
   TComments Comments;
+  // What sends a write off its usual way, one bit each, so that the slow paths test
+  // them all at once: comments are kept (set by Run), a kept empty line waits for the
+  // next text (engine/blank_lines.cpp).
+  enum : std::uint8_t { CommentsKept = 1, BlankLineWaits = 2 };
+  std::uint8_t HeldWrites = 0;
 
  private:
   void LoadText();
@@ -450,8 +455,8 @@ class TFormatter : public TTextStore {
   void RecordBlankLines(std::int32_t From, std::int32_t To);
   bool BlankLineMayFollow() const;
   bool BlankLineMayPrecede(std::int32_t At) const;
-  void GiveBlankLine(std::string_view& A);
-  std::uint8_t BlankLinePending = 0;
+  std::string_view GiveBlankLine(std::string_view A);
+  std::vector<std::size_t> BlankLinesBefore;
   bool StartsLine(std::string_view A, std::string_view B) const;
 };
 
