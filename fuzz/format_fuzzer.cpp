@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/filled_lines.h"
 #include "support/memory_formatter.h"
 #include "support/pascal_comments.h"
 #include "support/pascal_tokens.h"
@@ -45,18 +46,6 @@ std::uint32_t Hash(std::string_view input) {
   std::uint32_t h = 2166136261u;
   for (char c : input) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
   return h;
-}
-
-// The lines of a text that are not empty.
-std::vector<std::string_view> FilledLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  for (std::size_t at = 0; at <= text.size();) {
-    std::size_t end = text.find("\r\n", at);
-    if (end == std::string_view::npos) end = text.size();
-    if (end > at) lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
 }
 
 // Kept blank lines add empty lines and nothing else.

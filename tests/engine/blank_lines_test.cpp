@@ -1,15 +1,14 @@
 // Kept blank lines: where an author's empty line comes back and where it never does, with and without kept comments, and over the corpus.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "layout_case.h"
+#include "support/corpus_files.h"
+#include "support/filled_lines.h"
 #include "support/memory_formatter.h"
 #include "support/stable_format.h"
 
@@ -195,36 +194,6 @@ TEST(KeepBlankLinesSetting, IsOffAfterInit) {
 
 // --- Over the corpus ---
 
-std::vector<fs::path> CorpusFiles() {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  if (!fs::is_directory(VELMORA_CORPUS, ec)) return files;
-  for (const auto& entry : fs::recursive_directory_iterator(VELMORA_CORPUS, ec)) {
-    std::string ext = entry.path().extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (entry.is_regular_file() && (ext == ".pas" || ext == ".pp")) files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The lines of Text that are not empty.
-std::vector<std::string_view> FilledLines(std::string_view Text) {
-  std::vector<std::string_view> lines;
-  for (std::size_t at = 0; at <= Text.size();) {
-    std::size_t end = Text.find("\r\n", at);
-    if (end == std::string_view::npos) end = Text.size();
-    if (end > at) lines.push_back(Text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
 std::size_t EmptyLinePairs(std::string_view Text) {
   std::size_t n = 0;
   for (std::size_t at = Text.find("\r\n\r\n\r\n"); at != std::string_view::npos; at = Text.find("\r\n\r\n\r\n", at + 2)) ++n;
@@ -235,7 +204,7 @@ std::size_t EmptyLinePairs(std::string_view Text) {
 // same tokens and comments), never two empty lines in a row where the layout has
 // none, and as stable as without it.
 TEST(KeptBlankLinesCorpus, AddOnlyEmptyLinesAndKeepTheOutputStable) {
-  const std::vector<fs::path> files = CorpusFiles();
+  const std::vector<fs::path> files = CorpusFilesEndingIn({".pas", ".pp"});
   if (files.empty()) GTEST_SKIP() << "no corpus at " << VELMORA_CORPUS;
   int added = 0;
   for (bool comments : {false, true}) {
@@ -244,7 +213,7 @@ TEST(KeptBlankLinesCorpus, AddOnlyEmptyLinesAndKeepTheOutputStable) {
     FormatSettings on = off;
     on.KeepBlankLines = true;
     for (const fs::path& path : files) {
-      const std::string input = ReadAll(path);
+      const std::string input = FileBytes(path);
       if (input.size() > 524288) continue;
       const std::string name = fs::relative(path, VELMORA_CORPUS).generic_string() + (comments ? " (comments)" : "");
       const std::string plain = FormatText(input, off);
