@@ -95,6 +95,12 @@ bool TFormatter::BlankLineMayPrecede(std::int32_t At0) const {
 // The first text written after an empty line was recorded (comments not kept): the
 // line end it may begin with, then the empty line when the output stands at a line
 // start after a line that is not empty; anywhere else the line is not given back.
+void TFormatter::WriteTextAfterBlankLine(std::string_view A, std::string_view B) { WriteText(GiveBlankLine(A), B); }
+
+void TFormatter::WriteTokenAfterBlankLine(std::string_view A, const TTokenView& B, bool LineEnd) {
+  WriteTokenSlowly(GiveBlankLine(A), B, LineEnd);
+}
+
 // Returns what is left of A to write.
 std::string_view TFormatter::GiveBlankLine(std::string_view A) {
   HeldWrites &= static_cast<std::uint8_t>(~BlankLineWaits);

@@ -323,7 +323,7 @@ void TFormatter::DispatchUntil(TWordKind Closing) {
 void TFormatter::WriteText(std::string_view A, std::string_view B) {
   SettleLine();
   if (HeldWrites) [[unlikely]] {
-    if (HeldWrites & BlankLineWaits) A = GiveBlankLine(A);
+    if (HeldWrites & BlankLineWaits) return WriteTextAfterBlankLine(A, B);
     if (HeldWrites & CommentsKept) return WriteKept(A, B, false);
   }
   if ((A.empty() && B.empty()) || OutputEnded) return;
@@ -348,7 +348,7 @@ void TFormatter::WriteText(std::string_view A, std::string_view B) {
 void TFormatter::WriteTokenSlowly(std::string_view A, const TTokenView& B, bool LineEnd) {
   SettleLine();
   if (HeldWrites) [[unlikely]] {
-    if (HeldWrites & BlankLineWaits) A = GiveBlankLine(A);
+    if (HeldWrites & BlankLineWaits) return WriteTokenAfterBlankLine(A, B, LineEnd);
     if (LineEnd && (HeldWrites & CommentsKept)) {
       // An open token ends the output, so no line end is held behind it.
       if (&B == &Token && OpenToken) return WriteTokenSlowly(A, B, false);

@@ -456,6 +456,9 @@ class TFormatter : public TTextStore {
   bool BlankLineMayFollow() const;
   bool BlankLineMayPrecede(std::int32_t At) const;
   std::string_view GiveBlankLine(std::string_view A);
+  // The two slow writers once the line is given back.
+  void WriteTextAfterBlankLine(std::string_view A, std::string_view B);
+  void WriteTokenAfterBlankLine(std::string_view A, const TTokenView& B, bool LineEnd);
   std::vector<std::size_t> BlankLinesBefore;
   bool StartsLine(std::string_view A, std::string_view B) const;
 };
