@@ -447,6 +447,7 @@ class TFormatter : public TTextStore {
   std::int32_t SkipKeepingComments(std::int32_t From, std::uint8_t& SawLineEnd);
   std::uint8_t LookingAhead = 0;
   void WriteKept(std::string_view A, std::string_view B, bool LineEnd);
+  bool StartsLine(std::string_view A, std::string_view B) const;
 
   // Kept blank lines (KeepBlankLines, engine/blank_lines.cpp). The reader records an
   // empty line of the gap it passed when the code around it lets one stand there;
@@ -460,7 +461,6 @@ class TFormatter : public TTextStore {
   void WriteTextAfterBlankLine(std::string_view A, std::string_view B);
   void WriteTokenAfterBlankLine(std::string_view A, const TTokenView& B, bool LineEnd);
   std::vector<std::size_t> BlankLinesBefore;
-  bool StartsLine(std::string_view A, std::string_view B) const;
 };
 
 // Plain ASCII case conversion; other characters never change.
