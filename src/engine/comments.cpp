@@ -67,13 +67,14 @@ void TComments::FlushHeld(TTextStream& Out) {
 // The held line ends and spaces before a text that begins a line, with the kept
 // empty line that waits for it between the two.
 void TComments::WriteHeldLineStart(TTextStream& Out) {
-  const std::size_t breakEnd = HeldBreakEnd();
-  if (BlankBeforeText && breakEnd > 0) {
-    WriteOut(Out, std::string_view(Held).substr(0, breakEnd));
-    Held.erase(0, breakEnd);
-    WriteBlankLine(Out);
+  if (BlankBeforeText) [[unlikely]] {
+    BlankBeforeText = false;
+    if (const std::size_t breakEnd = HeldBreakEnd(); breakEnd > 0) {
+      WriteOut(Out, std::string_view(Held).substr(0, breakEnd));
+      Held.erase(0, breakEnd);
+      WriteBlankLine(Out);
+    }
   }
-  BlankBeforeText = false;
   FlushHeld(Out);
 }
 
@@ -344,7 +345,8 @@ void TFormatter::WriteKept(std::string_view A, std::string_view B, bool LineEnd)
   place.Indent = Indent.Length;
   place.ClosesBlock = UpToken == "END"sv || UpToken == "UNTIL"sv;
   place.ContinuationStep = IndentWidth;
-  place.StartsLine = StartsLine(A, B);
+  // Asked only where own-line comments wait.
+  place.StartsLine = !Comments.Pending.empty() && StartsLine(A, B);
   Comments.Write(Target, text, LineEnd, place);
   if (LineEnd) LastWritten = '\0';
 }

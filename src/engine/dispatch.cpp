@@ -348,8 +348,9 @@ void TFormatter::WriteText(std::string_view A, std::string_view B) {
 void TFormatter::WriteTokenSlowly(std::string_view A, const TTokenView& B, bool LineEnd) {
   SettleLine();
   if (HeldWrites) [[unlikely]] {
-    if (HeldWrites & BlankLineWaits) return WriteTokenAfterBlankLine(A, B, LineEnd);
-    if (LineEnd && (HeldWrites & CommentsKept)) {
+    // A waiting empty line and kept comments never go together.
+    if (HeldWrites == BlankLineWaits) return WriteTokenAfterBlankLine(A, B, LineEnd);
+    if (LineEnd) {
       // An open token ends the output, so no line end is held behind it.
       if (&B == &Token && OpenToken) return WriteTokenSlowly(A, B, false);
       return WriteKept(A, B.view(), true);
@@ -359,7 +360,7 @@ void TFormatter::WriteTokenSlowly(std::string_view A, const TTokenView& B, bool 
   if (&B == &Token && OpenToken && !OutputEnded) {
     WriteText(A, B.view());
     OutputEnded = 1;
-  } else if (HeldWrites & CommentsKept) [[unlikely]] {
+  } else if (HeldWrites) [[unlikely]] {
     return WriteKept(A, B.view(), false);
   } else if (B.empty() || B.size() > TText::Slack) {
     WriteText(A, B.view());
