@@ -86,6 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
         Example{"BetweenRoutines", "procedure P; begin end;\n\nprocedure Q;\n\nfar;\nbegin end;\nbegin end.", Blank(),
                 "\r\n" DIV "\r\n\r\nprocedure P;\r\nbegin\r\nend;\r\n\r\n" DIV
                 "\r\n\r\nprocedure Q; far;\r\nbegin\r\nend;\r\n\r\nbegin\r\nend."},
+        // In an interface part the layout puts none between the headings.
+        Example{"BetweenRoutineHeadingsOfAnInterface",
+                "unit U;\ninterface\nprocedure A;\n\nprocedure B;\nimplementation\nprocedure A; begin end;\n\n"
+                "procedure B; begin end;\nend.",
+                Blank(),
+                "unit\r\n  U;\r\n\r\ninterface\r\n\r\nprocedure A;\r\n\r\nprocedure B;\r\n\r\nimplementation\r\n\r\n" DIV
+                "\r\n\r\nprocedure A;\r\nbegin\r\nend;\r\n\r\n" DIV "\r\n\r\nprocedure B;\r\nbegin\r\nend;\r\nend."},
         Example{"BetweenRoutinesWithoutDivider", "procedure P; begin end;\n\nprocedure Q; begin end;\nbegin end.",
                 BlankWithoutDivider(), "\r\nprocedure P;\r\nbegin\r\nend;\r\n\r\nprocedure Q;\r\nbegin\r\nend;\r\n\r\nbegin\r\nend."},
         // Inside a statement, a parameter list or an IF nothing is given back.
