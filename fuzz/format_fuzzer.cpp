@@ -1,4 +1,4 @@
-// libFuzzer target: arbitrary bytes through the engine in memory; no crash, no leak, program tokens kept, kept comments in order.
+// libFuzzer target: arbitrary bytes through the engine in memory; no crash, no leak, program tokens kept, kept comments in order, kept blank lines only added.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/filled_lines.h"
 #include "support/memory_formatter.h"
 #include "support/pascal_comments.h"
 #include "support/pascal_tokens.h"
@@ -31,18 +32,28 @@ FormatSettings SettingsFor(std::string_view input) {
   s.IdentCase = static_cast<std::uint8_t>((h >> 3) % 4);
   s.IndentWidth = static_cast<std::uint8_t>(1 + (h >> 5) % 10);
   s.Divider = ((h >> 9) & 1) != 0;
+  s.KeepBlankLines = ((h >> 10) & 1) != 0;
   return s;
 }
 
 std::string Described(const FormatSettings& s) {
   return "  settings: -k" + std::to_string(s.KeywordCase + 1) + " -v" + std::to_string(s.IdentCase + 1) + " -s" +
-         std::to_string(s.IndentWidth) + (s.Divider ? " -p+" : " -p-") + (s.KeepComments ? " --keep-comments" : "");
+         std::to_string(s.IndentWidth) + (s.Divider ? " -p+" : " -p-") + (s.KeepComments ? " --keep-comments" : "") +
+         (s.KeepBlankLines ? " --keep-blank-lines" : "");
 }
 
 std::uint32_t Hash(std::string_view input) {
   std::uint32_t h = 2166136261u;
   for (char c : input) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
   return h;
+}
+
+// Kept blank lines add empty lines and nothing else.
+void CheckBlankLines(std::string_view input, FormatSettings s, const std::string& output) {
+  if (!s.KeepBlankLines) return;
+  s.KeepBlankLines = false;
+  if (FilledLines(FormatText(input, s)) != FilledLines(output))
+    Finding("kept blank lines changed more than the empty lines", Described(s) + " --keep-blank-lines");
 }
 
 // With the option: no error, every comment in order, the tokens written without it.
@@ -81,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!result.Errors.empty())
     Finding("the run reported an error code", std::to_string(result.Errors.front()));
+  CheckBlankLines(input, SettingsFor(input), result.Output);
 
   // The tokens are checked on inputs that lex as Pascal throughout; mutated text
   // soon stops being Pascal, and where it does, joining or parting its pieces is

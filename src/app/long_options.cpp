@@ -9,7 +9,7 @@
 
 namespace {
 
-enum class TLongName { Stdout, InPlace, Check, KeepComments, Yes, Lf, CrLf, NoConfig, Help, Version, Jobs };
+enum class TLongName { Stdout, InPlace, Check, KeepComments, KeepBlankLines, Yes, Lf, CrLf, NoConfig, Help, Version, Jobs };
 
 struct TNamed {
   std::string_view Name;
@@ -19,6 +19,7 @@ struct TNamed {
 constexpr TNamed Names[] = {
     {"--stdout", TLongName::Stdout},   {"--in-place", TLongName::InPlace},
     {"--check", TLongName::Check},     {"--keep-comments", TLongName::KeepComments},
+    {"--keep-blank-lines", TLongName::KeepBlankLines},
     {"--yes", TLongName::Yes},         {"--lf", TLongName::Lf},
     {"--crlf", TLongName::CrLf},
     {"--no-config", TLongName::NoConfig}, {"--help", TLongName::Help},
@@ -86,6 +87,7 @@ TLongResult ApplyLongOption(std::string_view Arg, TLongOptions& Long, bool InSet
       case TLongName::InPlace: return ChooseMode(TMode::InPlace, Long, InSettingsFile);
       case TLongName::Check: return ChooseMode(TMode::Check, Long, InSettingsFile);
       case TLongName::KeepComments: Long.KeepComments = true; break;
+      case TLongName::KeepBlankLines: Long.KeepBlankLines = true; break;
       case TLongName::Yes: Long.Yes = true; break;
       case TLongName::Lf: Long.Lf = true; Long.CrLf = false; break;
       case TLongName::CrLf: Long.CrLf = true; Long.Lf = false; break;

@@ -11,6 +11,7 @@ enum class TMode : std::uint8_t { Classic, Stdout, InPlace, Check };
 struct TLongOptions {
   TMode Mode = TMode::Classic;
   bool KeepComments = false;  // the engine's KeepComments
+  bool KeepBlankLines = false;  // the engine's KeepBlankLines
   bool Yes = false;       // the classic run without its prompt
   bool Lf = false;        // lines end with LF alone
   bool CrLf = false;      // lines end with CR LF (the quiet modes otherwise follow the input)

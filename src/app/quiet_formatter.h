@@ -12,10 +12,10 @@
 // and the comments switch.
 struct TLayoutSettings {
   std::uint8_t KeywordCase, IdentCase, IndentWidth;
-  bool Divider, KeepComments;
+  bool Divider, KeepComments, KeepBlankLines;
 
   static TLayoutSettings Of(const TFormatter& F) {
-    return {F.KeywordCase, F.IdentCase, F.IndentWidth, F.Divider, F.KeepComments};
+    return {F.KeywordCase, F.IdentCase, F.IndentWidth, F.Divider, F.KeepComments, F.KeepBlankLines};
   }
   void ApplyTo(TFormatter& F) const {
     F.KeywordCase = KeywordCase;
@@ -23,6 +23,7 @@ struct TLayoutSettings {
     F.IndentWidth = IndentWidth;
     F.Divider = Divider;
     F.KeepComments = KeepComments;
+    F.KeepBlankLines = KeepBlankLines;
   }
 };
 

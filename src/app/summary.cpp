@@ -1,4 +1,4 @@
-// ShowSettings: the six lines that tell the user what the run will do (a seventh when comments are kept).
+// ShowSettings: the six lines that tell the user what the run will do (one more each when comments or blank lines are kept).
 #include "app/summary.h"
 
 #include <string>
@@ -12,6 +12,7 @@ struct Texts {
   std::string_view IdentModes[4];
   std::string_view DividerOn, DividerOff;
   std::string_view CommentsKept;  // the line shown with --keep-comments
+  std::string_view BlankLinesKept;  // the line shown with --keep-blank-lines
 };
 
 // Code page 437: "\x8d" is the letter i with a grave accent.
@@ -20,12 +21,12 @@ constexpr Texts Languages[2] = {
      "Spazi di indentatura: ", "Separatore procedure: ",
      {"usa dizionario interno.", "MAIUSCOLO", "minuscolo", "IgNoRa"},
      {"prima lettera Maiuscola.", "MAIUSCOLO", "minuscolo", "IgNoRa"},
-     "S\x8d", "No", "Commenti: conservati"},
+     "S\x8d", "No", "Commenti: conservati", "Righe vuote: conservate"},
     {"Input File: ", "Output File: ", "Keywords: ", "Variables and identifiers: ", "Spaces for indent: ",
      "Procedure separators: ",
      {"use internal dictionary.", "UPPER", "lower", "IgNoRe"},
      {"1st char Uppercase.", "UPPER", "lower", "IgNoRe"},
-     "Yes", "No", "Comments: kept"},
+     "Yes", "No", "Comments: kept", "Blank lines: kept"},
 };
 
 // A mode outside 0..3 cannot come from the command line; it shows as nothing.
@@ -60,6 +61,10 @@ void ShowSettings(const TFormatter& Formatter, TFrontEnd& Front) {
   Con.LineEnd();
   if (Formatter.KeepComments) {
     Con.Write(T.CommentsKept);
+    Con.LineEnd();
+  }
+  if (Formatter.KeepBlankLines) {
+    Con.Write(T.BlankLinesKept);
     Con.LineEnd();
   }
 }

@@ -1,6 +1,7 @@
 // Kept comments: what the reader records of the comments it skips, and how the one writer places them in the output.
 #include "engine/comments.h"
 
+#include "engine/blank_lines.h"
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
 
@@ -64,6 +65,24 @@ void TComments::FlushHeld(TTextStream& Out) {
   Held.clear();
 }
 
+// The held line ends and spaces before a text that begins a line, with the kept
+// empty line that waits for it between the two.
+void TComments::WriteHeldLineStart(TTextStream& Out) {
+  if (BlankBeforeText) [[unlikely]] {
+    BlankBeforeText = false;
+    if (const std::size_t breakEnd = HeldBreakEnd(); breakEnd > 0) {
+      WriteOut(Out, std::string_view(Held).substr(0, breakEnd));
+      Held.erase(0, breakEnd);
+      WriteBlankLine(Out);
+    }
+  }
+  FlushHeld(Out);
+}
+
+void TComments::WriteBlankLine(TTextStream& Out) {
+  if (!Closed && blank_lines::WantsBlankLine(Out)) WriteOut(Out, "\r\n");
+}
+
 // The comments at the head of the queue up to the next that begins a line, one
 // space apart; whether a line end followed the last of them.
 bool TComments::WriteLineMates(TTextStream& Out) {
@@ -81,8 +100,9 @@ bool TComments::WriteLineMates(TTextStream& Out) {
 }
 
 template <typename IndentOf>
-bool TComments::WriteGroups(TTextStream& Out, IndentOf Indent, LastGroup Last) {
+bool TComments::WriteGroups(TTextStream& Out, IndentOf Indent, LastGroup Last, bool Blanks) {
   while (!Pending.empty() && !Closed) {
+    if (Blanks && Pending.front().BlankBefore) WriteBlankLine(Out);
     WriteSpaces(Out, Indent(Pending.front()));
     // A group: the comment that begins a line and those after it on that line.
     Pending.front().LineEndBefore = false;
@@ -167,9 +187,11 @@ void TComments::GivePiece(TTextStream& Out, std::string_view Piece, bool LineEnd
     WriteOut(Out, Piece);
     return;
   }
+  // A kept empty line stands only where a line begins.
+  if (lineOpen) BlankBeforeText = false;
   if (lineOpen && (Continuation || !Pending.empty())) return WriteContinued(Out, Piece, LineEndFollows, Place);
   if (!Pending.empty()) return WriteOwnLine(Out, Piece, Place);
-  FlushHeld(Out);
+  WriteHeldLineStart(Out);
   if (AfterComment && !TouchesComment(Piece)) WriteOut(Out, " ");
   WriteOut(Out, Piece);
 }
@@ -183,47 +205,57 @@ void TComments::WriteOwnLine(TTextStream& Out, std::string_view Piece, const TCo
   Held.clear();
   const bool joined = WriteGroups(
       Out, [&](const TComment& c) { return Place.ClosesBlock ? c.IndentLength : Place.Indent; },
-      LastGroup::JoinIfCodeFollowed);
+      LastGroup::JoinIfCodeFollowed, /*Blanks=*/true);
   if (Closed) return;
-  WriteOut(Out, joined ? " "sv : std::string_view(spaces));
+  if (joined) {
+    WriteJoinSpace(Out, Piece);
+  } else {
+    if (BlankBeforeText) WriteBlankLine(Out);
+    WriteOut(Out, spaces);
+  }
+  BlankBeforeText = false;
   WriteOut(Out, Piece);
 }
 
 // A line that a comment broke: the rest goes on a continuation line one step deeper,
-// unless the piece ends its line anyway ("then", "do", a statement's ";").
+// unless a trailing comment alone broke it and the piece ends its line anyway ("then",
+// "do", a statement's ";").
 void TComments::WriteContinued(TTextStream& Out, std::string_view Piece, bool LineEndFollows,
                                const TCommentPlace& Place) {
   const int at = Place.Indent + Place.ContinuationStep;
   Continuation = false;
   const auto indent = [at](const TComment&) { return at; };
-  bool joined = false;
-  if (LineEndFollows) {
-    // The piece stays beside the comment, unless that is a "//" one.
-    joined = true;
-    if (!Pending.empty()) {
-      WriteOut(Out, "\r\n");
-      joined = WriteGroups(Out, indent, LastGroup::Join);
-      if (Closed) return;
-    } else if (AfterLineComment) {
-      WriteOut(Out, "\r\n");
-      joined = false;
-    }
-    if (joined) {
-      if (!TouchesComment(Piece)) WriteOut(Out, " ");
-      WriteOut(Out, Piece);
-      return;
-    }
-  } else {
-    WriteOut(Out, "\r\n");
-    joined = !Pending.empty() && WriteGroups(Out, indent, LastGroup::JoinIfCodeFollowed);
-    if (Closed) return;
+  if (LineEndFollows && Pending.empty() && !AfterLineComment) {
+    // Only a trailing comment broke the line: the piece stays beside it, unless that
+    // is a "//" one, which nothing follows on its line.
+    if (!TouchesComment(Piece)) WriteOut(Out, " ");
+    WriteOut(Out, Piece);
+    return;
   }
+  // Waiting own-line groups keep their lines; a piece that ends its line never
+  // hangs behind them.
+  WriteOut(Out, "\r\n");
+  if (LineEndFollows && Place.StartsLine) {
+    // A piece that begins a line of its own keeps its indentation, its comments with it.
+    WriteGroups(Out, [&Place](const TComment&) { return Place.Indent; }, LastGroup::Ended);
+    return WriteOut(Out, Piece);
+  }
+  const bool joined =
+      !Pending.empty() && WriteGroups(Out, indent, LineEndFollows ? LastGroup::Ended : LastGroup::JoinIfCodeFollowed);
+  if (Closed) return;
+  const std::size_t text = Piece.find_first_not_of(' ');
+  Piece.remove_prefix(text == std::string_view::npos ? Piece.size() : text);
   if (joined) {
-    WriteOut(Out, " ");
+    WriteJoinSpace(Out, Piece);
   } else {
     WriteSpaces(Out, at);
   }
-  WriteOut(Out, Piece.substr(Piece.find_first_not_of(' ')));
+  WriteOut(Out, Piece);
+}
+
+// After a group that code followed on its line: one space, but none before «,» «.» «;».
+void TComments::WriteJoinSpace(TTextStream& Out, std::string_view Piece) {
+  if (!TouchesComment(Piece)) WriteOut(Out, " ");
 }
 
 void TComments::Finish(TTextStream& Out, bool OpenTokenWritten) {
@@ -299,6 +331,16 @@ std::int32_t TFormatter::SkipKeepingComments(std::int32_t From, std::uint8_t& Sa
   return p;
 }
 
+// A construct's word or a directive after the indentation itself: the layout begins
+// its line with it. (A one-space gap is the same view, and so is a statement's ";"
+// at the left margin; "then", "do" and "of" only continue a line.)
+bool TFormatter::StartsLine(std::string_view A, std::string_view B) const {
+  if (A.data() != TIndent::Spaces || A.size() != static_cast<std::size_t>(Indent.Length)) return false;
+  if (B.starts_with("{$"sv) || B.starts_with("(*$"sv)) return true;
+  return TokenKind != TWordKind::Other && TokenKind != TWordKind::Then && TokenKind != TWordKind::Do &&
+         TokenKind != TWordKind::Of;
+}
+
 void TFormatter::WriteKept(std::string_view A, std::string_view B, bool LineEnd) {
   if (OutputEnded || (A.empty() && B.empty() && !LineEnd)) return;
   if (const char last = Comments.BeforeText(Target)) LastWritten = last;
@@ -314,6 +356,8 @@ void TFormatter::WriteKept(std::string_view A, std::string_view B, bool LineEnd)
   place.Indent = Indent.Length;
   place.ClosesBlock = UpToken == "END"sv || UpToken == "UNTIL"sv;
   place.ContinuationStep = IndentWidth;
+  // Asked only where own-line comments wait.
+  place.StartsLine = !Comments.Pending.empty() && StartsLine(A, B);
   Comments.Write(Target, text, LineEnd, place);
   if (LineEnd) LastWritten = '\0';
 }

@@ -16,15 +16,19 @@ struct TComment {
   int IndentLength = 0;        // the indentation when it was read
   bool Open = false;           // no closer: it runs to the end of the text
   bool LineComment = false;    // a "//" comment: nothing follows it on its line
+  bool BlankBefore = false;    // an author's empty line before it that is kept (--keep-blank-lines)
 };
 
 // What the writer needs of the layout for one text: the indentation, whether the
 // text closes a block (END, UNTIL: own-line comments keep the block's inner level),
-// and the step a continued line goes deeper.
+// the step a continued line goes deeper, and whether the text begins a line.
 struct TCommentPlace {
   int Indent = 0;
   bool ClosesBlock = false;
   int ContinuationStep = 0;
+  // The layout begins a line with the text (a heading, a section word, a directive, a
+  // visibility word), whose own spaces are its indentation.
+  bool StartsLine = false;
 };
 
 // The writer's side: every output text passes through Write, which holds back line
@@ -35,6 +39,9 @@ class TComments {
 
   // Comments in source order, each recorded once by a real read.
   std::deque<TComment> Pending;
+  // An author's empty line that is kept stood after the last of them (or after the
+  // token before, when none waits): it goes before the next text that begins a line.
+  bool BlankBeforeText = false;
 
   // Before a text is given: the comments before the first token (at the first write),
   // then those that trail the current line. Returns the last character written when
@@ -66,12 +73,16 @@ class TComments {
   void GiveLineEnd();
   void WriteOwnLine(TTextStream& Out, std::string_view Piece, const TCommentPlace& Place);
   void WriteContinued(TTextStream& Out, std::string_view Piece, bool LineEndFollows, const TCommentPlace& Place);
+  void WriteJoinSpace(TTextStream& Out, std::string_view Piece);
   void WriteTrailing(TTextStream& Out);
   bool WriteLineMates(TTextStream& Out);
   // Writes the waiting groups, each on a line of its own; true when the last one was
   // left open for the piece that follows it.
+  // Blanks: the comments' kept empty lines go before their groups.
   template <typename IndentOf>
-  bool WriteGroups(TTextStream& Out, IndentOf Indent, LastGroup Last);
+  bool WriteGroups(TTextStream& Out, IndentOf Indent, LastGroup Last, bool Blanks = false);
+  void WriteBlankLine(TTextStream& Out);
+  void WriteHeldLineStart(TTextStream& Out);
 
   std::string Held;          // line ends and the spaces that begin a line, not yet written
   bool Started = false;      // something was given

@@ -339,7 +339,10 @@ void TFormatter::DispatchThenBranch() {
 
 void TFormatter::WriteText(std::string_view A, std::string_view B) {
   SettleLine();
-  if (KeepComments) [[unlikely]] return WriteKept(A, B, false);
+  if (HeldWrites) [[unlikely]] {
+    if (HeldWrites & BlankLineWaits) return WriteTextAfterBlankLine(A, B);
+    if (HeldWrites & CommentsKept) return WriteKept(A, B, false);
+  }
   if ((A.empty() && B.empty()) || OutputEnded) return;
   const bool space = SpaceBefore(!A.empty() ? A[0] : B[0]);
   LastWritten = !B.empty() ? B.back() : A.back();
@@ -361,16 +364,20 @@ void TFormatter::WriteText(std::string_view A, std::string_view B) {
 // long token, a full buffer.
 void TFormatter::WriteTokenSlowly(std::string_view A, const TTokenView& B, bool LineEnd) {
   SettleLine();
-  if (LineEnd && KeepComments) [[unlikely]] {
-    // An open token ends the output, so no line end is held behind it.
-    if (&B == &Token && OpenToken) return WriteTokenSlowly(A, B, false);
-    return WriteKept(A, B.view(), true);
+  if (HeldWrites) [[unlikely]] {
+    // A waiting empty line and kept comments never go together.
+    if (HeldWrites == BlankLineWaits) return WriteTokenAfterBlankLine(A, B, LineEnd);
+    if (LineEnd) {
+      // An open token ends the output, so no line end is held behind it.
+      if (&B == &Token && OpenToken) return WriteTokenSlowly(A, B, false);
+      return WriteKept(A, B.view(), true);
+    }
   }
   // A token open to the end of the text is the last thing written.
   if (&B == &Token && OpenToken && !OutputEnded) {
     WriteText(A, B.view());
     OutputEnded = 1;
-  } else if (KeepComments) [[unlikely]] {
+  } else if (HeldWrites) [[unlikely]] {
     return WriteKept(A, B.view(), false);
   } else if (B.empty() || B.size() > TText::Slack) {
     WriteText(A, B.view());

@@ -49,6 +49,8 @@ void TFormatter::Init() {
   IndentWidth = 2;
   Divider = true;
   KeepComments = false;
+  KeepBlankLines = false;
+  HeldWrites = 0;
   ErrorCode = 0;
   StartLayout(0);
   FinalDot = -1;
@@ -119,6 +121,7 @@ void TFormatter::Run() {
   // The plain token path writes straight into the buffer; kept comments are held by
   // the writer, so with them it stays closed.
   Target.FarMargin = KeepComments ? 0 : PlainTokenRoom;
+  HeldWrites = KeepComments ? CommentsKept : 0;
   if (!Target.Open(OutPath.empty() ? OutName : OutPath, 2)) {
     Error(4);
     Target.Done();

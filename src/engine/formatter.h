@@ -143,6 +143,9 @@ class TFormatter : public TTextStore {
   bool Divider = true;
   // Ordinary comments are written where a reader expects them instead of dropped.
   bool KeepComments = false;
+  // An author's empty line between two statements, declarations, members, cases,
+  // instructions or directives comes out as one empty line (engine/blank_lines).
+  bool KeepBlankLines = false;
   std::uint8_t ErrorCode = 0;
 
   // Word tables: 580 slots of 26 bytes each.
@@ -211,6 +214,11 @@ class TFormatter : public TTextStore {
   std::int32_t TextSize = 0;
   // Kept comments (KeepComments): what the reader recorded and the writer holds.
   TComments Comments;
+  // What sends a write off its usual way, one bit each, so that the slow paths test
+  // them all at once: comments are kept (set by Run), a kept empty line waits for the
+  // next text (engine/blank_lines.cpp).
+  enum : std::uint8_t { CommentsKept = 1, BlankLineWaits = 2 };
+  std::uint8_t HeldWrites = 0;
 
  private:
   void LoadText();
@@ -250,6 +258,7 @@ class TFormatter : public TTextStore {
   void ReadNextToken();
   void NextTokenAfterBlanks(std::int32_t P, std::uint8_t C);
   void NextTokenAfterSkip();
+  void NextTokenAfterLineEnds(std::int32_t P);
   void NextTokenAt(std::int32_t P, std::uint8_t C);
   void ReadName(std::int32_t P);
   void NextOperatorRun(std::int32_t P, std::uint8_t C);
@@ -465,6 +474,20 @@ class TFormatter : public TTextStore {
   std::int32_t SkipKeepingComments(std::int32_t From, std::uint8_t& SawLineEnd);
   std::uint8_t LookingAhead = 0;
   void WriteKept(std::string_view A, std::string_view B, bool LineEnd);
+  bool StartsLine(std::string_view A, std::string_view B) const;
+
+  // Kept blank lines (KeepBlankLines, engine/blank_lines.cpp). The reader records an
+  // empty line of the gap it passed when the code around it lets one stand there;
+  // while comments are kept the comment writer gives it back among them, else the
+  // writer's far room stays closed until the next text, whose slow path gives it back.
+  void RecordBlankLines(std::int32_t From, std::int32_t To);
+  bool BlankLineMayFollow() const;
+  bool BlankLineMayPrecede(std::int32_t At) const;
+  std::string_view GiveBlankLine(std::string_view A);
+  // The two slow writers once the line is given back.
+  void WriteTextAfterBlankLine(std::string_view A, std::string_view B);
+  void WriteTokenAfterBlankLine(std::string_view A, const TTokenView& B, bool LineEnd);
+  std::vector<std::size_t> BlankLinesBefore;
 };
 
 // Plain ASCII case conversion; other characters never change.

@@ -220,6 +220,8 @@ void TFormatter::NextToken() { ReadNextToken(); }
 [[gnu::noinline]] void TFormatter::NextTokenAfterSkip() {
   std::uint8_t lineEnd = 0;
   const std::int32_t p = SkipBlanksAndCommentsCached(Pos, &lineEnd);
+  // Only a gap with a line end may hold an empty line (engine/blank_lines.cpp).
+  if (lineEnd && KeepBlankLines) [[unlikely]] return NextTokenAfterLineEnds(p);
   OpenToken = 0;
   LineBreakBefore = lineEnd;
   NextTokenAt(p, Text()[p]);

@@ -124,6 +124,13 @@ void TTextStream::WriteStrSlow(std::string_view S) {
   if (!Fresh) PlaceWindow();
 }
 
+char TTextStream::Behind(std::size_t N) const {
+  // A fresh buffer is zero-filled: before the first block went out its tail is zeros.
+  if (Mode != 2 || Fresh || N == 0 || N > BufSize) return '\0';
+  const std::size_t used = Before(Position());
+  return static_cast<char>(N <= used ? Buffer[used - N] : Buffer[BufSize - (N - used)]);
+}
+
 void TTextStream::WriteLine(std::string_view S) {
   WriteStr(S);
   WriteStr("\r\n");

@@ -98,6 +98,16 @@ class TTextStream {
     FarLimit = FarMargin != 0 && FarMargin <= BufSize ? WriteLimit - FarMargin + 1 : nullptr;
   }
   void CloseWindow() { WriteNext = WriteLimit = FarLimit = nullptr; }
+  // A new FarMargin, in force at once.
+  void SetFarMargin(std::size_t Margin) {
+    FarMargin = Margin;
+    FarLimit = WriteLimit != nullptr && Margin != 0 && Margin <= BufSize ? WriteLimit - Margin + 1 : nullptr;
+  }
+  // The byte N places before the write position (1: the last one written), for a look
+  // back of a few bytes; 0 when there is none. Past the start of the buffer it is the
+  // tail of the block written out before (a block goes out only when the next byte
+  // arrives, which then starts the buffer again).
+  char Behind(std::size_t N) const;
 
   // Where Open looks the name up; the disk unless a test or benchmark says otherwise.
   platform::Volume* Files = &platform::DiskVolume();

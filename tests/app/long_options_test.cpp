@@ -43,6 +43,22 @@ TEST_P(LongOptions, SetTheirSwitches) {
 constexpr auto A = TLongResult::Applied;
 constexpr auto C0 = TMode::Classic;
 
+// A switch of its own, in any case, on the command line and in the settings file.
+TEST(LongOptionsKeepBlankLines, SetsOnlyItsSwitch) {
+  for (const bool InSettingsFile : {false, true}) {
+    for (const char* Word : {"--keep-blank-lines", "--Keep-Blank-Lines"}) {
+      TLongOptions Long;
+      EXPECT_EQ(ApplyLongOption(Word, Long, InSettingsFile), A) << Word;
+      EXPECT_TRUE(Long.KeepBlankLines);
+      EXPECT_FALSE(Long.KeepComments);
+      EXPECT_EQ(Long.Mode, C0);
+    }
+  }
+  TLongOptions Long;
+  EXPECT_EQ(ApplyLongOption("--keep-blank-line", Long), TLongResult::Unknown);
+  EXPECT_EQ(ApplyLongOption("--keep-blank-lines=1", Long), TLongResult::Unknown);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Each, LongOptions,
     testing::Values(LongCase{{"--stdout"}, A, TMode::Stdout, false, false, false, false, false, false, 0},

@@ -90,4 +90,20 @@ TEST(Summary, KeptCommentsAddALineAfterTheDivider) {
   }
 }
 
+TEST(Summary, KeptBlankLinesAddALineAfterThatOfTheComments) {
+  for (const std::uint8_t Language : {std::uint8_t{0}, std::uint8_t{1}, std::uint8_t{2}}) {
+    std::string Comments, Both;
+    platform::Console CommentsCon(Comments, false), BothCon(Both, false);
+    TFrontEnd CommentsFront(CommentsCon), BothFront(BothCon);
+    CommentsFront.Language = BothFront.Language = Language;
+    TConsoleFormatter Formatter(CommentsFront);
+    Formatter.KeepComments = true;
+    ShowSettings(Formatter, CommentsFront);
+    Formatter.KeepBlankLines = true;
+    ShowSettings(Formatter, BothFront);
+    const std::string Line[] = {"Righe vuote: conservate\r\n", "Blank lines: kept\r\n", ""};
+    EXPECT_EQ(Both, Comments + Line[Language]);
+  }
+}
+
 }  // namespace

@@ -267,11 +267,9 @@ TEST_F(CompileEquivalence, FreePascalLexicalFormsCompileToTheSameCode) {
 using FormatStep = std::function<bool(const fs::path& folder, const std::string& from, const std::string& to,
                                       std::string& log)>;
 
-// Kept comments: the engine in process, the command line's option being parsed elsewhere.
-bool FormatKeepingComments(const fs::path& folder, const std::string& from, const std::string& to,
-                           std::string& log) {
-  FormatSettings settings;
-  settings.KeepComments = true;
+// The engine in process with these settings, the command line's options being parsed elsewhere.
+bool FormatInProcess(const FormatSettings& settings, const fs::path& folder, const std::string& from,
+                     const std::string& to, std::string& log) {
   const FormatResult result = FormatWithErrors(ReadAll(folder / from), settings);
   if (!result.Errors.empty()) {
     log = "error " + std::to_string(result.Errors.front());
@@ -279,6 +277,21 @@ bool FormatKeepingComments(const fs::path& folder, const std::string& from, cons
   }
   WriteFile(folder / to, result.Output);
   return true;
+}
+
+bool FormatKeepingComments(const fs::path& folder, const std::string& from, const std::string& to,
+                           std::string& log) {
+  FormatSettings settings;
+  settings.KeepComments = true;
+  return FormatInProcess(settings, folder, from, to, log);
+}
+
+bool FormatKeepingCommentsAndBlankLines(const fs::path& folder, const std::string& from, const std::string& to,
+                                        std::string& log) {
+  FormatSettings settings;
+  settings.KeepComments = true;
+  settings.KeepBlankLines = true;
+  return FormatInProcess(settings, folder, from, to, log);
 }
 
 void ExpectCorpusCompilesToTheSameCode(const fs::path& work, const FormatStep& format, const char* title) {
@@ -359,6 +372,10 @@ TEST_F(CompileEquivalence, FormattedCorpusCompilesToTheSameCode) {
 
 TEST_F(CompileEquivalence, FormattedCorpusWithKeptCommentsCompilesToTheSameCode) {
   ExpectCorpusCompilesToTheSameCode(Work.Path, FormatKeepingComments, ", comments kept");
+}
+
+TEST_F(CompileEquivalence, FormattedCorpusWithKeptBlankLinesCompilesToTheSameCode) {
+  ExpectCorpusCompilesToTheSameCode(Work.Path, FormatKeepingCommentsAndBlankLines, ", comments and blank lines kept");
 }
 
 }  // namespace

@@ -271,6 +271,18 @@ TEST(Install, PutsProgramAndManualPageUnderThePrefix) {
   EXPECT_FALSE(fs::exists(Unused));
 }
 
+// The before and after of "Keeping blank lines" are the program's own.
+TEST(Readme, BlankLinesExampleIsWhatTheProgramWrites) {
+  const std::string Before = BlockAfter(Readme(), "blank-lines-before");
+  const std::string After = BlockAfter(Readme(), "blank-lines-after");
+  ASSERT_FALSE(Before.empty());
+  ASSERT_FALSE(After.empty());
+  ScratchFolder Folder;
+  const ProgramRun Run = RunProgram({"--stdout", "--no-config", "--lf", "--keep-blank-lines"}, Before, Folder.Path());
+  EXPECT_EQ(Run.Status, 0);
+  EXPECT_EQ(Run.Out, After);
+}
+
 }  // namespace
 
 namespace {

@@ -217,14 +217,31 @@ INSTANTIATE_TEST_SUITE_P(
         // The rest of a broken line one step deeper, its leading spaces dropped.
         Example{"ContinuedAfterTrailing", "begin\n  x := a + {c}\n  b;\nend.",
                 "\r\nbegin\r\n  x := a + {c}\r\n    b;\r\nend."},
-        Example{"OwnLineBeforeThen", "if a\n{ why }\nthen x:=1;", "if a\r\n    { why } then\r\n  x := 1;\r\n"},
-        // A piece that ends its line follows the waiting groups on the continuation line.
+        // A piece that ends its line never hangs behind waiting own-line groups: it goes
+        // on the next line at the continuation level, also where code followed the
+        // comment on its source line.
+        Example{"OwnLineBeforeThen", "if a\n{ why }\nthen x:=1;", "if a\r\n    { why }\r\n    then\r\n  x := 1;\r\n"},
         Example{"OwnLineBeforeACaseLabelsColon", "case c of 1\n{c}\n: x;\nend;",
-                "case c of\r\n  1\r\n    {c} :\r\n    x;\r\nend;\r\n"},
-        Example{"TrailingThenOwnLineBeforeASemicolon", "x:=1 {c}\n{d}\n;", " x := 1 {c}\r\n  {d};\r\n"},
+                "case c of\r\n  1\r\n    {c}\r\n    :\r\n    x;\r\nend;\r\n"},
+        Example{"TrailingThenOwnLineBeforeASemicolon", "x:=1 {c}\n{d}\n;", " x := 1 {c}\r\n  {d}\r\n  ;\r\n"},
+        Example{"OwnLineThenCodeBeforeASemicolon", "begin\n  x:=1\n  { note };\nend.",
+                "\r\nbegin\r\n  x := 1\r\n    { note }\r\n    ;\r\nend."},
+        // One that begins a line of its own keeps its indentation, its comments with it.
+        Example{"OwnLineBeforeAVisibilityWord", "type T = object\n  x: Integer; protected\n  { about }\n  public\nend;\nbegin end.",
+                "\r\ntype\r\n  T = \r\n    object\r\n      x : Integer;\r\n      protected\r\n        { about }\r\n"
+                "        public\r\n    end;\r\n\r\nbegin\r\nend."},
+        Example{"OwnLineGroupsBeforeThen", "if a\n{ one } { two }\n{ three }\nthen x:=1;",
+                "if a\r\n    { one } { two }\r\n    { three }\r\n    then\r\n  x := 1;\r\n"},
+        Example{"OwnLineBeforeADirective", "begin x := 1 \n{ c }\n{$R-}\nend.",
+                "\r\nbegin\r\n  x := 1\r\n  { c }\r\n  {$R-}\r\nend."},
+        // The trailing comment alone lets the piece that ends its line stay beside it.
+        Example{"TrailingBeforeThen", "if a {c}\nthen x:=1;", "if a {c} then\r\n  x := 1;\r\n"},
         // No space before a comma, a full stop or a semicolon.
         Example{"TightAfterComment", "begin\n  Foo(a {x}, b);\n  r {y}.f := 1 {z};\nend.",
                 "\r\nbegin\r\n  Foo ( a {x}, b );\r\n  r {y}.f := 1 {z};\r\nend."},
+        // The same after a group joined to the code that followed it on its line.
+        Example{"TightAfterJoinedGroup", "if a then\n{nothing} ;\nFoo(a\n{x}, b);\nr\n{y}.f := 1;",
+                "if a then\r\n  {nothing};\r\nFoo ( a\r\n  {x}, b );\r\nr\r\n  {y}.f := 1;\r\n"},
         // Groups left at the end stand at their recorded level; an open comment ends it all.
         Example{"GroupAtTheEndOfAnOpenBlock", "begin\n  x:=1;\n  { tail }",
                 "\r\nbegin\r\n  x := 1;\r\n  { tail }\r\n"},

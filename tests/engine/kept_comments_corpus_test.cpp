@@ -5,11 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/corpus_files.h"
 #include "support/memory_formatter.h"
 #include "support/pascal_comments.h"
 #include "support/pascal_tokens.h"
@@ -21,23 +20,7 @@ namespace {
 constexpr std::size_t MaxInput = 524288;
 const std::string DividerLine = "{" + std::string(76, '=') + "}";
 
-std::vector<fs::path> PascalFiles() {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  if (!fs::is_directory(VELMORA_CORPUS, ec)) return files;
-  for (const auto& entry : fs::recursive_directory_iterator(VELMORA_CORPUS, ec)) {
-    std::string ext = entry.path().extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (entry.is_regular_file() && ext == ".pas") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::vector<fs::path> PascalFiles() { return CorpusFilesEndingIn({".pas"}); }
 
 // The comments apart from divider lines, which the layout itself writes and replaces.
 std::vector<std::string> CommentsBesideDividers(std::string_view text, bool crlf) {
@@ -76,7 +59,7 @@ void ExpectCommentsKept(const FormatSettings& base, const char* title, bool more
   keep.KeepComments = true;
   Figures f;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    std::string input = ReadAll(files[i]);
+    std::string input = FileBytes(files[i]);
     if (input.size() > MaxInput) continue;
     if (moreComments) {
       const PascalLexResult lexed = LexPascal(input);

@@ -177,6 +177,34 @@ TEST(TextStreamTest, TheByteAfterAFullBufferStartsItAgainAtPosition1) {
   EXPECT_EQ(volume.Files["OUT.VMF"], "abcde");
 }
 
+// The look back of a few bytes: in the buffer, across the start of a buffer into the
+// tail of the block written out before it, and nothing before the first byte.
+TEST(TextStreamTest, BehindLooksBackAcrossABlockThatWentOut) {
+  MemoryVolume volume;
+  TTextStream s;
+  s.Files = &volume;
+  s.SetBufSize(4);
+  ASSERT_TRUE(s.Open("OUT.VMF", 2));
+  EXPECT_EQ(s.Behind(1), '\0');
+  s.WriteStr("ab");
+  EXPECT_EQ(s.Behind(1), 'b');
+  EXPECT_EQ(s.Behind(2), 'a');
+  EXPECT_EQ(s.Behind(3), '\0');  // before the first byte: none
+  s.WriteStr("cdef");
+  ASSERT_EQ(volume.BlockWrites, 1);
+  EXPECT_EQ(s.Behind(1), 'f');
+  EXPECT_EQ(s.Behind(2), 'e');
+  EXPECT_EQ(s.Behind(3), 'd');
+  EXPECT_EQ(s.Behind(4), 'c');
+  EXPECT_EQ(s.Behind(5), '\0');  // beyond the buffer
+  s.WriteChar('g');
+  s.WriteChar('h');
+  s.WriteChar('i');
+  EXPECT_EQ(s.Behind(4), 'f');
+  s.Done();
+  EXPECT_EQ(volume.Files["OUT.VMF"], "abcdefghi");
+}
+
 // Random spans through WriteStr and WriteLine must move blocks exactly as byte-wise WriteChar does.
 TEST(TextStreamTest, StringWritesMatchByteWritesTransferForTransfer) {
   std::mt19937 random(20240607);
