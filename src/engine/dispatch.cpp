@@ -261,7 +261,7 @@ void TFormatter::DispatchConstruct() {
     case Kind::Case: return InRecord ? DoVariantPart() : DoCase();
     case Kind::With: return DoWith();
     case Kind::Routine: return DoRoutineHeading();
-    case Kind::Record: return DoRecord();
+    case Kind::Record: return ObjectPascal ? DoClass() : DoRecord();
     case Kind::Object: return DoObject();
     case Kind::Visibility: return DoVisibility();
     case Kind::Section:
@@ -270,12 +270,25 @@ void TFormatter::DispatchConstruct() {
     case Kind::Modifier: return WriteText(" ", Token);
     case Kind::UnitPart: return DoUnitPart();
     case Kind::Asm: return DoAsm();
+    case Kind::Try: return DoTry();
+    case Kind::On: return DoOn();
+    case Kind::Class: return DoClass();
+    case Kind::Strict: return DoStrict();
+    case Kind::Property: return DoProperty();
+    case Kind::InitPart: return DoInitPart();
+    case Kind::MemberSection: return DoMemberSection();
+    case Kind::RecordMethod: return DoRecordMethod();
+    case Kind::AngleOpen:
+    case Kind::AngleClose:
+      return DoAngle();
     case Kind::Other:  // settled above
     case Kind::End:
     case Kind::Until:
     case Kind::Then:
     case Kind::Do:
     case Kind::Of:
+    case Kind::Except:
+    case Kind::Finally:
       break;  // a closing word its construct's handler did not take
   }
   DefaultLayout();

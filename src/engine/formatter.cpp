@@ -49,6 +49,11 @@ void TFormatter::Init() {
   IndentWidth = 2;
   Divider = true;
   KeepComments = false;
+  Dialect = TDialect::Auto;
+  ObjectPascal = 0;
+  DeclaredNames.clear();
+  InExcept = ConstSection = Specializing = 0;
+  GenericDepth = 0;
   ErrorCode = 0;
   Indent.Length = 0;
   InDecl = InParens = InParamList = InHeading = ProcType = InObject = 0;
@@ -146,6 +151,7 @@ void TFormatter::LoadText() {
 
 void TFormatter::FormatAll() {
   LastWritten = 0;
+  DecideDialect();
   DispatchToEnd();
   SettleLine();  // a ";" at the very end
   if (KeepComments) Comments.Finish(Target, OutputEnded);

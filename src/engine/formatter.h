@@ -14,6 +14,7 @@
 #include "store/text_stream.h"
 #include "engine/char_classes.h"
 #include "engine/comments.h"
+#include "engine/dialect.h"
 #include "engine/token_text.h"
 #include "tables/word_index.h"
 #include "tables/word_kinds.h"
@@ -115,6 +116,16 @@ class TFormatter : public TTextStore {
   void DoAsm();
   void DoAsmToken();
   void DoDirective();
+  // Object Pascal files only: no other text gives their words' kinds.
+  void DoTry();
+  void DoOn();
+  void DoClass();
+  void DoStrict();
+  void DoMemberSection();
+  void DoRecordMethod();
+  void DoProperty();
+  void DoInitPart();
+  void DoAngle();
 
   // The one writer of the engine: every output text goes through these two.
   void WriteText(std::string_view A, std::string_view B = {});
@@ -142,6 +153,9 @@ class TFormatter : public TTextStore {
   bool Divider = true;
   // Ordinary comments are written where a reader expects them instead of dropped.
   bool KeepComments = false;
+  // --dialect: how a text is read; ObjectPascal is what the run decided for its text.
+  TDialect Dialect = TDialect::Auto;
+  std::uint8_t ObjectPascal = 0;
   std::uint8_t ErrorCode = 0;
 
   // Word tables: 580 slots of 26 bytes each.
@@ -211,6 +225,31 @@ class TFormatter : public TTextStore {
   void LoadText();
   void FormatAll();
 
+  // The Object Pascal reading (engine/object_pascal_reading.cpp) and its layout state.
+  void DecideDialect();
+  void RecaseObjectPascalToken();
+  void SpellObjectPascalWord(std::string_view Spelling);
+  TWordKind ObjectPascalKind(TWordKind Kind);
+  TWordKind AngleKind();
+  bool InDirectivePlace();
+  bool IsDeclaredName(std::string_view Upper) const;
+  bool IsObjectPascalModifierAt(std::int32_t Start);
+  void LayOutTryPart();
+  void LayOutClassBody();
+  void WriteClassHeading();
+  void DoClassMember();
+  void DoObjectPascalRecord();
+  bool TypeHasBody();
+  void LayOutProperty();
+  void WriteDirectiveWord();
+  void StartRoutineHeading();
+  // The names the text declares, in capital letters, sorted (see dialect::DeclaredNames).
+  std::vector<std::string> DeclaredNames;
+  std::uint8_t InExcept = 0;
+  std::uint8_t ConstSection = 0;
+  std::uint8_t Specializing = 0;
+  int GenericDepth = 0;
+
   // Reader internals.
   // P from 0 to a few places past Size: the bytes after the text read as 0.
   char At(std::int32_t P) const { return static_cast<char>(Text()[P]); }
@@ -268,6 +307,8 @@ class TFormatter : public TTextStore {
   void EndRun(bool LineEnd);
   void EndShortRun();
   char FirstCharAhead();
+  std::int32_t SkipAhead(std::int32_t P);
+  std::int32_t WordEnd(std::int32_t P) const;
   int FindSlot(std::string_view W) const;
   int FindUpperSlot(std::string_view Upper) const;
   // The same, and the word's kind.

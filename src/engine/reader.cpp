@@ -686,6 +686,7 @@ bool TFormatter::NextIsModifierWord() {
 // report there: a blank among its first sixteen bytes (the word ends before it) and
 // every place up to there quiet.
 [[gnu::noinline]] bool TFormatter::IsModifierWordAt(std::int32_t Start) {
+  if (ObjectPascal) [[unlikely]] return IsObjectPascalModifierAt(Start);
   const std::uint8_t* at = Text() + Start;
   // The 0 byte after the text starts no name.
   if (!(chars::Classes[*at] & chars::NameStart)) [[unlikely]] return NextIsModifierWordSlowly();
@@ -715,6 +716,18 @@ char TFormatter::PeekFirstChar() {
   PeekAhead();
   return PeekResult.empty() ? '\0' : PeekResult[0];
 }
+
+// The position of the token at or after P, passing blanks and comments as a look-ahead
+// does (the read that later passes the same comments records them).
+std::int32_t TFormatter::SkipAhead(std::int32_t P) {
+  const std::uint8_t outer = LookingAhead;
+  LookingAhead = 1;
+  const std::int32_t q = SkipBlanksAndComments(P, nullptr);
+  LookingAhead = outer;
+  return q;
+}
+
+std::int32_t TFormatter::WordEnd(std::int32_t P) const { return SkipIdentChars(P); }
 
 char TFormatter::FirstCharAhead() {
   const std::uint8_t outer = LookingAhead;

@@ -1,0 +1,165 @@
+// The Object Pascal reading of a token: its dictionary spelling, its kind by the place it stands in, the declared names kept as written.
+#include "engine/char_classes.h"
+#include "engine/dialect.h"
+#include "engine/formatter.h"
+#include "engine/token_case.h"
+#include "tables/object_pascal_words.h"
+
+#include <algorithm>
+
+using namespace std::string_view_literals;
+
+// Made once per text, before the layout: the dialect, and for an Object Pascal text
+// the names it declares. Every word of such a text then takes the reading below: no
+// index answers for the keyword table (see IndexFor), so the read's shortest paths
+// leave each token to RecaseTokenSlowly.
+void TFormatter::DecideDialect() {
+  const std::string_view text(TextChars(), static_cast<std::size_t>(Size));
+  ObjectPascal = dialect::ReadsAsObjectPascal(text, InName, Dialect) ? 1 : 0;
+  if (!ObjectPascal) return;
+  DeclaredNames = dialect::DeclaredNames(text);
+  IndexedTable = Keywords;
+  IndexedCount = KeywordCount;
+  ActiveIndex = nullptr;
+  KindIndex = nullptr;
+  ActiveKey = KindKey = RunKey = NoKey;
+}
+
+bool TFormatter::IsDeclaredName(std::string_view Upper) const {
+  return std::binary_search(DeclaredNames.begin(), DeclaredNames.end(), Upper,
+                            [](std::string_view A, std::string_view B) { return A < B; });
+}
+
+namespace {
+
+// Symbols after which a word is a name in an expression or a declaration, never a
+// directive: «Message := 'x'», «Inline: Boolean», «Default, Other».
+bool FollowsAsName(char Next) { return Next == ':' || Next == ',' || Next == '=' || Next == '.' || Next == '(' || Next == '['; }
+
+}  // namespace
+
+// A directive stands after the ";" of a routine heading, of a procedural type or of a
+// member of a class or record, and is followed by no symbol that makes it a name.
+bool TFormatter::InDirectivePlace() {
+  if (InParens || !(InHeading || InObject || InRecord)) return false;
+  if (PrevRaw != ";"sv) return false;
+  return !FollowsAsName(FirstCharAhead());
+}
+
+void TFormatter::SpellObjectPascalWord(std::string_view Spelling) {
+  if (KeywordCase == 0) {
+    TokenCopy.assign(Spelling);
+  } else {
+    TokenCopy.assign(Token.view());
+    for (char& c : TokenCopy) c = KeywordCase == 1 ? chars::ToUpper(c) : KeywordCase == 2 ? chars::ToLower(c) : c;
+  }
+  Token = TTokenView(TokenCopy);
+  ReportProgress();
+}
+
+// The kind of a classic word in an Object Pascal text, by its place.
+TWordKind TFormatter::ObjectPascalKind(TWordKind Kind) {
+  using K = TWordKind;
+  switch (Kind) {
+    case K::UnitPart:
+      // «IFoo = interface»: a type, not the unit's part.
+      if (UpToken == "INTERFACE"sv && (PrevRaw == "= "sv || PrevRaw == "="sv)) return K::Class;
+      return Kind;
+    case K::Routine:
+      if (InRecord && !InObject && !InParens && PrevLastChar() != ':' && PrevLastChar() != ' ') return K::RecordMethod;
+      return Kind;
+    case K::Section:
+      if ((InObject || InRecord) && !InParens) return K::MemberSection;
+      return Kind;
+    case K::Visibility:
+      return InObject || InRecord ? Kind : K::Other;
+    default:
+      return Kind;
+  }
+}
+
+// A token of an Object Pascal text, outside assembler blocks: the classic dictionary,
+// then the Object Pascal one; a name the text declares keeps the author's spelling
+// (the identifier rule applies to it), whatever either dictionary says.
+void TFormatter::RecaseObjectPascalToken() {
+  const char first = RawToken[0];  // an empty view has readable zeros
+  if (!(chars::IsLetter(first) || first == '_')) {
+    TokenKind = TWordKind::Other;
+    if ((first == '<' || first == '>') && !InAsmBlock) TokenKind = AngleKind();
+    return ApplyTokenCase(0, nullptr, false);
+  }
+  chars::UpperInto(UpperText, RawToken);
+  UpToken = TTokenView(UpperText);
+  const std::string_view upper = UpperText.view();
+  TWordKind kind = TWordKind::Other;
+  int slot = 0;
+  if (upper.size() <= word_index::MaxWord) {
+    const TWordIndex* index = KeywordIndexed.Index;
+    slot = index ? index->Find(upper, kind) : SearchSlot(upper);
+    if (!index || !index->CoversKinds) kind = ClassifyWord(upper);
+  }
+  const object_pascal::TWord* word = object_pascal::Find(upper);
+  const bool reserved = (word && !word->Contextual) || (slot != 0 && kind != TWordKind::Other &&
+                                                        kind != TWordKind::Modifier && kind != TWordKind::Visibility);
+  if (!reserved && IsDeclaredName(upper)) {
+    TokenKind = TWordKind::Other;
+    return ApplyTokenCase(0, nullptr, true);
+  }
+  if (word != nullptr) {
+    TWordKind opKind = word->Kind;
+    bool inPlace = !word->Contextual;
+    if (word->Contextual) {
+      switch (opKind) {
+        case TWordKind::Modifier: inPlace = InDirectivePlace(); break;
+        case TWordKind::Visibility: inPlace = (InObject || InRecord) && !InParens; break;
+        case TWordKind::Strict: inPlace = InObject && !InParens; break;
+        case TWordKind::On: inPlace = InExcept && !FollowsAsName(FirstCharAhead()); break;
+        default: inPlace = false; break;
+      }
+    }
+    if (inPlace) {
+      TokenKind = opKind == TWordKind::Routine ? ObjectPascalKind(opKind) : opKind;
+      return SpellObjectPascalWord(word->Spelling);
+    }
+  }
+  if (word != nullptr && slot == 0) {
+    // A directive used as a name: written as the author wrote it.
+    TokenKind = TWordKind::Other;
+    return ApplyTokenCase(0, nullptr, true);
+  }
+  TokenKind = kind == TWordKind::Modifier ? TWordKind::Other : ObjectPascalKind(kind);
+  if (TokenKind == TWordKind::Section || TokenKind == TWordKind::MemberSection) ConstSection = UpToken == "CONST"sv || UpToken == "RESOURCESTRING"sv;
+  if (upper == "SPECIALIZE"sv) Specializing = 1;
+  ApplyTokenCase(slot, nullptr, true);
+}
+
+// "<" after a type's name opens its parameter list where only types stand: in the
+// type and variable sections, inside a class or record, in a routine heading, after
+// «specialize»; ">" and ">>" close what is open. Elsewhere they compare or shift.
+TWordKind TFormatter::AngleKind() {
+  std::string_view t = RawToken.view();
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\r' || t.back() == '\n')) t.remove_suffix(1);
+  if (t == "<"sv) {
+    const char before = PrevLastChar();
+    const bool afterName = chars::IsIdent(before) && before != '#' && before != '$';
+    if (afterName && (Specializing || ((InDecl || InObject || InRecord || InHeading) && !ConstSection))) {
+      return TWordKind::AngleOpen;
+    }
+  } else if ((t == ">"sv || t == ">>"sv) && GenericDepth > 0) {
+    return TWordKind::AngleClose;
+  }
+  return TWordKind::Other;
+}
+
+// Whether the word at Start (a name, the token after a ";") is a directive in its
+// place: the kept-comments path asks before the read, where the kind is not known yet.
+bool TFormatter::IsObjectPascalModifierAt(std::int32_t Start) {
+  if (InParens || !(InHeading || InObject || InRecord)) return false;
+  const std::int32_t end = WordEnd(Start);
+  std::string upper(TextChars() + Start, static_cast<std::size_t>(end - Start));
+  for (char& c : upper) c = chars::ToUpper(c);
+  const object_pascal::TWord* word = object_pascal::Find(upper);
+  if (word == nullptr || word->Kind != TWordKind::Modifier || IsDeclaredName(upper)) return false;
+  const std::int32_t after = SkipAhead(end);
+  return after >= Size || !FollowsAsName(At(after));
+}
