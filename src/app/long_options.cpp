@@ -62,6 +62,20 @@ bool IsAcceptedLongOption(std::string_view Arg) {
 
 TLongResult ApplyLongOption(std::string_view Arg, TLongOptions& Long, bool InSettingsFile) {
   const std::size_t Equals = Arg.find('=');
+  if (SameName(Arg.substr(0, Equals), "--dialect")) {
+    if (Equals == std::string_view::npos) return TLongResult::BadDialect;
+    const std::string_view Value = Arg.substr(Equals + 1);
+    if (SameName(Value, "auto")) {
+      Long.Dialect = TDialect::Auto;
+    } else if (SameName(Value, "tp")) {
+      Long.Dialect = TDialect::TurboPascal;
+    } else if (SameName(Value, "objpas")) {
+      Long.Dialect = TDialect::ObjectPascal;
+    } else {
+      return TLongResult::BadDialect;
+    }
+    return TLongResult::Applied;
+  }
   if (SameName(Arg.substr(0, Equals), "--jobs")) {
     return Equals != std::string_view::npos && JobsValue(Arg.substr(Equals + 1), Long.Jobs) ? TLongResult::Applied
                                                                                              : TLongResult::BadValue;
@@ -109,6 +123,8 @@ std::string LongRefusal(TLongResult Result, std::uint8_t Language) {
     case TLongResult::NotASetting:
       return It ? "non \xc3\xa8 un'impostazione (il file prende -k -v -s -p -l e le opzioni lunghe tranne le modalit\xc3\xa0)"
                 : "not a setting (the settings file takes -k -v -s -p -l and the long options but the modes)";
+    case TLongResult::BadDialect:
+      return It ? "--dialect vuole auto, tp o objpas" : "--dialect takes auto, tp or objpas";
     case TLongResult::Applied:
       break;
   }

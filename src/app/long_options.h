@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/dialect.h"
+
 enum class TMode : std::uint8_t { Classic, Stdout, InPlace, Check };
 
 struct TLongOptions {
@@ -16,6 +18,7 @@ struct TLongOptions {
   bool Help = false;
   bool Version = false;
   unsigned Jobs = 0;      // 0: one for each processor
+  TDialect Dialect = TDialect::Auto;  // the engine's Dialect
 };
 
 enum class TLongResult {
@@ -24,6 +27,7 @@ enum class TLongResult {
   BadValue,    // --jobs without a whole number from 1 to MaxJobs
   SecondMode,  // a mode other than the one already chosen
   NotASetting, // a mode in the settings file
+  BadDialect,  // --dialect without auto, tp or objpas
 };
 
 constexpr unsigned MaxJobs = 1024;

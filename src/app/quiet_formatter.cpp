@@ -13,9 +13,10 @@ constexpr const char* OutputName = "OUT.VMF";
 struct TLayoutSettings {
   std::uint8_t KeywordCase, IdentCase, IndentWidth;
   bool Divider, KeepComments;
+  TDialect Dialect;
 
   static TLayoutSettings Of(const TFormatter& F) {
-    return {F.KeywordCase, F.IdentCase, F.IndentWidth, F.Divider, F.KeepComments};
+    return {F.KeywordCase, F.IdentCase, F.IndentWidth, F.Divider, F.KeepComments, F.Dialect};
   }
   void ApplyTo(TFormatter& F) const {
     F.KeywordCase = KeywordCase;
@@ -23,6 +24,7 @@ struct TLayoutSettings {
     F.IndentWidth = IndentWidth;
     F.Divider = Divider;
     F.KeepComments = KeepComments;
+    F.Dialect = Dialect;
   }
 };
 

@@ -99,7 +99,8 @@ void TFormatter::RecaseObjectPascalToken() {
     if (!index || !index->CoversKinds) kind = ClassifyWord(upper);
   }
   const object_pascal::TWord* word = object_pascal::Find(upper);
-  const bool reserved = (word && !word->Contextual) || (slot != 0 && kind != TWordKind::Other &&
+  // Reserved words are never names; the library's names may be the file's own.
+  const bool reserved = (word && !word->Contextual && word->Kind != TWordKind::Other) || (slot != 0 && kind != TWordKind::Other &&
                                                         kind != TWordKind::Modifier && kind != TWordKind::Visibility);
   if (!reserved && IsDeclaredName(upper)) {
     TokenKind = TWordKind::Other;
