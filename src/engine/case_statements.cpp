@@ -8,14 +8,23 @@ void TFormatter::DoCase() {
   ParenDepth = 0;
   WriteHeader(TWordKind::Of);
   NextToken();
+  // The statements of the ELSE part stand one level deeper than its ELSE, up to the END.
+  bool elsePart = false;
   while (TokenKind != TWordKind::End && !AtEnd()) {
     InCase = 1;
+    const bool opensElse = TokenKind == TWordKind::Else && !elsePart;
     Dispatch();
+    if (opensElse) {
+      elsePart = true;
+      Deeper();
+    }
     NextToken();
   }
+  if (elsePart) Shallower();
   Shallower();
   if (PrevLastChar() != ';') WriteTextLine("");
   WriteText(Indent.Text(), Token);
+  NoteEndRead();
   InCase = 0;
 }
 

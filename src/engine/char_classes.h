@@ -25,7 +25,8 @@ constexpr std::array<std::uint8_t, 256> MakeClasses() {
   for (char c : {'#', '$', '@', '^', '_'}) t[static_cast<std::uint8_t>(c)] |= Ident;
   for (char c : {'\t', '\n', '\r', ' '}) t[static_cast<std::uint8_t>(c)] |= Blank;
   for (char c : {'\n', '\r'}) t[static_cast<std::uint8_t>(c)] |= LineEnd;
-  for (char c : {'{', '('}) t[static_cast<std::uint8_t>(c)] |= MayOpenComment;
+  // "{", "(*" and "//" open comments.
+  for (char c : {'{', '(', '/'}) t[static_cast<std::uint8_t>(c)] |= MayOpenComment;
   for (char c : {',', '.', ';'}) t[static_cast<std::uint8_t>(c)] |= Tight;
   // What starts a name: the words the reader settles on its shortest path (the
   // other words may read on, or start no name).
@@ -48,8 +49,10 @@ inline constexpr std::array<std::uint8_t, 256> Classes = MakeClasses();
 // the Ident class) makes of it: one table look-up settles an operator run, the most
 // frequent of them, instead of a chain of tests every read.
 // (Word: the word characters, Nul: the 0 byte, which ends the text or, within it,
-// reads as an operator run; the reader tells both apart before it looks here.)
-enum class TStart : std::uint8_t { Operator, Semicolon, Quote, DoubleQuote, Brace, Paren, Word, Nul };
+// reads as an operator run; the reader tells both apart before it looks here.
+// Sigil: "%" and "&", which begin a word when a word character follows them: a
+// binary or octal number, an escaped identifier.)
+enum class TStart : std::uint8_t { Operator, Semicolon, Quote, DoubleQuote, Brace, Paren, Word, Nul, Sigil };
 
 constexpr std::array<TStart, 256> MakeStarts() {
   std::array<TStart, 256> t{};
@@ -62,6 +65,7 @@ constexpr std::array<TStart, 256> MakeStarts() {
   t['"'] = TStart::DoubleQuote;
   t['{'] = TStart::Brace;
   t['('] = TStart::Paren;
+  t['%'] = t['&'] = TStart::Sigil;
   return t;
 }
 
@@ -69,8 +73,9 @@ inline constexpr std::array<TStart, 256> Starts = MakeStarts();
 
 // An operator run byte by byte: what ends the run by itself (RunStop), what needs a
 // closer look (RunLook: "(" before "*" and as an opening, ")", '"' in an assembler
-// block, the 0 byte that follows the text), and what is given a space unless a tight
-// character (Spaced) or "=" (SpacedBeforeAnyButEquals) follows it.
+// block, "/" before "/", "%" and "&" before a word character, the 0 byte that follows
+// the text), and what is given a space unless a tight character (Spaced) or "="
+// (SpacedBeforeAnyButEquals) follows it.
 enum : std::uint8_t { RunStop = 1, RunLook = 2, Spaced = 4, SpacedBeforeAnyButEquals = 8 };
 
 constexpr std::array<std::uint8_t, 256> MakeRunBytes() {
@@ -78,7 +83,7 @@ constexpr std::array<std::uint8_t, 256> MakeRunBytes() {
   for (int c = 0; c < 256; ++c) {
     if (Classes[c] & RunEnd) t[c] |= RunStop;
   }
-  for (char c : {'(', ')', '"', '\0'}) t[static_cast<std::uint8_t>(c)] |= RunLook;
+  for (char c : {'(', ')', '"', '/', '%', '&', '\0'}) t[static_cast<std::uint8_t>(c)] |= RunLook;
   for (char c : {'(', ')', ',', '[', '+', '-', '/', '*', '='}) t[static_cast<std::uint8_t>(c)] |= Spaced;
   t['>'] |= SpacedBeforeAnyButEquals;
   return t;
@@ -90,8 +95,14 @@ inline constexpr std::array<std::uint8_t, 256> RunBytes = MakeRunBytes();
 // after the run's first is (RunNext), and in which of those cases the first byte is
 // a run of its own (RunFirst: given a space, or followed by a byte that ends the run;
 // none for the bytes that need a closer look, but "(" and ")", which are marked).
-enum : std::uint8_t { NextTight = 1, NextEquals = 2, NextOther = 4, NextStops = 8, OpensParen = 16, ClosesParen = 32 };
-constexpr std::uint8_t NextSpaced = NextTight | NextEquals | NextOther;
+// "*", "<" and ">" after a byte are classes of their own (NextStar, NextAngle): the
+// operator pairs «**», «><», «>>», «+=», «-=», «*=», «/=» take no space between their
+// two bytes (their second byte's rule follows them), so the first byte of a pair
+// leaves out the class of its second («<<» takes none anyway).
+enum : std::uint8_t {
+  NextTight = 1, NextEquals = 2, NextOther = 4, NextStops = 8, OpensParen = 16, ClosesParen = 32, NextStar = 64, NextAngle = 128
+};
+constexpr std::uint8_t NextSpaced = NextTight | NextEquals | NextOther | NextStar | NextAngle;
 
 constexpr std::array<std::uint8_t, 256> MakeRunNext() {
   std::array<std::uint8_t, 256> t{};
@@ -99,16 +110,31 @@ constexpr std::array<std::uint8_t, 256> MakeRunNext() {
     t[c] = (Classes[c] & Tight) ? NextTight : c == '=' ? NextEquals : NextOther;
     if (RunBytes[c] & RunStop) t[c] |= NextStops;
   }
+  t['*'] = NextStar;
+  t['<'] = t['>'] = NextAngle;
   return t;
 }
+
+// For every byte of a run, the classes of next bytes before which it is given a space.
+constexpr std::array<std::uint8_t, 256> MakeRunSpacing() {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    if (RunBytes[c] & Spaced) t[c] = NextEquals | NextOther | NextStar | NextAngle;
+    if (RunBytes[c] & SpacedBeforeAnyButEquals) t[c] = NextTight | NextOther | NextStar | NextAngle;
+  }
+  for (char c : {'+', '-', '*', '/'}) t[static_cast<std::uint8_t>(c)] &= ~NextEquals;
+  t['*'] &= ~NextStar;
+  t['>'] &= ~NextAngle;
+  return t;
+}
+
+inline constexpr std::array<std::uint8_t, 256> RunSpacing = MakeRunSpacing();
 
 constexpr std::array<std::uint8_t, 256> MakeRunFirst() {
   std::array<std::uint8_t, 256> t{};
   for (int c = 0; c < 256; ++c) {
     if ((RunBytes[c] & RunLook) && c != '(' && c != ')') continue;
-    t[c] = NextStops;
-    if (RunBytes[c] & Spaced) t[c] |= NextEquals | NextOther;
-    if (RunBytes[c] & SpacedBeforeAnyButEquals) t[c] |= NextTight | NextOther;
+    t[c] = NextStops | RunSpacing[c];
   }
   t['('] |= OpensParen;
   t[')'] |= ClosesParen;

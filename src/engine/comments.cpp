@@ -31,6 +31,7 @@ void TComments::WriteOut(TTextStream& Out, std::string_view S) {
   }
   LastOut = S.back() == '\n' && cut == S.size() - 2 ? '\0' : S.back();
   AfterComment = false;
+  AfterLineComment = false;
 }
 
 void TComments::WriteSpaces(TTextStream& Out, int Count) {
@@ -72,6 +73,7 @@ bool TComments::WriteLineMates(TTextStream& Out) {
     Pending.pop_front();
     if (!first) WriteOut(Out, " ");
     WriteCommentText(Out, c.Text);
+    AfterLineComment = c.LineComment;
     if (c.Open) Closed = true;
     lineEndAfter = c.LineEndAfter;
   }
@@ -86,7 +88,9 @@ bool TComments::WriteGroups(TTextStream& Out, IndentOf Indent, LastGroup Last) {
     Pending.front().LineEndBefore = false;
     const bool lineEndAfter = WriteLineMates(Out);
     if (Closed) break;
-    if (Pending.empty() && (Last == LastGroup::Join || (Last == LastGroup::JoinIfCodeFollowed && !lineEndAfter))) {
+    // Nothing follows a "//" comment on its line.
+    const bool joins = Last == LastGroup::Join ? !AfterLineComment : Last == LastGroup::JoinIfCodeFollowed && !lineEndAfter;
+    if (Pending.empty() && joins) {
       AfterComment = true;
       return true;
     }
@@ -189,19 +193,28 @@ void TComments::WriteContinued(TTextStream& Out, std::string_view Piece, bool Li
   const int at = Place.Indent + Place.ContinuationStep;
   Continuation = false;
   const auto indent = [at](const TComment&) { return at; };
+  bool joined = false;
   if (LineEndFollows) {
+    // The piece stays beside the comment, unless that is a "//" one.
+    joined = true;
     if (!Pending.empty()) {
       WriteOut(Out, "\r\n");
-      WriteGroups(Out, indent, LastGroup::Join);
+      joined = WriteGroups(Out, indent, LastGroup::Join);
       if (Closed) return;
+    } else if (AfterLineComment) {
+      WriteOut(Out, "\r\n");
+      joined = false;
     }
-    if (!TouchesComment(Piece)) WriteOut(Out, " ");
-    WriteOut(Out, Piece);
-    return;
+    if (joined) {
+      if (!TouchesComment(Piece)) WriteOut(Out, " ");
+      WriteOut(Out, Piece);
+      return;
+    }
+  } else {
+    WriteOut(Out, "\r\n");
+    joined = !Pending.empty() && WriteGroups(Out, indent, LastGroup::JoinIfCodeFollowed);
+    if (Closed) return;
   }
-  WriteOut(Out, "\r\n");
-  const bool joined = !Pending.empty() && WriteGroups(Out, indent, LastGroup::JoinIfCodeFollowed);
-  if (Closed) return;
   if (joined) {
     WriteOut(Out, " ");
   } else {
@@ -269,8 +282,10 @@ std::int32_t TFormatter::SkipKeepingComments(std::int32_t From, std::uint8_t& Sa
       c.Text.assign(TextChars() + p, static_cast<std::size_t>(end - p));
       c.LineEndBefore = lineEnd;
       c.IndentLength = Indent.Length;
-      c.Open = At(p) == '{' ? !(end - p >= 2 && At(end - 1) == '}')
-                            : !(end - p >= 4 && At(end - 2) == '*' && At(end - 1) == ')');
+      c.LineComment = At(p) == '/';
+      c.Open = c.LineComment ? false
+               : At(p) == '{' ? !(end - p >= 2 && At(end - 1) == '}')
+                              : !(end - p >= 4 && At(end - 2) == '*' && At(end - 1) == ')');
       Comments.Pending.push_back(std::move(c));
       recorded = true;
     }

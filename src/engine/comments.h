@@ -15,6 +15,7 @@ struct TComment {
   bool LineEndAfter = false;   // a line end among the blanks after it, or the text ends after it
   int IndentLength = 0;        // the indentation when it was read
   bool Open = false;           // no closer: it runs to the end of the text
+  bool LineComment = false;    // a "//" comment: nothing follows it on its line
 };
 
 // What the writer needs of the layout for one text: the indentation, whether the
@@ -78,6 +79,7 @@ class TComments {
   bool LineHasText = false;  // the current output line holds a character other than a space
   char LastOut = 0;          // the last character written on the current line
   bool AfterComment = false; // the current line ends in a comment
+  bool AfterLineComment = false; // ... and that comment is a "//" one
   bool Continuation = false; // a comment that a line end followed ends the open line
   bool InDivider = false;
 };

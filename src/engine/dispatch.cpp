@@ -281,8 +281,10 @@ void TFormatter::DispatchConstruct() {
     case Kind::AngleOpen:
     case Kind::AngleClose:
       return DoAngle();
-    case Kind::Other:  // settled above
     case Kind::End:
+      DefaultLayout();
+      return NoteEndRead();
+    case Kind::Other:  // settled above
     case Kind::Until:
     case Kind::Then:
     case Kind::Do:

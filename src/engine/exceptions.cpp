@@ -33,6 +33,7 @@ void TFormatter::DoTry() {
   Shallower();
   if (PrevLastChar() != ';') WriteTextLine("");
   WriteText(Indent.Text(), Token);
+  NoteEndRead();
 }
 
 // The statements up to the EXCEPT, FINALLY or END that ends this part.

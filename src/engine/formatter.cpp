@@ -68,6 +68,8 @@ void TFormatter::Init() {
   LineBreakBefore = InAsmBlock = AsmMayStart = AsmAfterLabel = 0;
   ParenDepth = 0;
   OpenToken = OutputEnded = 0;
+  FinalDot = -1;
+  TextSize = 0;
   SkipFrom = SkipTo = SkipSize = -1;
   CloseMemo.Clear();
   LastWritten = 0;
@@ -150,9 +152,11 @@ void TFormatter::LoadText() {
 }
 
 void TFormatter::FormatAll() {
-  LastWritten = 0;
   DecideDialect();
-  DispatchToEnd();
-  SettleLine();  // a ";" at the very end
+  do {
+    LastWritten = 0;
+    DispatchToEnd();
+    SettleLine();  // a ";" at the very end
+  } while (FinishText());
   if (KeepComments) Comments.Finish(Target, OutputEnded);
 }

@@ -218,6 +218,10 @@ class TFormatter : public TTextStore {
   // OpenToken: most reads clear both with one store).
   std::uint8_t LineBreakBefore = 0;
   std::uint8_t OutputEnded = 0;
+  // The final END's "." (-1: not found yet), and the text's size while the reader
+  // stands beyond it (engine/final_end.cpp).
+  std::int32_t FinalDot = -1;
+  std::int32_t TextSize = 0;
   // Kept comments (KeepComments): what the reader recorded and the writer holds.
   TComments Comments;
 
@@ -268,6 +272,10 @@ class TFormatter : public TTextStore {
   // (inline for the reader's skip, out of line for the comment recorder).
   std::int32_t CommentEnd(std::int32_t P) const;
   std::int32_t CommentEndAt(std::int32_t P) const;
+  std::int32_t LineCommentEnd(std::int32_t P) const;
+  bool EndsRunAt(char C, std::int32_t P) const;
+  void ReadSigilWord();
+  void NextSigilToken(std::int32_t P);
   // The last skip, since a look-ahead and the read after it skip the same text.
   std::int32_t SkipFrom = -1, SkipTo = -1, SkipSize = -1;
   std::uint8_t SkipSawLineEnd = 0;
@@ -307,7 +315,6 @@ class TFormatter : public TTextStore {
   void EndRun(bool LineEnd);
   void EndShortRun();
   char FirstCharAhead();
-  std::int32_t SkipAhead(std::int32_t P);
   std::int32_t WordEnd(std::int32_t P) const;
   int FindSlot(std::string_view W) const;
   int FindUpperSlot(std::string_view Upper) const;
@@ -410,6 +417,12 @@ class TFormatter : public TTextStore {
   // The read PeekAhead makes, every state but its effects restored: the token's raw
   // text, which stays as it is until the next read.
   TTokenView ReadAhead();
+  // Where the last look-ahead's token ended.
+  std::int32_t AheadEnd = 0;
+  bool ThenBranchGoesOn();
+  bool IsLastTokenEnd(std::int32_t End);
+  std::int32_t SkipAhead(std::int32_t P);
+  std::int32_t SkipReading(std::int32_t P);
   bool NextIsModifierWord();
   bool IsModifierWordAt(std::int32_t Start);
   bool IsLongModifierWordAt(std::int32_t Start);
@@ -439,6 +452,11 @@ class TFormatter : public TTextStore {
   void OpenTypeBody();
   void CloseTypeBody();
   void StartAsmLine();
+  void NoteEndRead();
+  void ReadFinalDot();
+  bool StartsNewText(std::int32_t P);
+  bool FinishText();
+  void StartNewText(std::int32_t P);
   void ContinueLine();
 
   // Assembler block state: inside a block; the next token may start an instruction;

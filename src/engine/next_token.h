@@ -190,6 +190,7 @@ inline constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpac
   }
   if (start == chars::TStart::Word) return NextWord(P);
   if (start == chars::TStart::Quote) return NextQuoted(P);
+  if (start == chars::TStart::Sigil) return NextSigilToken(P);
   Pos = P;
   NextOtherToken();
 }

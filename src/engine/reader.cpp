@@ -53,7 +53,19 @@ using chars::IsTight;
       ++P;
     }
   }
+  if (c == '/' && At(P + 1) == '/') return LineCommentEnd(P + 2);
   return P;
+}
+
+// A "//" comment runs up to its line end, which stays behind it (or to the end of
+// the text).
+std::int32_t TFormatter::LineCommentEnd(std::int32_t P) const {
+  for (; P < Size; P += 16) {
+    if (const std::uint32_t hits = chars::ByteMask16(Text() + P, '\n') | chars::ByteMask16(Text() + P, '\r')) {
+      return std::min(Size, P + static_cast<std::int32_t>(std::countr_zero(hits)));
+    }
+  }
+  return Size;
 }
 
 std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(P); }
@@ -86,6 +98,7 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
 [[gnu::always_inline]] inline bool TFormatter::OpensComment(std::int32_t P) const {
   const char c = At(P);
   if (!(chars::Classes[static_cast<std::uint8_t>(c)] & chars::MayOpenComment)) return false;
+  if (c == '/') return At(P + 1) == '/';
   return c == '{' ? At(P + 1) != '$' : At(P + 1) == '*' && At(P + 2) != '$';
 }
 
@@ -138,19 +151,22 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
 
 namespace {
 
-// Whether the byte C (of class K) is given a space when Next follows it.
-bool GetsSpace(std::uint8_t K, char Next) {
-  if (K & chars::Spaced) return !IsTight(Next);
-  if (K & chars::SpacedBeforeAnyButEquals) return Next != '=';
-  return false;
-}
+// Whether the byte C of an operator run is given a space when Next follows it.
+bool GetsSpace(std::uint8_t C, std::uint8_t Next) { return (chars::RunSpacing[C] & chars::RunNext[Next]) != 0; }
 
 }  // namespace
 
 bool TFormatter::StopsOperatorRun(std::int32_t P) {
   if (P >= Size) return true;
   const char c = At(P);
-  return chars::EndsRun(c) || (c == '(' && At(P + 1) == '*') || (InAsmBlock && c == '"');
+  return chars::EndsRun(c) || (c == '(' && At(P + 1) == '*') || (InAsmBlock && c == '"') || EndsRunAt(c, P);
+}
+
+// "//" (a comment), and "%" or "&" before a word character (a word of its own),
+// end an operator run where they stand.
+bool TFormatter::EndsRunAt(char C, std::int32_t P) const {
+  if (C == '/') return At(P + 1) == '/';
+  return (C == '%' || C == '&') && IsIdent(At(P + 1));
 }
 
 // What every read does first: the shifts and the flags of the token before.
@@ -192,6 +208,8 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
     // Only a directive: the skip passed every other brace comment.
     if (start == TStart::Brace) return ReadDirective(false);
     if (start == TStart::Paren && At(Pos + 1) == '*') return ReadDirective(true);
+    if (start == TStart::Sigil && IsIdent(At(Pos + 1))) return ReadSigilWord();
+    if (start == TStart::Nul && FinalDot >= 0 && Pos + 1 == Size) return ReadFinalDot();
   }
   ReadOperatorRun();
 }
@@ -251,6 +269,23 @@ void TFormatter::NextToken() { ReadNextToken(); }
 [[gnu::always_inline]] inline void TFormatter::SettleToken() {
   Token = RawToken;
   RecaseToken();
+}
+
+// "%" or "&" and the word characters behind it, one word: «%1010», «&17», «&begin».
+void TFormatter::ReadSigilWord() {
+  const std::int32_t start = Pos;
+  Pos = SkipIdentChars(Pos + 1);
+  TakeRange(start, Pos);
+}
+
+// The same, and settled as it stands: an escaped word is no keyword, and no mode
+// re-cases it.
+[[gnu::noinline]] void TFormatter::NextSigilToken(std::int32_t P) {
+  Pos = P;
+  if (!IsIdent(At(P + 1))) return NextOtherToken();
+  ReadSigilWord();
+  Token = RawToken;
+  SettleUnlisted();
 }
 
 void TFormatter::ReadQuoted(char Quote) {
@@ -417,7 +452,7 @@ void TFormatter::ReadDirective(bool Paren) {
       if ((k & chars::RunStop) || !TakesRunByte(c, p, lineEnd)) break;
     }
     ++p;
-    spaced = GetsSpace(k, static_cast<char>(text[p]));
+    spaced = GetsSpace(c, text[p]);
     if (spaced || lineEnd) break;
   }
   Pos = p;
@@ -445,6 +480,10 @@ void TFormatter::ReadDirective(bool Paren) {
       return true;
     case '"':
       return !InAsmBlock;
+    case '/':
+    case '%':
+    case '&':
+      return !EndsRunAt(static_cast<char>(C), P);
     default:
       return P < Size;  // a 0 byte of the text, not the one after it
   }
@@ -511,7 +550,7 @@ TFormatter::CloseLookAhead TFormatter::ReadAheadEffect(std::int32_t At0) {
         break;
       }
       if (c == '(') parens = 1;
-      if (GetsSpace(chars::RunBytes[static_cast<std::uint8_t>(c)], At(r))) break;
+      if (GetsSpace(static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(At(r)))) break;
     }
     if (!endsInClose) {
       result = {first, parens, 0};
@@ -596,6 +635,7 @@ TTokenView TFormatter::ReadAhead() {
   LookingAhead = 0;
   ReportProgress();
   const TTokenView ahead = RawToken;
+  AheadEnd = Pos;
   RawToken = PrevRaw;
   PrevRaw = PeekSavedPrev;
   PeekSavedPrev.clear();
@@ -717,8 +757,10 @@ char TFormatter::PeekFirstChar() {
   return PeekResult.empty() ? '\0' : PeekResult[0];
 }
 
-// The position of the token at or after P, passing blanks and comments as a look-ahead
-// does (the read that later passes the same comments records them).
+// Whether nothing but blanks and comments follows End.
+bool TFormatter::IsLastTokenEnd(std::int32_t End) { return SkipAhead(End) >= Size; }
+
+// The blank skip from P of a look-ahead: comments are left for the read to record.
 std::int32_t TFormatter::SkipAhead(std::int32_t P) {
   const std::uint8_t outer = LookingAhead;
   LookingAhead = 1;
@@ -728,6 +770,12 @@ std::int32_t TFormatter::SkipAhead(std::int32_t P) {
 }
 
 std::int32_t TFormatter::WordEnd(std::int32_t P) const { return SkipIdentChars(P); }
+
+// The same skip as a read makes it: kept comments are recorded.
+std::int32_t TFormatter::SkipReading(std::int32_t P) {
+  std::uint8_t lineEnd = 0;
+  return SkipBlanksAndComments(P, &lineEnd);
+}
 
 char TFormatter::FirstCharAhead() {
   const std::uint8_t outer = LookingAhead;

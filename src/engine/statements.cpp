@@ -20,6 +20,7 @@ void TFormatter::LayOutBlock(TWordKind Closing) {
   // The last statement had no ";" (or was a nested END): its line is still open.
   if (PrevLastChar() != ';') WriteTextLine("");
   WriteText(Indent.Text(), Token);
+  NoteEndRead();
 }
 
 // BEGIN and ASM end a declaration section. A body at the left margin is set off by

@@ -35,6 +35,7 @@ void TFormatter::CloseTypeBody() {
   Shallower();
   if (PrevLastChar() != ';') WriteTextLine("");
   WriteText(Indent.Text(), Token);
+  NoteEndRead();
   Shallower();
 }
 

@@ -15,4 +15,5 @@ void TFormatter::DoInitPart() {
   if (PrevLastChar() != ';') WriteTextLine("");
   if (TokenKind == TWordKind::InitPart) return DoInitPart();
   WriteText(Indent.Text(), Token);
+  NoteEndRead();
 }

@@ -313,7 +313,9 @@ TEST(HostileInput, Contents) {
                        const std::string output = ReadAll(folder / "out.pas");
                        EXPECT_TRUE(TokensKept(t.Bytes, output));
                        if (t.LineEndsCrLf) {
-                         EXPECT_TRUE(OnlyCrLf(output)) << output;
+                         // Up to the final "end.": what follows it stands as in the input.
+                         const std::size_t end = output.rfind("end.");
+                         EXPECT_TRUE(OnlyCrLf(output.substr(0, end == std::string::npos ? output.size() : end + 4))) << output;
                        }
                      }});
   }

@@ -505,7 +505,8 @@ TEST(Readme, VimFilterIsAFilter) {
   Args.erase(Args.begin());
   ScratchFolder Folder;
   ProgramRun Run = RunProgram(Args, Messy + "\n", Folder.Path());
-  EXPECT_EQ(Run.Out, WithLf(MessyFormatted));
+  // The line end after the final "end." is the input's own.
+  EXPECT_EQ(Run.Out, WithLf(MessyFormatted) + "\n");
   EXPECT_EQ(Run.Err, "");
   EXPECT_EQ(Run.Status, 0);
 }

@@ -191,7 +191,9 @@ TEST(Readme, DemoAfterIsWhatTheProgramWritesToday) {
       ASSERT_TRUE(I + 1 < Demo.Output.size() && Demo.Output[I + 1] == '\n') << "a lone CR at byte " << I;
       continue;
     }
-    ASSERT_FALSE(C == '\n' && (I == 0 || Demo.Output[I - 1] != '\r')) << "a lone LF at byte " << I;
+    // The input's own line end after the final "END." stays as it is.
+    ASSERT_FALSE(C == '\n' && (I == 0 || Demo.Output[I - 1] != '\r') && I + 1 != Demo.Output.size())
+        << "a lone LF at byte " << I;
     Plain += C;
   }
   // The block holds each line with "\n"; a last line without a line end still gets one

@@ -57,14 +57,14 @@ const Case StatementCases[] = {
      "  3:\r\n"
      "    w;\r\n"
      "end;\r\n"},
-    // Only the first statement of the ELSE part is one level deeper.
+    // Every statement of the ELSE part is one level deeper than the ELSE.
     {"ElsePartOfTwoStatements", "case x of 1: y:=2; else y:=3; z:=4; end;", {},
      "case x of\r\n"
      "  1:\r\n"
      "    y := 2;\r\n"
      "  else\r\n"
      "    y := 3;\r\n"
-     "  z := 4;\r\n"
+     "    z := 4;\r\n"
      "end;\r\n"},
     {"ColonInsideParenthesesIsNoLabel", "case x of 1: WriteLn(x:5); end;", {},
      "case x of\r\n"

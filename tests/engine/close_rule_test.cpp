@@ -109,9 +109,12 @@ class RecursiveReader {
           method_break = 1;
         }
       } else if (c == '>') {
-        if (next != '=') raw_ += ' ';
+        // «>=», and the pairs «><» and «>>», take no space inside.
+        if (next != '=' && next != '<' && next != '>') raw_ += ' ';
       } else if (c == ',' || c == '[' || c == '+' || c == '-' || c == '/' || c == '*' || c == '=') {
-        if (!IsTight(next)) raw_ += ' ';
+        // Nor do «+=», «-=», «*=», «/=» and «**».
+        const bool pair = (next == '=' && (c == '+' || c == '-' || c == '/' || c == '*')) || (c == '*' && next == '*');
+        if (!IsTight(next) && !pair) raw_ += ' ';
       }
       ++pos_;
       // A run ends behind a character given a space or a line end.

@@ -78,7 +78,7 @@ const Case WholeFileCases[] = {
      "begin\r\n"
      "  for i := 1 to Max do\r\n"
      "    Show ( Twice ( i ) );\r\n"
-     "end."},
+     "end.\r\n"},
     {"ProgramWithoutDivider", ProgramSource, layout::NoDivider(),
      "program\r\n"
      "  Demo;\r\n"
@@ -109,7 +109,7 @@ const Case WholeFileCases[] = {
      "begin\r\n"
      "  for i := 1 to Max do\r\n"
      "    Show ( Twice ( i ) );\r\n"
-     "end."},
+     "end.\r\n"},
     // Interface headings: one empty line before the first only, no dividers.
     {"UnitWithDivider", UnitSource, {},
      "unit\r\n"
@@ -148,7 +148,7 @@ const Case WholeFileCases[] = {
      "\r\n"
      "begin\r\n"
      "  Count := 0;\r\n"
-     "end."},
+     "end.\r\n"},
     {"UnitWithoutDivider", UnitSource, layout::NoDivider(),
      "unit\r\n"
      "  Geo;\r\n"
@@ -184,7 +184,7 @@ const Case WholeFileCases[] = {
      "\r\n"
      "begin\r\n"
      "  Count := 0;\r\n"
-     "end."},
+     "end.\r\n"},
 };
 
 const Case SectionCases[] = {

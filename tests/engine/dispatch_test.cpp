@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"EmptyTokenAfterWord", "x:=1 ", " x := 1 "},
         LayoutCase{"EmptyTokenAfterComment", "x := y {done}", " x := y "},
         LayoutCase{"EmptyTokenAfterSemicolon", "x:=1;  { done }", " x := 1;\r\n"},
-        LayoutCase{"EndDotThenLineEnd", "end.\r\n", " end."},
+        LayoutCase{"EndDotThenLineEnd", "end.\r\n", " end.\r\n"},
         LayoutCase{"EmptyInput", "", ""},
         LayoutCase{"CommentsOnly", "{ a } (* b *)", " "},
         // Two texts never run together.

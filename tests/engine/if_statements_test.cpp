@@ -40,13 +40,13 @@ const Case Cases[] = {
     {"ConditionEndingInSpace", "if (a) and (b) then Exit;", {},
      "if ( a ) AND ( b ) then\r\n"
      "  Exit;\r\n"},
-    // The ELSE belongs to the inner IF but is laid out at the level of the outer one.
+    // The ELSE belongs to the inner IF and stands at its level.
     {"NestedIfWithThenBranchOfSeveralTokens", "if a then if b then x:=1 else y:=2;", {},
      "if a then\r\n"
      "  if b then\r\n"
      "    x := 1\r\n"
-     "else\r\n"
-     "  y := 2;\r\n"},
+     "  else\r\n"
+     "    y := 2;\r\n"},
     {"NestedIfWithSingleTokenThenBranch", "if a then if b then Foo else Bar;", {},
      "if a then\r\n"
      "  if b then\r\n"

@@ -127,10 +127,11 @@ const Case Cases[] = {
      "begin\r\n"
      "  x := 1; near := 2;\r\n"
      "end."},
+    // What follows the final END's "." stands as it is.
     {"LineEndAfterFinalEnd", "begin end.\r\n", {},
      "\r\n"
      "begin\r\n"
-     "end."},
+     "end.\r\n"},
 };
 
 class StatementLayout : public testing::TestWithParam<Case> {};

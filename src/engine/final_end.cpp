@@ -1,0 +1,106 @@
+// The end of a program or unit: the first END read that a "." follows ends the text there; what follows is written as it stands, or formatted as a new text.
+#include "engine/char_classes.h"
+#include "engine/formatter.h"
+#include "engine/next_token.h"
+#include "engine/token_case.h"
+
+using namespace std::string_view_literals;
+
+// With END the current token (just read, not looked ahead at), and no final END yet:
+// when a "." is the next character other than blanks and comments, that "." is the
+// text's last token. The reader is moved to the end of the text, one 0 byte beyond
+// it in the region's zero tail, where it reads that "." (ReadFinalDot) and then the
+// end; the comments before the "." are recorded as a read records them.
+void TFormatter::NoteEndRead() {
+  if (TokenKind != TWordKind::End || FinalDot >= 0 || InAsmBlock) return;
+  const std::int32_t q = SkipAhead(Pos);
+  if (q >= Size || At(q) != '.') return;
+  if (KeepComments) SkipReading(Pos);
+  FinalDot = q;
+  TextSize = Size;
+  Pos = Size;
+  Size = Size + 1;
+}
+
+// The "." of the final END, alone, at the 0 byte NoteEndRead moved the reader to.
+void TFormatter::ReadFinalDot() {
+  TakeRange(FinalDot, FinalDot + 1);
+  Pos = Size;
+}
+
+namespace {
+
+bool IsTextStartWord(std::string_view W) {
+  if (W.size() < 4 || W.size() > 7) return false;
+  char u[7];
+  for (std::size_t i = 0; i < W.size(); ++i) u[i] = chars::ToUpper(W[i]);
+  const std::string_view w(u, W.size());
+  return w == "PROGRAM"sv || w == "UNIT"sv || w == "LIBRARY"sv;
+}
+
+}  // namespace
+
+// Whether the text from P on, past blanks, comments and directives, begins with
+// PROGRAM, UNIT or LIBRARY.
+bool TFormatter::StartsNewText(std::int32_t P) {
+  for (;;) {
+    P = SkipAhead(P);
+    if (P >= Size) return false;
+    const char c = At(P);
+    if (c == '{' || (c == '(' && At(P + 1) == '*')) {
+      // A directive: through its closer.
+      const std::string_view closer = c == '{' ? "}"sv : "*)"sv;
+      const std::string_view rest(TextChars() + P, static_cast<std::size_t>(Size - P));
+      const std::size_t end = rest.find(closer, c == '{' ? 1 : 2);
+      if (end == std::string_view::npos) return false;
+      P += static_cast<std::int32_t>(end + closer.size());
+      continue;
+    }
+    if (!(chars::Classes[static_cast<std::uint8_t>(c)] & chars::NameStart)) return false;
+    return IsTextStartWord(std::string_view(TextChars() + P, chars::IdentRun(Text() + P)));
+  }
+}
+
+// After the final "." of a text: the reader back on the whole text, and the rest
+// either written byte for byte or, when it is a program, unit or library of its own,
+// set off by an empty line and formatted from a fresh layout. True when a new text
+// is to be formatted.
+bool TFormatter::FinishText() {
+  if (FinalDot < 0) return false;
+  Size = TextSize;
+  const std::int32_t rest = FinalDot + 1;
+  FinalDot = -1;
+  SkipFrom = SkipTo = SkipSize = -1;
+  const bool again = StartsNewText(rest);
+  if (KeepComments) {
+    Comments.Finish(Target, OutputEnded);
+    Comments.Clear();
+  }
+  if (!again) {
+    if (!OutputEnded && rest < Size) Target.WriteStr(std::string_view(TextChars() + rest, static_cast<std::size_t>(Size - rest)));
+    Pos = Size;
+    return false;
+  }
+  Target.WriteStr("\r\n\r\n"sv);
+  StartNewText(rest);
+  return true;
+}
+
+// The layout state of a text's start, the reader at P.
+void TFormatter::StartNewText(std::int32_t P) {
+  Indent.Length = 0;
+  InDecl = InParens = InParamList = InHeading = ProcType = InObject = 0;
+  InCase = InRecord = InInterface = MethodBreak = InterfaceStart = 0;
+  PrevRaw.clear();
+  RawToken.clear();
+  Token.clear();
+  UpToken.clear();
+  TokenKind = TWordKind::Other;
+  LineBreakBefore = InAsmBlock = AsmMayStart = AsmAfterLabel = 0;
+  ParenDepth = 0;
+  InExcept = ConstSection = Specializing = 0;
+  GenericDepth = 0;
+  LastWritten = 0;
+  LineEndPending = 0;
+  Pos = P;
+}
