@@ -2,7 +2,8 @@
 # Measures the installed program against Free Pascal's ptop on every speed target in one run.
 #
 # Usage: bench/targets.sh [PAIRS] [ROUNDS]
-#   PAIRS  timed pairs on the 524,288-byte input (at least 21, default 21)
+#   PAIRS  timed pairs on the 524,288-byte input (at least 21, default 21); the Object
+#          Pascal input of `bench/make_input.sh --objpas` is measured by instructions only
 #   ROUNDS rounds over the one-process-per-file set (at least 1, default 3)
 # Environment: VELMORA_CORPUS (default ../shared/corpus beside the project),
 #              BUILD (default build/bench-default: configured with the defaults, no
@@ -48,10 +49,12 @@ else
 fi
 
 "$here/bench/make_input.sh" "$corpus" >"$work/BENCH.PAS"
+"$here/bench/make_input.sh" --objpas "$corpus" >"$work/OBJPAS.PP"
 printf 'program a;\nbegin\n  x := 1;\nend.\n' >"$work/SMALL.PAS"
 
 echo "machine: $(nproc) cores, $(uname -m), commit $(git -C "$here" rev-parse --short HEAD 2>/dev/null || echo '?'), $built"
 echo "input:   BENCH.PAS $(stat -c %s "$work/BENCH.PAS") bytes, sha1 $(sha1sum <"$work/BENCH.PAS" | cut -c1-12);" \
+     "OBJPAS.PP $(stat -c %s "$work/OBJPAS.PP") bytes, sha1 $(sha1sum <"$work/OBJPAS.PP" | cut -c1-12);" \
      "SMALL.PAS $(stat -c %s "$work/SMALL.PAS") bytes"
 
 python3 - "$program" "$work" "$corpus/fpc" "$pairs" "$rounds" <<'EOF'
@@ -215,6 +218,16 @@ for label, d, name in (("524,288 bytes", bench_dir, "BENCH.PAS"), ("32-byte prog
     counts[label] = v
     print(f"  {label:16} velmfmt {v / 1e6:8.3f} M   ptop {p / 1e6:8.3f} M   ratio {v / p:.3f}")
 target("524,288 bytes, instructions", counts["524,288 bytes"], 12e6, f"{counts['524,288 bytes'] / 1e6:.2f} M (at most 12 M)")
+
+# The Object Pascal input (bench/make_input.sh --objpas): the same per byte, within 1.2 x.
+objpas_dir = os.path.join(work, "objpas")
+os.makedirs(objpas_dir)
+shutil.copyfile(os.path.join(work, "OBJPAS.PP"), os.path.join(objpas_dir, "OBJPAS.PP"))
+o = instructions([program, "OBJPAS.PP", "OUT.VMF"], objpas_dir, stdin_path=answer)
+per_byte = (o / os.path.getsize(os.path.join(work, "OBJPAS.PP"))) / (
+    counts["524,288 bytes"] / os.path.getsize(os.path.join(work, "BENCH.PAS")))
+print(f"  {'Object Pascal':16} velmfmt {o / 1e6:8.3f} M   instructions per byte {per_byte:.3f} x the 524,288-byte input's")
+target("Object Pascal input, instructions per byte", per_byte, 1.2, f"{per_byte:.3f} x the first input's (at most 1.2)")
 target("32-byte program, instructions", counts["32-byte program"], 0.15e6,
        f"{counts['32-byte program'] / 1e6:.3f} M (at most 0.15 M)")
 

@@ -2,7 +2,7 @@
 # Formats every corpus file with two builds of velmfmt under two option sets and reports every output that differs.
 #
 # Usage: tools/corpus_compare.sh OLD_VELMFMT NEW_VELMFMT [-- EXTRA_NEW_ARGS... | --both EXTRA_ARGS...]
-#   Each .pas file under $VELMORA_CORPUS (default ../shared/corpus) is formatted by both
+#   Each .pas and .pp file under $VELMORA_CORPUS (default ../shared/corpus) is formatted by both
 #   programs with the default settings and with "-k2 -v1 -s4 -p-" (the classic run, answer
 #   piped), and the output files, exit statuses and console texts (standard output,
 #   progress redraws included, and standard error) are compared byte for byte.
@@ -26,15 +26,19 @@ corpus="${VELMORA_CORPUS:-$here/../shared/corpus}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-find "$corpus" -type f -iname '*.pas' -print0 | LC_ALL=C sort -z >"$work/list"
+find "$corpus" -type f \( -iname '*.pas' -o -iname '*.pp' \) -print0 | LC_ALL=C sort -z >"$work/list"
 
 # One file, one option set, one program: the output bytes and the exit status.
 format_one() {  # program tag source options...
   local program=$1 tag=$2 src=$3; shift 3
   local dir; dir=$(mktemp -d "$work/run.XXXXXX")
-  cp "$src" "$dir/in.pas"
+  # The classic run names its input; a .pp file keeps its extension (in.pp), which
+  # the program takes as given instead of adding .pas.
+  local input=in.pas
+  case "${src,,}" in *.pp) input=in.pp ;; esac
+  cp "$src" "$dir/$input"
   local status=0
-  (cd "$dir" && printf y | "$program" in.pas out.vmf "$@" >"$dir/console" 2>"$dir/err") || status=$?
+  (cd "$dir" && printf y | "$program" "$input" out.vmf "$@" >"$dir/console" 2>"$dir/err") || status=$?
   { cat "$dir/out.vmf" 2>/dev/null; printf '\n[status %s]\n[console]\n' "$status"; cat "$dir/console" "$dir/err"; } >"$dir/$tag"
   echo "$dir/$tag"
 }

@@ -1,10 +1,8 @@
 // Formatting keeps the program: corpus files that compile with Free Pascal compile after formatting to the same code.
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,36 +10,19 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/file_text.h"
 #include "support/memory_formatter.h"
+#include "support/shell_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quote(const std::string& s) {
-  std::string r = "'";
-  for (char c : s) {
-    if (c == '\'') r += "'\\''";
-    else r += c;
-  }
-  return r + "'";
-}
-
-// Runs a shell command; returns its exit status and what it printed (both streams).
-int Shell(const std::string& command, std::string& output) {
-  output.clear();
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return -1;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  const int status = ::pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-}
+using shell_run::InParallel;
+using shell_run::Quote;
+using shell_run::Shell;
 
 bool OnPath(const std::string& tool) {
   std::string ignored;
@@ -53,19 +34,6 @@ class TempFolder : public file_text::TempFolder {
  public:
   TempFolder() : file_text::TempFolder("velmora-equiv") {}
 };
-
-// Runs `work(i)` for i in [0, n) on a few threads.
-template <typename Work>
-void InParallel(std::size_t n, Work work) {
-  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-  std::atomic<std::size_t> next{0};
-  std::vector<std::thread> pool;
-  for (std::size_t t = 0; t < threads; ++t)
-    pool.emplace_back([&] {
-      for (std::size_t i; (i = next++) < n;) work(i);
-    });
-  for (std::thread& t : pool) t.join();
-}
 
 // What the compiler made of one source file: every object file it wrote (the
 // program's and those of the units it compiled), as comparable listings.

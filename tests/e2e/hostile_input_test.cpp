@@ -18,6 +18,7 @@
 #include "support/pascal_tokens.h"
 
 #include "support/file_text.h"
+#include "support/shell_run.h"
 
 namespace fs = std::filesystem;
 
@@ -25,14 +26,7 @@ namespace {
 
 constexpr std::size_t MaxInput = 524288;
 
-std::string Quote(const std::string& s) {
-  std::string r = "'";
-  for (char c : s) {
-    if (c == '\'') r += "'\\''";
-    else r += c;
-  }
-  return r + "'";
-}
+using shell_run::Quote;
 
 using file_text::ReadAll;
 

@@ -4,26 +4,21 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "support/pascal_chars.h"
+
 namespace {
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) {
-  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-bool IsWordChar(char c) { return IsLetter(c) || IsDigit(c); }
+using pascal_chars::IsControlLetter;
+using pascal_chars::IsDigit;
+using pascal_chars::IsHexDigit;
+using pascal_chars::IsLetter;
+using pascal_chars::IsWordChar;
+using pascal_chars::Printable;
+using pascal_chars::Upper;
+
 // The characters the formatter reads as part of a word.
 bool IsFormatterWordChar(char c) { return IsWordChar(c) || c == '#' || c == '$' || c == '@' || c == '^'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-// The characters that may follow a caret in a control code: ^@ to ^_ and ^a to ^z.
-bool IsControlLetter(char c) { return (c >= '@' && c <= '_') || (c >= 'a' && c <= 'z'); }
-
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
-}
 
 class Lexer {
  public:
@@ -193,24 +188,13 @@ class Lexer {
     if (!IsControlLetter(At(at + 1))) return false;
     if (!Result.Tokens.empty()) {
       const PascalToken& prev = Result.Tokens.back();
-      if (prev.Kind == PascalTokenKind::Word && !IsOperatorWord(prev.Text)) return false;
+      if (prev.Kind == PascalTokenKind::Word && !pascal_chars::OperandMayFollow(prev.Text)) return false;
       if (prev.Kind == PascalTokenKind::Number) return false;
       if (prev.Kind == PascalTokenKind::Operator &&
           (prev.Text == ")" || prev.Text == "]" || prev.Text == "^"))
         return false;
     }
     return !(IsLetter(Text[at + 1]) && IsWordChar(At(at + 2)));
-  }
-
-  // The reserved words that an operand may follow in a statement or expression.
-  static bool IsOperatorWord(const std::string& w) {
-    static constexpr std::string_view words[] = {"AND", "CASE", "DIV",  "DOWNTO", "IF",
-                                                 "IN",  "MOD",  "NOT",  "OF",     "OR",
-                                                 "SHL", "SHR",  "TO",   "UNTIL",  "WHILE",
-                                                 "XOR"};
-    for (std::string_view r : words)
-      if (w == r) return true;
-    return false;
   }
 
   void ReadString() {
@@ -306,19 +290,7 @@ class Lexer {
 
   void ReadNumber() {
     const std::size_t start = Pos;
-    while (IsDigit(At(Pos))) ++Pos;
-    if (At(Pos) == '.' && IsDigit(At(Pos + 1))) {
-      ++Pos;
-      while (IsDigit(At(Pos))) ++Pos;
-    }
-    if ((At(Pos) == 'e' || At(Pos) == 'E') &&
-        (IsDigit(At(Pos + 1)) ||
-         ((At(Pos + 1) == '+' || At(Pos + 1) == '-') && IsDigit(At(Pos + 2))))) {
-      Pos += 2;
-      while (IsDigit(At(Pos))) ++Pos;
-    }
-    // Assembler numbers (0FFh, 10b) and malformed ones stay one token.
-    while (IsWordChar(At(Pos))) ++Pos;
+    Pos = pascal_chars::DecimalEnd(Text, Pos);
     Add(PascalTokenKind::Number, Upper(Text.substr(start, Pos - start)), start);
   }
 
@@ -330,22 +302,6 @@ class Lexer {
   int LastStringPieces = 0;  // quoted pieces and codes of the last string read
   PascalLexResult Result;
 };
-
-std::string Printable(std::string_view s) {
-  std::string r;
-  for (char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 32 || u >= 127) {
-      static constexpr char hex[] = "0123456789ABCDEF";
-      r += "\\x";
-      r += hex[u >> 4];
-      r += hex[u & 15];
-    } else {
-      r += c;
-    }
-  }
-  return r;
-}
 
 std::string Around(const std::vector<PascalToken>& tokens, std::size_t index) {
   std::string r;
