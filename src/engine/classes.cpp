@@ -21,9 +21,7 @@ bool IsRoutineWord(std::string_view Upper) {
 // CLASS, INTERFACE and DISPINTERFACE after "=", a RECORD, and CLASS before a member.
 void TFormatter::DoClass() {
   if (UpToken == "RECORD"sv) return DoObjectPascalRecord();
-  std::string_view prev = PrevRaw.view();
-  while (!prev.empty() && prev.back() == ' ') prev.remove_suffix(1);
-  const bool typeBody = prev == "="sv || UpperCase(prev) == "PACKED";
+  const bool typeBody = PrevRawIs("="sv) || PrevRawIs("PACKED"sv);
   if (UpToken == "CLASS"sv && !typeBody) return DoClassMember();
   const char next = FirstCharAhead();
   // «TFoo = class;», «TFoo = class of TBar», «EFoo = class(Exception);»: one line.

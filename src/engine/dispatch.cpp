@@ -278,6 +278,8 @@ void TFormatter::DispatchConstruct() {
     case Kind::InitPart: return DoInitPart();
     case Kind::MemberSection: return DoMemberSection();
     case Kind::RecordMethod: return DoRecordMethod();
+    case Kind::ProcedureType: return DoProcedureType();
+    case Kind::AnonymousMethod: return DoAnonymousMethod();
     case Kind::AngleOpen:
     case Kind::AngleClose:
       return DoAngle();

@@ -1,6 +1,8 @@
 // Exception statements: TRY ... EXCEPT ... END and TRY ... FINALLY ... END, the ON ... DO handlers, RAISE as any statement.
 #include "engine/formatter.h"
 
+using namespace std::string_view_literals;
+
 namespace {
 
 bool EndsTryPart(TWordKind Kind) {
@@ -48,6 +50,11 @@ void TFormatter::LayOutTryPart() {
 // handlers' ELSE is an ELSE at the same level.
 void TFormatter::DoOn() {
   const std::uint8_t outerExcept = InExcept;
-  DoLoopHeader();
+  WriteHeader(TWordKind::Do);
+  NextToken();
+  // «on E: EAbort do ;»: the empty statement at the handler's level.
+  if (Token == ";"sv) WriteText(Indent.Text());
+  Dispatch();
+  Shallower();
   InExcept = outerExcept;
 }

@@ -126,6 +126,8 @@ class TFormatter : public TTextStore {
   void DoProperty();
   void DoInitPart();
   void DoAngle();
+  void DoProcedureType();
+  void DoAnonymousMethod();
 
   // The one writer of the engine: every output text goes through these two.
   void WriteText(std::string_view A, std::string_view B = {});
@@ -237,6 +239,7 @@ class TFormatter : public TTextStore {
   TWordKind AngleKind();
   bool InDirectivePlace();
   bool IsDeclaredName(std::string_view Upper) const;
+  bool PrevRawIs(std::string_view Upper) const;
   bool IsObjectPascalModifierAt(std::int32_t Start);
   void LayOutTryPart();
   void LayOutClassBody();

@@ -25,6 +25,17 @@ void TFormatter::DecideDialect() {
   ActiveKey = KindKey = RunKey = NoKey;
 }
 
+// Whether the token before, without its trailing blanks, is Upper in any case.
+bool TFormatter::PrevRawIs(std::string_view Upper) const {
+  std::string_view prev = PrevRaw.view();
+  while (!prev.empty() && (prev.back() == ' ' || prev.back() == '\r' || prev.back() == '\n')) prev.remove_suffix(1);
+  if (prev.size() != Upper.size()) return false;
+  for (std::size_t i = 0; i < prev.size(); ++i) {
+    if (chars::ToUpper(prev[i]) != Upper[i]) return false;
+  }
+  return true;
+}
+
 bool TFormatter::IsDeclaredName(std::string_view Upper) const {
   return std::binary_search(DeclaredNames.begin(), DeclaredNames.end(), Upper,
                             [](std::string_view A, std::string_view B) { return A < B; });
@@ -66,6 +77,8 @@ TWordKind TFormatter::ObjectPascalKind(TWordKind Kind) {
       if (UpToken == "INTERFACE"sv && (PrevRaw == "= "sv || PrevRaw == "="sv)) return K::Class;
       return Kind;
     case K::Routine:
+      if (PrevRawIs(":"sv)) return K::ProcedureType;
+      if (!InHeading && !InDecl && !InObject && !InRecord && (InParens || PrevRawIs(":="sv))) return K::AnonymousMethod;
       if (InRecord && !InObject && !InParens && PrevLastChar() != ':' && PrevLastChar() != ' ') return K::RecordMethod;
       return Kind;
     case K::Section:
@@ -73,6 +86,9 @@ TWordKind TFormatter::ObjectPascalKind(TWordKind Kind) {
       return Kind;
     case K::Visibility:
       return InObject || InRecord ? Kind : K::Other;
+    case K::Object:
+      // «procedure of object»: a method pointer, no object type.
+      return PrevRawIs("OF"sv) ? K::Other : Kind;
     default:
       return Kind;
   }

@@ -18,8 +18,9 @@ enum class TWordKind : std::uint8_t {
   Try, Except, Finally, On, Class, Property, InitPart, Strict,
   // Given by the Object Pascal reading from the place of a token, not by a table:
   // a routine heading inside a record, a section inside a class or record, the
-  // angle brackets of a generic type.
-  RecordMethod, MemberSection, AngleOpen, AngleClose
+  // angle brackets of a generic type, a procedural type after ":", a routine
+  // written as an operand.
+  RecordMethod, MemberSection, AngleOpen, AngleClose, ProcedureType, AnonymousMethod
 };
 
 namespace word_kinds {

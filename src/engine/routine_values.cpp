@@ -1,0 +1,33 @@
+// Routines that are no declarations: a procedural type after ":" and a routine written as an operand (an anonymous method).
+#include "engine/formatter.h"
+
+// «p : procedure stdcall;»: the heading goes on in its line, as after "=".
+void TFormatter::DoProcedureType() {
+  MethodBreak = 0;
+  InHeading = 1;
+  ProcType = 1;
+  WriteText(Token);
+}
+
+// «List.Pack(function(const L, R: Integer): Boolean begin ... end)»: the heading in
+// its line, the block one level deeper than the statement, as a block after "then".
+void TFormatter::DoAnonymousMethod() {
+  const std::uint8_t outerParens = InParens;
+  const std::uint8_t outerParamList = InParamList;
+  const int outerDepth = ParenDepth;
+  WriteText(TouchesPrevious() ? "" : " ", Token);
+  NextToken();
+  while (TokenKind != TWordKind::Begin && !AtEnd()) {
+    Dispatch();
+    NextToken();
+  }
+  InParens = 0;
+  InParamList = 0;
+  Deeper();
+  WriteTextLine("");
+  LayOutBlock(TWordKind::End);
+  Shallower();
+  InParens = outerParens;
+  InParamList = outerParamList;
+  ParenDepth = outerDepth;
+}
