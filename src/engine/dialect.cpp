@@ -34,10 +34,12 @@ struct TToken {
   bool IsSymbol(std::string_view S) const { return Kind == TKind::Symbol && Text == S; }
 };
 
-// The tokens of a text as Free Pascal reads them, comments left out. Enough for the
-// decisions here: names, literals, directives and the symbols that matter.
+// The tokens of a text as Free Pascal reads them, comments left out, up to its
+// final «end.» (where the layout's text ends too). Enough for the decisions here:
+// names, literals, directives and the symbols that matter.
 std::vector<TToken> Tokens(std::string_view T) {
   std::vector<TToken> out;
+  out.reserve(T.size() / 4);
   const std::size_t n = T.size();
   std::size_t p = 0;
   auto at = [&](std::size_t i) { return i < n ? T[i] : '\0'; };
@@ -86,6 +88,7 @@ std::vector<TToken> Tokens(std::string_view T) {
       }
       p += len;
       out.push_back({T.substr(start, len), TKind::Symbol});
+      if (len == 1 && T[start] == '.' && out.size() >= 2 && out[out.size() - 2].Is("END")) break;
     }
   }
   return out;
@@ -105,15 +108,47 @@ int ModeOf(std::string_view Directive) {
   return mode.empty() ? -1 : 0;
 }
 
-// Whether a "{$" or "(*$" that may be a mode directive stands anywhere: most texts
-// have none, and then the token scan is spared.
-bool MayHoldModeDirective(std::string_view T) {
-  for (std::size_t p = T.find('$'); p != std::string_view::npos; p = T.find('$', p + 1)) {
-    if (p + 1 < T.size() && Up(T[p + 1]) == 'M' && p > 0 && (T[p - 1] == '{' || (T[p - 1] == '*' && p > 1 && T[p - 2] == '('))) {
-      return true;
+// What the mode directives of the text's head say (1 Object Pascal, 0 Turbo
+// Pascal, -1 nothing): Free Pascal takes {$mode} and {$modeswitch} only before
+// anything but the program, unit or library heading, so the look ends at the
+// first other token and costs a long text nothing.
+int HeadMode(std::string_view T) {
+  const std::size_t n = T.size();
+  std::size_t p = 0;
+  int mode = -1;
+  auto at = [&](std::size_t i) { return i < n ? T[i] : '\0'; };
+  while (p < n) {
+    const char c = T[p];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f') {
+      ++p;
+    } else if (c == '{' || (c == '(' && at(p + 1) == '*')) {
+      const bool brace = c == '{';
+      const std::size_t close = brace ? T.find('}', p + 1) : T.find("*)", p + 2);
+      const std::size_t end = close == std::string_view::npos ? n : close + (brace ? 1 : 2);
+      if (at(p + (brace ? 1 : 2)) == '$') {
+        const int m = ModeOf(T.substr(p, end - p));
+        if (m == 1) return 1;
+        if (m == 0) mode = 0;
+      }
+      p = end;
+    } else if (c == '/' && at(p + 1) == '/') {
+      while (p < n && T[p] != '\n' && T[p] != '\r') ++p;
+    } else if (IsWordChar(c)) {
+      std::size_t e = p;
+      while (e < n && IsWordChar(T[e])) ++e;
+      const std::string_view word = T.substr(p, e - p);
+      if (!(SameUpper(word, "PROGRAM") || SameUpper(word, "UNIT") || SameUpper(word, "LIBRARY") ||
+            SameUpper(word, "PACKAGE"))) {
+        break;
+      }
+      // The heading through its ";" (a program's parameters and a dotted name included).
+      const std::size_t semicolon = T.find(';', e);
+      p = semicolon == std::string_view::npos ? n : semicolon + 1;
+    } else {
+      break;
     }
   }
-  return false;
+  return mode;
 }
 
 // Not one of these after a word: the word is no name in an expression or a declaration.
@@ -156,22 +191,13 @@ bool UsesObjectPascalConstruct(const std::vector<TToken>& Ts) {
 
 bool ReadsAsObjectPascal(std::string_view Text, std::string_view Name, TDialect Setting) {
   if (Setting != TDialect::Auto) return Setting == TDialect::ObjectPascal;
-  const bool pasName = EndsWithUpper(Name, ".PAS");
-  if (pasName && !MayHoldModeDirective(Text)) return false;
-  const std::vector<TToken> ts = Tokens(Text);
-  int mode = -1;
-  for (const TToken& t : ts) {
-    if (t.Kind != TKind::Directive) continue;
-    const int m = ModeOf(t.Text);
-    if (m == 1) return true;
-    if (m == 0) mode = 0;
-  }
-  if (mode == 0) return false;
+  const int mode = HeadMode(Text);
+  if (mode >= 0) return mode == 1;
   if (EndsWithUpper(Name, ".LPR") || EndsWithUpper(Name, ".DPR") || EndsWithUpper(Name, ".DPK")) return true;
   // Turbo Pascal's own extension, which Delphi shares: there only a mode directive
   // decides, as Turbo Pascal programs use these words as names.
-  if (pasName) return false;
-  return UsesObjectPascalConstruct(ts);
+  if (EndsWithUpper(Name, ".PAS")) return false;
+  return UsesObjectPascalConstruct(Tokens(Text));
 }
 
 namespace {
@@ -210,7 +236,7 @@ bool OpensTypeBody(const std::vector<TToken>& Ts, std::size_t I) {
 
 }  // namespace
 
-std::vector<std::string> DeclaredNames(std::string_view Text) {
+std::vector<std::string> DeclaredNames(std::string_view Text, bool (*Matters)(std::string_view Upper)) {
   const std::vector<TToken> ts = Tokens(Text);
   std::vector<std::string> names;
   std::vector<TBlock> blocks;
@@ -221,7 +247,7 @@ std::vector<std::string> DeclaredNames(std::string_view Text) {
   auto declare = [&](std::string_view W) {
     std::string u(W);
     for (char& c : u) c = Up(c);
-    names.push_back(std::move(u));
+    if (Matters(u)) names.push_back(std::move(u));
   };
   for (std::size_t i = 0; i < ts.size(); ++i) {
     const TToken& t = ts[i];
@@ -232,6 +258,8 @@ std::vector<std::string> DeclaredNames(std::string_view Text) {
       if (t.Is("END")) blocks.pop_back();
       continue;
     }
+    // The text ends at its final «end.», as the layout's does.
+    if (t.Is("END") && next && next->IsSymbol(".")) break;
     if (t.Kind == TKind::Symbol) {
       if (t.Text == "(") {
         ++parens;

@@ -152,8 +152,8 @@ void TFormatter::LoadText() {
 }
 
 void TFormatter::FormatAll() {
-  DecideDialect();
   do {
+    DecideDialect();
     LastWritten = 0;
     DispatchToEnd();
     SettleLine();  // a ";" at the very end

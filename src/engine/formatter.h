@@ -239,6 +239,7 @@ class TFormatter : public TTextStore {
   TWordKind AngleKind();
   bool InDirectivePlace();
   bool IsDeclaredName(std::string_view Upper) const;
+  static bool IsDictionaryWord(std::string_view Upper);
   bool PrevRawIs(std::string_view Upper) const;
   bool IsObjectPascalModifierAt(std::int32_t Start);
   void LayOutTryPart();

@@ -9,17 +9,21 @@
 
 using namespace std::string_view_literals;
 
-// Made once per text, before the layout: the dialect, and for an Object Pascal text
-// the names it declares. Every word of such a text then takes the reading below: no
-// index answers for the keyword table (see IndexFor), so the read's shortest paths
-// leave each token to RecaseTokenSlowly.
+// Made once per text (the input, or a program or unit after a final END), before
+// its layout: the dialect, and for an Object Pascal text the names it declares. Every
+// word of such a text then takes the reading below: no index answers for the keyword
+// table (see IndexFor), so the read's shortest paths leave each token to
+// RecaseTokenSlowly.
 void TFormatter::DecideDialect() {
-  const std::string_view text(TextChars(), static_cast<std::size_t>(Size));
+  const std::string_view text(TextChars() + Pos, static_cast<std::size_t>(Size - Pos));
+  const std::uint8_t was = ObjectPascal;
   ObjectPascal = dialect::ReadsAsObjectPascal(text, InName, Dialect) ? 1 : 0;
-  if (!ObjectPascal) return;
-  DeclaredNames = dialect::DeclaredNames(text);
-  IndexedTable = Keywords;
-  IndexedCount = KeywordCount;
+  DeclaredNames.clear();
+  if (ObjectPascal) DeclaredNames = dialect::DeclaredNames(text, IsDictionaryWord);
+  if (ObjectPascal == was) return;
+  // The index is found again for the keyword table at the next read (IndexFor).
+  IndexedTable = nullptr;
+  IndexedCount = -1;
   ActiveIndex = nullptr;
   KindIndex = nullptr;
   ActiveKey = KindKey = RunKey = NoKey;
@@ -34,6 +38,12 @@ bool TFormatter::PrevRawIs(std::string_view Upper) const {
     if (chars::ToUpper(prev[i]) != Upper[i]) return false;
   }
   return true;
+}
+
+// Whether either dictionary holds Upper, a word in capital letters (the built-in
+// classic dictionary: the one every front end installs).
+bool TFormatter::IsDictionaryWord(std::string_view Upper) {
+  return object_pascal::Find(Upper) != nullptr || (Upper.size() <= word_index::MaxWord && KeywordIndex.Find(Upper) != 0);
 }
 
 bool TFormatter::IsDeclaredName(std::string_view Upper) const {
@@ -118,7 +128,8 @@ void TFormatter::RecaseObjectPascalToken() {
   // Reserved words are never names; the library's names may be the file's own.
   const bool reserved = (word && !word->Contextual && word->Kind != TWordKind::Other) || (slot != 0 && kind != TWordKind::Other &&
                                                         kind != TWordKind::Modifier && kind != TWordKind::Visibility);
-  if (!reserved && IsDeclaredName(upper)) {
+  // Only a dictionary's word can be spelt otherwise than written: the others need no look.
+  if (!reserved && (slot != 0 || word != nullptr) && IsDeclaredName(upper)) {
     TokenKind = TWordKind::Other;
     return ApplyTokenCase(0, nullptr, true);
   }
