@@ -180,7 +180,8 @@ bool UsesObjectPascalConstruct(const std::vector<TToken>& Ts) {
         (Ts[i + 2].IsSymbol(":") || Ts[i + 2].IsSymbol("[") || Ts[i + 2].IsSymbol(";"))) {
       return true;
     }
-    if ((t.Is("INITIALIZATION") || t.Is("FINALIZATION")) && prev && prev->IsSymbol(";") && StartsNoOperand(next)) {
+    if ((t.Is("INITIALIZATION") || t.Is("FINALIZATION")) && prev && (prev->IsSymbol(";") || prev->Is("IMPLEMENTATION")) &&
+        StartsNoOperand(next)) {
       return true;
     }
   }

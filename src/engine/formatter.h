@@ -237,6 +237,7 @@ class TFormatter : public TTextStore {
   void SpellObjectPascalWord(std::string_view Spelling);
   TWordKind ObjectPascalKind(TWordKind Kind);
   TWordKind AngleKind();
+  void NoteSectionWord(std::string_view Upper);
   bool InDirectivePlace();
   bool IsDeclaredName(std::string_view Upper) const;
   static bool IsDictionaryWord(std::string_view Upper);

@@ -125,6 +125,7 @@ void TFormatter::RecaseObjectPascalToken() {
     if (!index || !index->CoversKinds) kind = ClassifyWord(upper);
   }
   const object_pascal::TWord* word = object_pascal::Find(upper);
+  NoteSectionWord(upper);
   // Reserved words are never names; the library's names may be the file's own.
   const bool reserved = (word && !word->Contextual && word->Kind != TWordKind::Other) || (slot != 0 && kind != TWordKind::Other &&
                                                         kind != TWordKind::Modifier && kind != TWordKind::Visibility);
@@ -156,9 +157,15 @@ void TFormatter::RecaseObjectPascalToken() {
     return ApplyTokenCase(0, nullptr, true);
   }
   TokenKind = kind == TWordKind::Modifier ? TWordKind::Other : ObjectPascalKind(kind);
-  if (TokenKind == TWordKind::Section || TokenKind == TWordKind::MemberSection) ConstSection = UpToken == "CONST"sv || UpToken == "RESOURCESTRING"sv;
-  if (upper == "SPECIALIZE"sv) Specializing = 1;
   ApplyTokenCase(slot, nullptr, true);
+}
+
+// What the angle brackets need to know of the words before them: whether the
+// section is one of constants, whose expressions compare, and «specialize».
+void TFormatter::NoteSectionWord(std::string_view Upper) {
+  if (Upper == "SPECIALIZE"sv) Specializing = 1;
+  if (Upper == "CONST"sv || Upper == "RESOURCESTRING"sv) ConstSection = 1;
+  if (Upper == "TYPE"sv || Upper == "VAR"sv || Upper == "THREADVAR"sv || Upper == "BEGIN"sv) ConstSection = 0;
 }
 
 // "<" after a type's name opens its parameter list where only types stand: in the

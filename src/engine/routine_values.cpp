@@ -6,7 +6,7 @@ void TFormatter::DoProcedureType() {
   MethodBreak = 0;
   InHeading = 1;
   ProcType = 1;
-  WriteText(Token);
+  WriteText(TouchesPrevious() ? "" : " ", Token);
 }
 
 // «List.Pack(function(const L, R: Integer): Boolean begin ... end)»: the heading in
