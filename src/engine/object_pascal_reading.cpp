@@ -164,6 +164,7 @@ void TFormatter::RecaseObjectPascalToken() {
 // section is one of constants, whose expressions compare, and «specialize».
 void TFormatter::NoteSectionWord(std::string_view Upper) {
   if (Upper == "SPECIALIZE"sv) Specializing = 1;
+  if (InParens) return;  // «const» and «var» parameters
   if (Upper == "CONST"sv || Upper == "RESOURCESTRING"sv) ConstSection = 1;
   if (Upper == "TYPE"sv || Upper == "VAR"sv || Upper == "THREADVAR"sv || Upper == "BEGIN"sv) ConstSection = 0;
 }
