@@ -65,8 +65,8 @@ TEST_P(DelphiUnits, CompileToTheSameCodeAndFormatToThemselves) {
   }
   // Read as Object Pascal: a directive on its heading's line, TRY and its END at one level.
   const std::string shapes = file_text::ReadAll(formatted / "Shapes.pas");
-  EXPECT_NE(shapes.find("Destroy; "), std::string::npos);
-  EXPECT_EQ(shapes.find("Destroy;\r\n"), std::string::npos);
+  EXPECT_TRUE(shapes.find("Destroy; override;") != std::string::npos ||
+              shapes.find("Destroy; OVERRIDE;") != std::string::npos);
   const std::string after = Assembly(formatted, log);
   ASSERT_FALSE(after.empty()) << log;
   EXPECT_TRUE(before == after) << "the formatted units compile to other code";
