@@ -30,11 +30,14 @@ void TFormatter::DoClass() {
 }
 
 // Whether the parenthesis ahead (a class's ancestors) is followed by more than ";".
+// A list of ancestors holds no ";", "=" or ":": one ends the look (no body), so that
+// the look stays short on any text.
 bool TFormatter::TypeHasBody() {
   std::int32_t p = SkipAhead(Pos);
   int depth = 0;
   for (; p < Size; ++p) {
     const char c = At(p);
+    if (c == ';' || c == '=' || c == ':') return false;
     if (c == '(') ++depth;
     if (c == ')' && --depth == 0) break;
   }

@@ -227,6 +227,8 @@ bool OpensTypeBody(const std::vector<TToken>& Ts, std::size_t I) {
     std::size_t j = I + 1;
     int depth = 0;
     for (; j < Ts.size(); ++j) {
+      // No list of ancestors holds these: the look stays short on any text.
+      if (Ts[j].IsSymbol(";") || Ts[j].IsSymbol("=") || Ts[j].IsSymbol(":")) return false;
       if (Ts[j].IsSymbol("(")) ++depth;
       if (Ts[j].IsSymbol(")") && --depth == 0) break;
     }

@@ -141,7 +141,7 @@ void TFormatter::RecaseObjectPascalToken() {
       switch (opKind) {
         case TWordKind::Modifier: inPlace = InDirectivePlace(); break;
         case TWordKind::Visibility: inPlace = (InObject || InRecord) && !InParens; break;
-        case TWordKind::Strict: inPlace = InObject && !InParens; break;
+        case TWordKind::Strict: inPlace = (InObject || InRecord) && !InParens; break;
         case TWordKind::On: inPlace = InExcept && !FollowsAsName(FirstCharAhead()); break;
         default: inPlace = false; break;
       }
