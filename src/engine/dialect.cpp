@@ -2,6 +2,8 @@
 #include "engine/dialect.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace dialect {
@@ -9,8 +11,54 @@ namespace dialect {
 namespace {
 
 constexpr char Up(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C - 32) : C; }
-constexpr bool IsWordChar(char C) {
-  return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '_';
+
+constexpr std::array<bool, 256> MakeWordChars() {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  return t;
+}
+constexpr std::array<bool, 256> WordChars = MakeWordChars();
+constexpr bool IsWordChar(char C) { return WordChars[static_cast<std::uint8_t>(C)]; }
+
+// The words the decisions below look for: each name token is matched against them
+// once, by a hash of its first and last letters and its length, when it is read.
+constexpr std::string_view Words[] = {
+    "",          "ASM",       "BEGIN",     "CASE",           "CLASS",          "CONSTRUCTOR", "DESTRUCTOR",
+    "DISPINTERFACE", "END",   "EXCEPT",    "FINALIZATION",   "FINALLY",        "FUNCTION",    "IMPLEMENTATION",
+    "INITIALIZATION", "INTERFACE", "LIBRARY", "OBJECT",      "OF",             "OPERATOR",    "PACKED",
+    "PROCEDURE", "PROGRAM",   "PROPERTY",  "RECORD",         "REPEAT",         "TRY",         "UNIT",
+    "UNTIL",     "USES"};
+constexpr std::size_t WordBuckets = 128;
+
+constexpr std::size_t WordBucket(char First, char Last, std::size_t Length) {
+  return (static_cast<std::size_t>(static_cast<std::uint8_t>(First)) * 7 +
+          static_cast<std::size_t>(static_cast<std::uint8_t>(Last)) * 13 + Length * 5) & (WordBuckets - 1);
+}
+
+constexpr std::array<std::uint8_t, WordBuckets> MakeWordIndex() {
+  std::array<std::uint8_t, WordBuckets> t{};
+  for (std::size_t i = 1; i < std::size(Words); ++i) {
+    std::size_t b = WordBucket(Words[i][0], Words[i].back(), Words[i].size());
+    while (t[b] != 0) b = (b + 1) & (WordBuckets - 1);
+    t[b] = static_cast<std::uint8_t>(i);
+  }
+  return t;
+}
+constexpr std::array<std::uint8_t, WordBuckets> WordIndex = MakeWordIndex();
+
+// The number of the word among Words, 0 for any other name.
+std::uint8_t WordNumber(std::string_view Name) {
+  const std::size_t n = Name.size();
+  if (n < 2 || n > 14) return 0;
+  for (std::size_t b = WordBucket(Up(Name[0]), Up(Name[n - 1]), n);; b = (b + 1) & (WordBuckets - 1)) {
+    const std::uint8_t w = WordIndex[b];
+    if (w == 0) return 0;
+    const std::string_view word = Words[w];
+    if (word.size() != n) continue;
+    std::size_t i = 0;
+    while (i < n && Up(Name[i]) == word[i]) ++i;
+    if (i == n) return w;
+  }
 }
 
 bool SameUpper(std::string_view Text, std::string_view Upper) {
@@ -30,7 +78,8 @@ enum class TKind : std::uint8_t { Name, Number, String, Symbol, Directive };
 struct TToken {
   std::string_view Text;
   TKind Kind;
-  bool Is(std::string_view Upper) const { return Kind == TKind::Name && SameUpper(Text, Upper); }
+  std::uint8_t Word = 0;  // WordNumber of a name
+  bool Is(std::string_view Upper) const { return Word != 0 && Words[Word] == Upper; }
   bool IsSymbol(std::string_view S) const { return Kind == TKind::Symbol && Text == S; }
 };
 
@@ -39,7 +88,7 @@ struct TToken {
 // names, literals, directives and the symbols that matter.
 std::vector<TToken> Tokens(std::string_view T) {
   std::vector<TToken> out;
-  out.reserve(T.size() / 4);
+  out.reserve(std::min<std::size_t>(T.size() / 4, 4096));
   const std::size_t n = T.size();
   std::size_t p = 0;
   auto at = [&](std::size_t i) { return i < n ? T[i] : '\0'; };
@@ -75,7 +124,12 @@ std::vector<TToken> Tokens(std::string_view T) {
       const bool number = c >= '0' && c <= '9';
       ++p;
       while (p < n && (IsWordChar(T[p]) || (number && T[p] == '.' && at(p + 1) != '.'))) ++p;
-      out.push_back({T.substr(start, p - start), number || c == '&' ? TKind::Number : TKind::Name});
+      const std::string_view text = T.substr(start, p - start);
+      if (number || c == '&') {
+        out.push_back({text, TKind::Number});
+      } else {
+        out.push_back({text, TKind::Name, WordNumber(text)});
+      }
     } else if ((c == '$' || c == '%') && IsWordChar(at(p + 1))) {
       ++p;
       while (p < n && IsWordChar(T[p])) ++p;

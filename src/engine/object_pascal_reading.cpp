@@ -125,7 +125,10 @@ void TFormatter::RecaseObjectPascalToken() {
     if (!index || !index->CoversKinds) kind = ClassifyWord(upper);
   }
   const object_pascal::TWord* word = object_pascal::Find(upper);
-  NoteSectionWord(upper);
+  if (kind == TWordKind::Section || kind == TWordKind::Begin ||
+      (word != nullptr && (word->Kind == TWordKind::Section || upper == "SPECIALIZE"sv))) {
+    NoteSectionWord(upper);
+  }
   // Reserved words are never names; the library's names may be the file's own.
   const bool reserved = (word && !word->Contextual && word->Kind != TWordKind::Other) || (slot != 0 && kind != TWordKind::Other &&
                                                         kind != TWordKind::Modifier && kind != TWordKind::Visibility);

@@ -145,10 +145,22 @@ constexpr TTable MakeIndexed() {
 
 constexpr TTable Table = MakeIndexed();
 
+// For each first letter, the lengths of the words that begin with it, one bit each:
+// most names are ruled out by these alone, before the hash.
+constexpr std::array<std::uint32_t, 256> MakeLengths() {
+  std::array<std::uint32_t, 256> t{};
+  for (std::size_t i = 0; i < Count; ++i) {
+    t[static_cast<std::uint8_t>(Keys.Upper[i][0])] |= std::uint32_t{1} << Listed[i].Spelling.size();
+  }
+  return t;
+}
+constexpr std::array<std::uint32_t, 256> Lengths = MakeLengths();
+
 }  // namespace
 
 const TWord* Find(std::string_view Upper) {
   if (Upper.empty() || Upper.size() >= 32) return nullptr;
+  if (!((Lengths[static_cast<std::uint8_t>(Upper[0])] >> Upper.size()) & 1)) return nullptr;
   for (std::uint32_t b = Hash(Upper);; b = (b + 1) & (Buckets - 1)) {
     const unsigned head = Table.Heads[b];
     if (head == 0) return nullptr;
