@@ -1,4 +1,5 @@
 // Assembler blocks (one instruction a line, the assembler dictionary in force) and compiler directives.
+#include "engine/char_classes.h"
 #include "engine/formatter.h"
 
 using namespace std::string_view_literals;
@@ -31,7 +32,7 @@ void TFormatter::DoAsm() {
   AsmMayStart = 1;
   AsmAfterLabel = 0;
   for (;;) {
-    NextToken();
+    NextAsmToken();
     if (TokenKind == TWordKind::End || AtEnd()) break;
     DoAsmToken();
   }
@@ -81,7 +82,13 @@ void TFormatter::DoAsmToken() {
     return;
   }
   const bool labelColon = AsmAfterLabel && !UpToken.empty() && UpToken[0] == ':';
-  ContinueLine();
+  // An AT&T local label takes its colon directly («.Lloop:»): the assembler reads a
+  // blank there as the end of the label.
+  if (labelColon && !PrevRaw.empty() && PrevRaw[0] == '.') {
+    WriteText(Token);
+  } else {
+    ContinueLine();
+  }
   AsmMayStart = (UpToken == ";"sv || labelColon || IsPrefixWord(UpToken)) ? 1 : 0;
   AsmAfterLabel = 0;
 }
@@ -91,9 +98,11 @@ void TFormatter::StartAsmLine() {
   WriteText(Token);
 }
 
-// The separator rule shared with the default path of the dispatcher.
+// The separator rule shared with the default path of the dispatcher; a local label
+// («.Lloop», only an assembler read gives such a token) is an operand of its own.
 void TFormatter::ContinueLine() {
-  if (TouchesPrevious()) {
+  const bool label = Token.size() > 1 && Token[0] == '.' && chars::IsLetter(Token[1]) && PrevLastChar() != ' ';
+  if (TouchesPrevious() && !label) {
     WriteText(Token);
   } else {
     WriteText(" ", Token);

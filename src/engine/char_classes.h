@@ -144,12 +144,67 @@ constexpr std::array<std::uint8_t, 256> MakeRunFirst() {
 inline constexpr std::array<std::uint8_t, 256> RunNext = MakeRunNext();
 inline constexpr std::array<std::uint8_t, 256> RunFirst = MakeRunFirst();
 
+// The first bytes of the tokens a THEN branch may end before, or whose end needs a
+// closer look: ";", the first letters of ELSE, END, THEN, UNTIL, DO and OF in either
+// case, the quotes.
+constexpr std::array<bool, 256> MakeBranchEndFirsts() {
+  std::array<bool, 256> t{};
+  for (char c : {';', '\'', '"', 'E', 'T', 'U', 'D', 'O', 'e', 't', 'u', 'd', 'o'}) t[static_cast<std::uint8_t>(c)] = true;
+  return t;
+}
+
+inline constexpr std::array<bool, 256> BranchEndFirsts = MakeBranchEndFirsts();
+
+// Whether the word at P is one before which a THEN branch ends: its ELSE, or a
+// closing word of an enclosing construct (in any case; eight bytes readable at P).
+inline bool EndsThenBranchAt(const std::uint8_t* P) {
+  std::uint64_t eight = 0;
+  std::memcpy(&eight, P, 8);
+  eight |= 0x2020202020202020ull;  // a capital letter becomes its small one, no other byte a letter
+  const auto word = [&](const char* W, std::size_t N) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, W, N);
+    const std::uint64_t keep = (std::uint64_t{1} << (8 * N)) - 1;
+    return (eight & keep) == w && !(Classes[P[N]] & Ident);
+  };
+  switch (P[0] | 0x20) {
+    case 'e': return word("else", 4) || word("end", 3);
+    case 't': return word("then", 4);
+    case 'u': return word("until", 5);
+    case 'd': return word("do", 2);
+    case 'o': return word("of", 2);
+    default: return false;
+  }
+}
+
+// The bytes that begin a token wherever they stand between tokens (none of them opens
+// a comment): word characters, quotes, ";", and the operator bytes that are no comment
+// opener.
+constexpr std::array<bool, 256> MakeBeginsToken() {
+  std::array<bool, 256> t{};
+  for (int c = 1; c < 256; ++c) t[c] = !(Classes[c] & Skippable);
+  return t;
+}
+
+inline constexpr std::array<bool, 256> BeginsToken = MakeBeginsToken();
+
+// The bytes that no operator run holds and that begin a token: word characters, the
+// quote, ";".
+constexpr std::array<bool, 256> MakeStartsAfterRun() {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = (Classes[c] & Ident) || c == '\'' || c == ';';
+  return t;
+}
+
+inline constexpr std::array<bool, 256> StartsAfterRun = MakeStartsAfterRun();
+
 inline bool IsIdent(char c) { return Classes[static_cast<std::uint8_t>(c)] & Ident; }
 inline bool IsBlank(char c) { return Classes[static_cast<std::uint8_t>(c)] & Blank; }
 inline bool IsTight(char c) { return Classes[static_cast<std::uint8_t>(c)] & Tight; }
 inline bool IsOperator(char c) { return Classes[static_cast<std::uint8_t>(c)] & Operator; }
 inline bool EndsRun(char c) { return Classes[static_cast<std::uint8_t>(c)] & RunEnd; }
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsNameChar(char c) { return (Classes[static_cast<std::uint8_t>(c)] & Ident) && c != '#' && c != '$' && c != '@' && c != '^'; }
 inline bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline char ToUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
@@ -212,6 +267,16 @@ inline std::uint32_t NonIdentMask16(const std::uint8_t* P) {
   return detail::Bits(word) ^ 0xFFFFu;
 }
 
+// Bit i set where byte i is no letter, digit or "_" (the reader's shortest path for
+// names: a name that goes on with another word character takes the whole read).
+inline std::uint32_t NonNameMask16(const std::uint8_t* P) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  const __m128i letter = detail::InRangeSigned(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 'z');
+  const __m128i digit = detail::InRangeSigned(x, '0', '9');
+  const __m128i under = _mm_cmpeq_epi8(x, _mm_set1_epi8('_'));
+  return detail::Bits(_mm_or_si128(_mm_or_si128(letter, digit), under)) ^ 0xFFFFu;
+}
+
 // Bit i set where byte i is C.
 inline std::uint32_t ByteMask16(const std::uint8_t* P, char C) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
@@ -242,6 +307,15 @@ inline std::uint32_t ByteMask16(const std::uint8_t* P, char C) {
 inline std::uint32_t BlankMask16(const std::uint8_t* P) {
   std::uint32_t m = 0;
   for (unsigned i = 0; i < 16; ++i) m |= static_cast<std::uint32_t>(P[i] <= ' ') << i;
+  return m;
+}
+
+inline std::uint32_t NonNameMask16(const std::uint8_t* P) {
+  std::uint32_t m = 0;
+  for (unsigned i = 0; i < 16; ++i) {
+    const std::uint8_t c = P[i];
+    m |= static_cast<std::uint32_t>(!((Classes[c] & Ident) && c != '#' && c != '$' && c != '@' && c != '^')) << i;
+  }
   return m;
 }
 

@@ -337,6 +337,21 @@ void TFormatter::DispatchUntil(TWordKind Closing) {
   }
 }
 
+// A THEN branch: its tokens up to the end ThenBranchGoesOn tells, each read and laid
+// out as in the loops above.
+// It ends after a ";", and before the words and the ";" that end a branch and before
+// the text's last token (NextEndsThenBranch).
+void TFormatter::DispatchThenBranch() {
+  for (;;) {
+    ReadNextToken();
+    if (!LayOutPlainToken()) DispatchConstruct();
+    if ((UpToken.size() == 1 && UpToken[0] == ';')) return;
+    const int goesOn = ThenBranchGoesOnAtOnce();
+    if (goesOn > 0) continue;
+    if (goesOn == 0 || AtEnd() || NextEndsThenBranch()) return;
+  }
+}
+
 void TFormatter::WriteText(std::string_view A, std::string_view B) {
   SettleLine();
   if (KeepComments) [[unlikely]] return WriteKept(A, B, false);

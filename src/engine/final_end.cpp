@@ -8,9 +8,10 @@ using namespace std::string_view_literals;
 
 // With END the current token (just read, not looked ahead at), and no final END yet:
 // when a "." is the next character other than blanks and comments, that "." is the
-// text's last token. The reader is moved to the end of the text, one 0 byte beyond
-// it in the region's zero tail, where it reads that "." (ReadFinalDot) and then the
-// end; the comments before the "." are recorded as a read records them.
+// text's last token. The reader is moved past the end of the text into the region's
+// zero tail, two 0 bytes on: at the first it reads that "." (ReadPastFinalEnd), at
+// the second the end, and only then is it at the end, so that the loops lay out the
+// "." as before. The comments before the "." are recorded as a read records them.
 void TFormatter::NoteEndRead() {
   if (TokenKind != TWordKind::End || FinalDot >= 0 || InAsmBlock) return;
   const std::int32_t q = SkipAhead(Pos);
@@ -19,13 +20,20 @@ void TFormatter::NoteEndRead() {
   FinalDot = q;
   TextSize = Size;
   Pos = Size;
-  Size = Size + 1;
+  Size = Size + 2;
 }
 
-// The "." of the final END, alone, at the 0 byte NoteEndRead moved the reader to.
-void TFormatter::ReadFinalDot() {
-  TakeRange(FinalDot, FinalDot + 1);
+// The "." of the final END, alone; then the end, after which the layout writes
+// nothing more (the rest of the text follows as it stands or as a text of its own).
+void TFormatter::ReadPastFinalEnd() {
+  if (Pos + 2 == Size) {
+    TakeRange(FinalDot, FinalDot + 1);
+    ++Pos;
+    return;
+  }
+  RawToken.clear();
   Pos = Size;
+  if (!LookingAhead) OutputEnded = 1;
 }
 
 namespace {
@@ -77,7 +85,7 @@ bool TFormatter::FinishText() {
     Comments.Clear();
   }
   if (!again) {
-    if (!OutputEnded && rest < Size) Target.WriteStr(std::string_view(TextChars() + rest, static_cast<std::size_t>(Size - rest)));
+    if (rest < Size) Target.WriteStr(std::string_view(TextChars() + rest, static_cast<std::size_t>(Size - rest)));
     Pos = Size;
     return false;
   }
@@ -102,5 +110,6 @@ void TFormatter::StartNewText(std::int32_t P) {
   GenericDepth = 0;
   LastWritten = 0;
   LineEndPending = 0;
+  OpenToken = OutputEnded = 0;
   Pos = P;
 }

@@ -87,6 +87,7 @@ class TFormatter : public TTextStore {
   void DispatchToEnd();
   // Up to the closing word of that kind (TokenKind is the kind of UpToken).
   void DispatchUntil(TWordKind Closing);
+  void DispatchThenBranch();
   // Inline: every construct calls them.
   void Deeper() {
     if (Indent.Length <= TIndent::MaxLength - IndentWidth) Indent.Length += IndentWidth;
@@ -306,6 +307,7 @@ class TFormatter : public TTextStore {
   void SettleToken(std::uint8_t First);
   void ReadQuoted(char Quote);
   void ReadWord();
+  void CutAsmWord(std::int32_t Start);
   bool ReadWordChars(std::int32_t Start, std::int32_t End);
   void NextWord(std::int32_t P);
   void NextWordReadingOn(std::int32_t Start);
@@ -424,7 +426,11 @@ class TFormatter : public TTextStore {
   TTokenView ReadAhead();
   // Where the last look-ahead's token ended.
   std::int32_t AheadEnd = 0;
-  bool ThenBranchGoesOn();
+  bool NextEndsThenBranch();
+  int ThenBranchGoesOnAtOnce() const;
+  bool TokenBeginsAfter(const std::uint8_t* At) const;
+  int BranchEndInPlace();
+
   bool IsLastTokenEnd(std::int32_t End);
   std::int32_t SkipAhead(std::int32_t P);
   std::int32_t SkipReading(std::int32_t P);
@@ -457,8 +463,10 @@ class TFormatter : public TTextStore {
   void OpenTypeBody();
   void CloseTypeBody();
   void StartAsmLine();
+  std::int32_t AttOperandEnd(std::int32_t Q) const;
+  void NextAsmToken();
   void NoteEndRead();
-  void ReadFinalDot();
+  void ReadPastFinalEnd();
   bool StartsNewText(std::int32_t P);
   bool FinishText();
   void StartNewText(std::int32_t P);

@@ -29,16 +29,17 @@ static_assert(TText::Slack <= TTextStore::TailSize, "a short token's copy must s
 // gives the look-up its key, for the names of up to fifteen characters.
 [[gnu::always_inline]] inline void TFormatter::ReadName(std::int32_t P) {
   const std::uint8_t* at = Text() + P;
-  const std::uint32_t ends = chars::NonIdentMask16(at);
+  const std::uint32_t ends = chars::NonNameMask16(at);
+  const auto n = static_cast<std::size_t>(std::countr_zero(ends));
   // The index for the table installed now, when it gives every word's kind (KindIndex
   // is not null when its key holds); else the general way, which also finds the
-  // index of a table installed since.
-  if (ends == 0 || TableKey(Keywords, KeywordCount) != KindKey) [[unlikely]] {
+  // index of a table installed since, and reads a name that goes on with "#", "$",
+  // "@" or "^" («p^», «asm@@1»).
+  if (ends == 0 || (chars::Classes[at[n]] & chars::Ident) || TableKey(Keywords, KeywordCount) != KindKey) [[unlikely]] {
     Pos = P;
     return NextOtherToken();
   }
   const TWordIndex* index = KindIndex;
-  const auto n = static_cast<std::size_t>(std::countr_zero(ends));
   const char* word = reinterpret_cast<const char*>(at);
   char* upper = UpperText.data();
   const word_index::TKeyBlock key = word_index::ReadKeyBlock(word, n, upper);
@@ -211,4 +212,72 @@ inline constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpac
   OpenToken = 0;
   LineBreakBefore = 0;
   NextTokenAt(p, c);
+}
+
+// The position of the first C (no 0 byte) at or after P, or Size when there is none:
+// sixteen bytes a step, inline, since most comments and literals end within a few
+// (a library search spends more on its call; the bytes after the text are 0, and
+// the text region's tail keeps the last step's read inside it).
+[[gnu::always_inline]] inline std::int32_t TFormatter::FindChar(std::int32_t P, char C) const {
+  for (; P < Size; P += 16) {
+    if (const std::uint32_t hits = chars::ByteMask16(Text() + P, C)) return P + std::countr_zero(hits);
+  }
+  return Size;
+}
+
+// The most frequent gap: a line end (LF or CR LF) and an indentation of fewer than
+// sixteen spaces, then a token: its length, by one look at the spaces, or 0 when the
+// gap at P is another (past the text: the bytes there are 0).
+[[gnu::always_inline]] inline std::int32_t TFormatter::LineEndGap(std::int32_t P) const {
+  const std::uint8_t* at = Text() + P;
+  const int lineEnd = at[0] == '\n' ? 1 : at[0] == '\r' && at[1] == '\n' ? 2 : 0;
+  if (lineEnd == 0) return 0;
+  const int spaces = std::countr_one(chars::ByteMask16(at + lineEnd, ' '));
+  if (spaces == 16 || (chars::Classes[at[lineEnd + spaces]] & chars::Skippable)) return 0;
+  return lineEnd + spaces;
+}
+
+// Whether a token begins at At, past the blanks that follow a token: none, one space,
+// or a line end and an indentation (else: not known here).
+[[gnu::always_inline]] inline bool TFormatter::TokenBeginsAfter(const std::uint8_t* At) const {
+  if (*At == ' ') return chars::BeginsToken[At[1]];
+  const std::int32_t gap = LineEndGap(static_cast<std::int32_t>(At - Text()));
+  return gap != 0 && chars::BeginsToken[At[gap]];
+}
+
+// Whether a THEN branch goes on past the current token (1) or ends there (0), where a
+// look at the next few bytes tells; else -1, and NextEndsThenBranch decides. The next
+// token must stand right behind it, one space on, or at the start of the next line; it
+// ends the branch when it is a ";" outside parentheses or one of the words; it goes on
+// when it is neither and another token follows it closely (so it is not the text's
+// last): a byte that no token before it holds, or one past a blank.
+[[gnu::always_inline]] inline int TFormatter::ThenBranchGoesOnAtOnce() const {
+  const std::uint8_t* text = Text();
+  std::int32_t p = Pos + (text[Pos] == ' ');
+  std::uint8_t c = text[p];
+  if ((chars::Classes[c] & chars::Skippable) && !(c == '(' && text[p + 1] != '*') && !(c == '/' && text[p + 1] != '/')) {
+    const std::int32_t gap = LineEndGap(Pos);
+    if (gap == 0) return -1;
+    p = Pos + gap;
+    c = text[p];
+  }
+  const std::uint8_t k = chars::Classes[c];
+  if (k & chars::Ident) {
+    // A word: codes («#13^»), and numbers before a sign, may read on.
+    if (chars::BranchEndFirsts[c] && chars::EndsThenBranchAt(text + p)) return 0;
+    if (c == '#' || c == '^') return -1;
+    const std::uint8_t* after = text + p + chars::IdentRun(text + p);
+    if (chars::IsDigit(static_cast<char>(c)) && (*after == '+' || *after == '-')) return -1;
+    return chars::BeginsToken[*after] || TokenBeginsAfter(after) ? 1 : -1;
+  }
+  if (c == ';') return InParens ? -1 : 0;
+  if (c == '\'') {
+    const std::uint8_t* after = text + FindChar(p + 1, '\'') + 1;
+    return after <= text + Size && (chars::BeginsToken[*after] || TokenBeginsAfter(after)) ? 1 : -1;
+  }
+  if (chars::BranchEndFirsts[c] || (k & chars::Skippable && c != '(' && c != '/')) return -1;
+  // An operator run: it holds no blank, no word character, no quote and no ";".
+  const std::uint8_t* after = text + p + 1;
+  for (int i = 0; i < 4 && !(chars::RunBytes[*after] & (chars::RunStop | chars::RunLook)); ++i) ++after;
+  return chars::StartsAfterRun[*after] || TokenBeginsAfter(after) ? 1 : -1;
 }

@@ -10,21 +10,11 @@
 #include <bit>
 #include <cstring>
 
+using namespace std::string_view_literals;
 using chars::IsBlank;
 using chars::IsDigit;
 using chars::IsIdent;
 using chars::IsTight;
-
-// The position of the first C (no 0 byte) at or after P, or Size when there is none:
-// sixteen bytes a step, inline, since most comments and literals end within a few
-// (a library search spends more on its call; the bytes after the text are 0, and
-// the text region's tail keeps the last step's read inside it).
-[[gnu::always_inline]] inline std::int32_t TFormatter::FindChar(std::int32_t P, char C) const {
-  for (; P < Size; P += 16) {
-    if (const std::uint32_t hits = chars::ByteMask16(Text() + P, C)) return P + std::countr_zero(hits);
-  }
-  return Size;
-}
 
 // P at most Size: the 0 byte after the text ends the run (the text region's tail
 // keeps the sixteen-byte reads inside it).
@@ -100,18 +90,6 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
   if (!(chars::Classes[static_cast<std::uint8_t>(c)] & chars::MayOpenComment)) return false;
   if (c == '/') return At(P + 1) == '/';
   return c == '{' ? At(P + 1) != '$' : At(P + 1) == '*' && At(P + 2) != '$';
-}
-
-// The most frequent gap: a line end (LF or CR LF) and an indentation of fewer than
-// sixteen spaces, then a token: its length, by one look at the spaces, or 0 when the
-// gap at P is another (past the text: the bytes there are 0).
-[[gnu::always_inline]] inline std::int32_t TFormatter::LineEndGap(std::int32_t P) const {
-  const std::uint8_t* at = Text() + P;
-  const int lineEnd = at[0] == '\n' ? 1 : at[0] == '\r' && at[1] == '\n' ? 2 : 0;
-  if (lineEnd == 0) return 0;
-  const int spaces = std::countr_one(chars::ByteMask16(at + lineEnd, ' '));
-  if (spaces == 16 || (chars::Classes[at[lineEnd + spaces]] & chars::Skippable)) return 0;
-  return lineEnd + spaces;
 }
 
 // Inline in the skip's few callers (the read's shortest paths do not come here). Its
@@ -209,7 +187,7 @@ bool TFormatter::EndsRunAt(char C, std::int32_t P) const {
     if (start == TStart::Brace) return ReadDirective(false);
     if (start == TStart::Paren && At(Pos + 1) == '*') return ReadDirective(true);
     if (start == TStart::Sigil && IsIdent(At(Pos + 1))) return ReadSigilWord();
-    if (start == TStart::Nul && FinalDot >= 0 && Pos + 1 == Size) return ReadFinalDot();
+    if (start == TStart::Nul && FinalDot >= 0 && Pos + 2 >= Size) return ReadPastFinalEnd();
   }
   ReadOperatorRun();
 }
@@ -329,6 +307,15 @@ bool EndsInLoneCaret(std::string_view Word) {
 [[gnu::always_inline]] inline void TFormatter::ReadWord() {
   const std::int32_t start = Pos;
   if (ReadWordChars(start, SkipIdentChars(start))) ReadWordOn(start);
+  if (RawToken.size() > 3 && !chars::IsNameChar(RawToken[3])) CutAsmWord(start);
+}
+
+// The word ASM ends where its letters do: «asm@@1:» and «asm^"r"» begin a block (the
+// other words keep "#", "$", "@" and "^" as word characters: «p^», «x@»).
+void TFormatter::CutAsmWord(std::int32_t Start) {
+  if ((RawToken[0] | 0x20) != 'a' || (RawToken[1] | 0x20) != 's' || (RawToken[2] | 0x20) != 'm') return;
+  Pos = Start + 3;
+  TakeRange(Start, Pos);
 }
 
 [[gnu::noinline]] void TFormatter::NextWordReadingOn(std::int32_t Start) {
@@ -757,9 +744,6 @@ char TFormatter::PeekFirstChar() {
   return PeekResult.empty() ? '\0' : PeekResult[0];
 }
 
-// Whether nothing but blanks and comments follows End.
-bool TFormatter::IsLastTokenEnd(std::int32_t End) { return SkipAhead(End) >= Size; }
-
 // The blank skip from P of a look-ahead: comments are left for the read to record.
 std::int32_t TFormatter::SkipAhead(std::int32_t P) {
   const std::uint8_t outer = LookingAhead;
@@ -771,10 +755,91 @@ std::int32_t TFormatter::SkipAhead(std::int32_t P) {
 
 std::int32_t TFormatter::WordEnd(std::int32_t P) const { return SkipIdentChars(P); }
 
+// Whether the next token ends a THEN branch: ELSE, END, UNTIL, THEN, DO, OF, a ";"
+// outside parentheses, the text's last token, or none. Looked at in place, without a
+// read, where the text tells (BranchEndInPlace); else by the look-ahead.
+bool TFormatter::NextEndsThenBranch() {
+  LookingAhead = 1;  // the comments passed are recorded by the read
+  const int verdict = BranchEndInPlace();
+  LookingAhead = 0;
+  if (verdict >= 0) return verdict != 0;
+  const TTokenView ahead = ReadAhead();
+  return ahead.empty() || IsLastTokenEnd(AheadEnd);
+}
+
+// 1 or 0 where the text gives the answer at once, else -1.
+int TFormatter::BranchEndInPlace() {
+  const std::int32_t q = SkipBlanksAndComments(Pos, nullptr);
+  if (q >= Size) return 1;
+  const std::uint8_t* at = Text() + q;
+  const std::uint8_t c = *at;
+  if (c == ';' && !InParens) return 1;
+  if ((chars::Classes[c] & chars::NameStart) && chars::EndsThenBranchAt(at)) return 1;
+  if (c == '{' || c == '"' || (c == '(' && at[1] == '*')) return -1;
+  if (c == '\'') return SkipBlanksAndComments(std::min(Size, FindChar(q + 1, '\'') + 1), nullptr) >= Size;
+  // Else: when anything but blanks and comments follows the first blank, quote, brace,
+  // "(" or "/" behind the token's start, another token follows it.
+  const std::uint32_t stops = chars::BlankMask16(at + 1) | chars::ByteMask16(at + 1, '\'') |
+                              chars::ByteMask16(at + 1, '{') | chars::ByteMask16(at + 1, '(') |
+                              chars::ByteMask16(at + 1, '/');
+  if (stops == 0) return -1;
+  const std::int32_t r = q + 1 + std::countr_zero(stops);
+  return At(r) != '(' && At(r) != '/' && SkipBlanksAndComments(r, nullptr) < Size ? 0 : -1;
+}
+
+// Whether nothing but blanks and comments follows End.
+bool TFormatter::IsLastTokenEnd(std::int32_t End) { return SkipAhead(End) >= Size; }
+
 // The same skip as a read makes it: kept comments are recorded.
 std::int32_t TFormatter::SkipReading(std::int32_t P) {
   std::uint8_t lineEnd = 0;
   return SkipBlanksAndComments(P, &lineEnd);
+}
+
+// Assembler in AT&T syntax: where the operand that starts at Q ends, when it is one a
+// read would cut apart (else Q): one that holds a register («%eax», «4(%esp)»,
+// «-8(%ebp,%ecx,4)», «*%eax», «%st(1)»), an immediate of no plain word («$-8»), or a
+// local label after a blank («.Lloop»). An operand ends at a blank, a ";", a comma
+// outside its parentheses, a quote or a comment.
+std::int32_t TFormatter::AttOperandEnd(std::int32_t Q) const {
+  const char c = At(Q);
+  bool att = c == '$' && !IsIdent(At(Q + 1)) && At(Q + 1) != '\0';
+  std::int32_t r = Q;
+  for (int depth = 0; r < Size; ++r) {
+    const char b = At(r);
+    if (IsBlank(b) || b == ';' || b == '{' || b == '\'' || b == '"' || (b == '(' && At(r + 1) == '*') ||
+        (b == '/' && At(r + 1) == '/')) {
+      break;
+    }
+    if (b == '(') ++depth;
+    if (b == ')' && depth-- == 0) break;
+    if (b == ',' && depth == 0) break;
+    if (b == '%' && chars::IsLetter(At(r + 1))) att = true;
+  }
+  if (att) return r;
+  // A local label: "." and a word, where a blank, a comma or a ";" stands before it.
+  const char before = Q > 0 ? At(Q - 1) : ' ';
+  if (c == '.' && chars::IsLetter(At(Q + 1)) && (IsBlank(before) || before == ',' || before == ';')) {
+    return SkipIdentChars(Q + 1);
+  }
+  return Q;
+}
+
+// The read of an assembler block: an AT&T operand as it stands, one token kept as it
+// is; anything else as every read.
+void TFormatter::NextAsmToken() {
+  const std::int32_t q = SkipAhead(Pos);
+  if (q >= Size) return NextToken();
+  const std::int32_t end = AttOperandEnd(q);
+  if (end <= q) return NextToken();
+  StartRead();
+  std::uint8_t lineEnd = 0;
+  Pos = SkipBlanksAndComments(Pos, &lineEnd);  // records the comments a look-ahead left
+  LineBreakBefore = lineEnd;
+  TakeRange(Pos, end);
+  Pos = end;
+  Token = RawToken;
+  SettleUnlisted();
 }
 
 char TFormatter::FirstCharAhead() {

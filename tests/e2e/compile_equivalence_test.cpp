@@ -226,6 +226,50 @@ TEST_F(CompileEquivalence, EdgeProgramsCompileToTheSameCode) {
   }
 }
 
+// Free Pascal's own lexical forms («//» comments, «%» and «&» numbers, «&» words, the
+// operator pairs) and an assembler block in AT&T syntax, Free Pascal's default on
+// x86: each compiles after formatting, with and without kept comments, to the code it
+// compiled to before.
+TEST_F(CompileEquivalence, FreePascalLexicalFormsCompileToTheSameCode) {
+  const std::vector<std::pair<const char*, std::string>> programs = {
+      {"line comments and Free Pascal tokens",
+       "program p; // don't { (*\n{$COPERATORS ON}\ntype TSet = set of 0..15;\n"
+       "var i, &begin: LongInt; s, t: TSet; // {x}\nbegin\n  i := %1010 + &17; // (* y\n"
+       "  &begin := i << 2 >> 1;\n  i += 1; i -= 2; i *= 3;\n  s := [1, 2]; t := [2, 3]; s := s >< t;\n"
+       "  if i > 0 // why\n  then WriteLn(i, ' ', &begin, ' ', 1 in s) // done\n  else WriteLn('none');\nend.\n"},
+      {"AT&T assembler",
+       "program p;\nfunction AddIt(a, b: LongInt): LongInt; assembler; nostackframe;\nasm\n"
+       "  movl %edi,%eax // a\n  addl %esi,%eax\n  movl $3,%ecx\n  movl $-8,%edx\n.Lloop:\n"
+       "  decl %ecx\n  jnz .Lloop\n  leaq -8(%rsp,%rcx,4),%rdx\n  movl %eax,%edx\nend;\n"
+       "begin\n  WriteLn(AddIt(2, 3));\nend.\n"},
+  };
+  int n = 0;
+  for (const auto& [name, text] : programs) {
+    for (const bool keep : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (keep ? ", comments kept" : ""));
+      const std::string folder = "f" + std::to_string(++n);
+      fs::create_directories(Work.Path / folder / "fmt");
+      WriteFile(Work.Path / folder / "p.pas", text);
+      const Compiled before = Compile(Work.Path / folder / "p.pas", Work.Path / folder / "obj-before");
+      ASSERT_TRUE(before.Ok) << before.Log;
+      std::string log;
+      if (keep) {
+        FormatSettings settings;
+        settings.KeepComments = true;
+        WriteFile(Work.Path / folder / "fmt" / "p.pas", FormatText(text, settings));
+      } else {
+        ASSERT_TRUE(Format(Work.Path, folder + "/p.pas", folder + "/fmt/p.pas", log)) << log;
+      }
+      const std::string formatted = ReadAll(Work.Path / folder / "fmt" / "p.pas");
+      const Compiled after = Compile(Work.Path / folder / "fmt" / "p.pas", Work.Path / folder / "obj-after");
+      EXPECT_TRUE(after.Ok) << "formatted text:\n" << formatted << "\n" << ErrorLines(after.Log);
+      if (after.Ok) {
+        EXPECT_TRUE(SameCode(before, after)) << FirstDifference(before, after);
+      }
+    }
+  }
+}
+
 // Formats one file of the work folder into another; false (with a log) on failure.
 using FormatStep = std::function<bool(const fs::path& folder, const std::string& from, const std::string& to,
                                       std::string& log)>;

@@ -66,6 +66,17 @@ const Case StatementCases[] = {
      "    y := 3;\r\n"
      "    z := 4;\r\n"
      "end;\r\n"},
+    {"ElsePartWithAnIfAndAStatement", "case x of 1: y; else if a then b else c; d; end;", {},
+     "case x of\r\n"
+     "  1:\r\n"
+     "    y;\r\n"
+     "  else\r\n"
+     "    if a then\r\n"
+     "      b\r\n"
+     "    else\r\n"
+     "      c;\r\n"
+     "    d;\r\n"
+     "end;\r\n"},
     {"ColonInsideParenthesesIsNoLabel", "case x of 1: WriteLn(x:5); end;", {},
      "case x of\r\n"
      "  1:\r\n"

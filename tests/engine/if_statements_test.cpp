@@ -15,8 +15,7 @@ const Case Cases[] = {
      "    y\r\n"
      "  else\r\n"
      "    z;\r\n"},
-    // The look-ahead after the branch's first token sees ":=", so the ELSE reaches the
-    // caller's loop, at the level of the "if".
+    // The THEN branch is laid out whole, one level deeper, up to its ELSE.
     {"ThenBranchOfSeveralTokens", "if a then x:=1 else y:=2;", {},
      "if a then\r\n"
      "  x := 1\r\n"
@@ -77,6 +76,70 @@ const Case Cases[] = {
     {"TextEndsInsideCondition", "if a", {},
      "if a\r\n"
      "  "},
+    // The branch ends after a ";", and before a ";", ELSE, END, UNTIL, THEN, DO, OF or
+    // the text's last token; only blanks differ from laying out its first token alone.
+    {"EmptyLoopBodyEndsBranch", "if a then while b do ; x:=1;", {},
+     "if a then\r\n"
+     "  while b do\r\n"
+     ";\r\n"
+     "x := 1;\r\n"},
+    {"ElseOfInnerIfInCaseArm", "case k of 1: if c then p(1) else q; end;", {},
+     "case k of\r\n"
+     "  1:\r\n"
+     "    if c then\r\n"
+     "      p ( 1 ) \r\n"
+     "    else\r\n"
+     "      q;\r\n"
+     "end;\r\n"},
+    {"ThreeNestedIfsWithTwoElses", "if a then if b then if c then x else y else z;", {},
+     "if a then\r\n"
+     "  if b then\r\n"
+     "    if c then\r\n"
+     "      x\r\n"
+     "    else\r\n"
+     "      y\r\n"
+     "  else\r\n"
+     "    z;\r\n"},
+    {"BranchEndsBeforeUntil", "repeat if a then x:=1 until b;", {},
+     "repeat\r\n"
+     "  if a then\r\n"
+     "    x := 1\r\n"
+     "until b;\r\n"},
+    {"BranchEndsBeforeEnd", "begin if a then x:=1 end;", {},
+     "\r\n"
+     "begin\r\n"
+     "  if a then\r\n"
+     "    x := 1\r\n"
+     "end;\r\n"},
+    // Nonsense, but no token is lost: the header's own DO ends the branch.
+    {"BranchEndsBeforeDo", "while if a then b do x;", {},
+     "while  if a then\r\n"
+     "    b do\r\n"
+     "  x;\r\n"},
+    // The text's last token is left to the caller's loop, at the IF's level.
+    {"BranchEndsBeforeLastToken", "if a then x {$I+} y", {},
+     "if a then\r\n"
+     "  x  {$I+}\r\n"
+     "y"},
+    {"KeywordsInAnyCaseEndTheBranch", "if a then x:=1 ELSE y:=2; if b then p(1) Else q;", {},
+     "if a then\r\n"
+     "  x := 1\r\n"
+     "else\r\n"
+     "  y := 2;\r\n"
+     "if b then\r\n"
+     "  p ( 1 ) \r\n"
+     "else\r\n"
+     "  q;\r\n"},
+    {"WordsThatBeginLikeClosingWords", "if a then endx:=elsey+untilz+dox+ofx+thenx else y;", {},
+     "if a then\r\n"
+     "  endx := elsey + untilz + dox + ofx + thenx\r\n"
+     "else\r\n"
+     "  y;\r\n"},
+    {"SemicolonInsideParenthesesGoesOn", "if a then f(x;y) else z;", {},
+     "if a then\r\n"
+     "  f ( x; y ) \r\n"
+     "else\r\n"
+     "  z;\r\n"},
 };
 
 class IfLayout : public testing::TestWithParam<Case> {};

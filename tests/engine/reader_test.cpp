@@ -144,6 +144,26 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"CommentsDoNotNest", "{ a { b } c", {"c"}},
         TokenCase{"UnterminatedComment", "a {abc", {"a", ""}},
         TokenCase{"UnterminatedDirective", "{$I+ x", {"{$I+ x"}},
+        // Free Pascal's "//" comments: to the line end, openers inside them open nothing.
+        TokenCase{"LineCommentToLineEnd", "x:=1; // don't {\r\ny (* z", {"x", ":= ", "1", ";", "y", ""}},
+        TokenCase{"LineCommentEndsAtLoneCr", "a // b\rc", {"a", "c"}},
+        TokenCase{"LineCommentAtEndOfText", "a //", {"a", ""}},
+        TokenCase{"LineCommentEndsOperatorRun", "a]// c\nb", {"a", "]", "b"}},
+        TokenCase{"LineCommentAfterSpacedRun", "a:=//c\nb", {"a", ":= ", "b"}},
+        TokenCase{"SlashAloneIsDivision", "a/b / c", {"a", "/ ", "b", "/ ", "c"}},
+        TokenCase{"LineCommentInsideBraceIsText", "{ // } a", {"a"}},
+        // Free Pascal's numbers, escaped words and operator pairs: one token each.
+        TokenCase{"BinaryAndOctalNumbers", "x:=%1010+&17;", {"x", ":= ", "%1010", "+ ", "&17", ";"}},
+        TokenCase{"EscapedWord", "&begin:=&End", {"&begin", ":= ", "&End"}},
+        TokenCase{"SigilsEndOperatorRun", "a<%1]&b", {"a", "<", "%1", "]", "&b"}},
+        TokenCase{"SigilsAloneStayInRuns", "a % b & c", {"a", "%", "b", "&", "c"}},
+        TokenCase{"OperatorPairs", "a**b><c>>d<<e", {"a", "** ", "b", "><", "c", ">> ", "d", "<<", "e"}},
+        TokenCase{"AssignmentPairs", "a+=1;b-=2;c*=3;d/=4", {"a", "+= ", "1", ";", "b", "-= ", "2", ";", "c", "*= ", "3", ";", "d", "/= ", "4"}},
+        TokenCase{"PairsBeforeTightCharacters", "a**,b>>;", {"a", "**, ", "b", ">> ", ";"}},
+        // The word ASM ends where its letters do; other words keep "@" and "^".
+        TokenCase{"AsmBeforeLabel", "asm@@1:", {"asm", "@@1", ":"}},
+        TokenCase{"AsmBeforeCaret", "ASM^x", {"ASM", "^x"}},
+        TokenCase{"OtherWordsKeepCaretAndAt", "asmx^ p^ q@r", {"asmx^", "p^", "q@r"}},
         // End of the text.
         TokenCase{"EndDotLineBreak", "end.\r\n", {"end", ".", ""}},
         TokenCase{"OnlyBlanksAndComments", "  { a }\r\n(* b *)  ", {""}},
