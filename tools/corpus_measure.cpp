@@ -19,7 +19,10 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[i], "--turbo-pascal") == 0) setup.NestedComments = false;
     else return std::fprintf(stderr, "corpus_measure: unknown option %s\n", argv[i]), 2;
   }
-  if (argc - i < 3) return std::fprintf(stderr, "usage: corpus_measure [--no-compile] [--turbo-pascal] VELMFMT WORK FILE...\n"), 2;
+  if (argc - i < 3) {
+    std::fprintf(stderr, "usage: corpus_measure [--no-compile] [--turbo-pascal] VELMFMT WORK FILE...\n");
+    return 2;
+  }
   setup.Velmfmt = argv[i];
   setup.Work = argv[i + 1];
   for (int f = i + 2; f < argc; ++f) {
@@ -32,7 +35,8 @@ int main(int argc, char** argv) {
     }
     for (int p = 0; p < PropertyCount; ++p)
       if (m[p].Result == Measured::Fail)
-        line += std::string("W\t") + argv[f] + "\t" + PropertyName(static_cast<Property>(p)) + "\t" + m[p].Reason + "\n";
+        line += std::string("W\t") + argv[f] + "\t" + PropertyName(static_cast<Property>(p)) + "\t" + m[p].Reason +
+                "\n";
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
   }

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Measures a built velmfmt on the Free Pascal test corpus: same compiled code, tokens kept, output stable, block structure shown.
 #
-# Usage: tools/objpas_report.sh [--all] [--write-excused] [--jobs=N] [--helper=PATH] VELMFMT
+# Usage: tools/objpas_report.sh [--all] [--write-excused] [--objpas=DIR] [--jobs=N] [--helper=PATH] VELMFMT
 #   Over every *.pp of $VELMORA_CORPUS/objpas (default ../shared/corpus beside the project):
-#     compile    the original compiles with `fpc -a -s`: the output compiles to the same
-#                assembler text (comments, .file, .loc and line labels aside; letter case counts),
-#                with the default settings and with --keep-comments;
+#     compile    the original compiles with `fpc -a -s` (units and include files from the
+#                corpus folder): the output compiles to the same assembler text (comments,
+#                .file, .loc and line labels aside; letter case counts), with the default
+#                settings and with --keep-comments;
 #     tokens     the output holds the original's Free Pascal tokens (words case-insensitively),
 #                and with --keep-comments its comments as well;
 #     stable     formatting the output again gives the same bytes (with and without --keep-comments);
@@ -15,6 +16,7 @@
 #                     comments read as Turbo Pascal reads them)
 #   --write-excused   with --all: writes tests/e2e/excused_PROPERTY.txt, the files each corpus
 #                     test lets fail, from this run
+#   --objpas=DIR      the *.pp files of DIR instead (another set of Free Pascal tests)
 #   --jobs=N          files measured at once (default 8)
 #   --helper=PATH     the corpus_measure program (default build/rel/tests/corpus_measure)
 # Exit status: 0 when measured (failures are figures, not errors), 2 on a usage error.
@@ -22,12 +24,13 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 usage() { sed -n '4,22p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
-all=0 write=0 jobs=8 helper="$here/build/rel/tests/corpus_measure" program=""
+all=0 write=0 jobs=8 helper="$here/build/rel/tests/corpus_measure" program="" objpas=""
 for arg in "$@"; do
   case "$arg" in
     --all) all=1 ;;
     --write-excused) write=1 ;;
     --jobs=*) jobs=${arg#--jobs=} ;;
+    --objpas=*) objpas=${arg#--objpas=} ;;
     --helper=*) helper=${arg#--helper=} ;;
     -*) usage ;;
     *) [ -z "$program" ] || usage; program=$arg ;;
@@ -41,8 +44,15 @@ program=$(readlink -f "$program")
 [ -x "$helper" ] || { echo "objpas_report.sh: no corpus_measure at $helper (build the tests first)" >&2; exit 2; }
 command -v fpc >/dev/null || { echo "objpas_report.sh: fpc is not installed" >&2; exit 2; }
 corpus="${VELMORA_CORPUS:-$here/../shared/corpus}"
-[ -d "$corpus/objpas" ] || { echo "objpas_report.sh: no corpus at $corpus" >&2; exit 2; }
-corpus=$(readlink -f "$corpus")
+if [ -n "$objpas" ]; then
+  [ "$all" = 0 ] || { echo "objpas_report.sh: --objpas and --all do not go together" >&2; exit 2; }
+  [ -d "$objpas" ] || { echo "objpas_report.sh: no folder $objpas" >&2; exit 2; }
+  objpas=$(readlink -f "$objpas")
+  corpus=$(dirname "$objpas") objpas=$(basename "$objpas")
+else
+  [ -d "$corpus/objpas" ] || { echo "objpas_report.sh: no corpus at $corpus" >&2; exit 2; }
+  corpus=$(readlink -f "$corpus") objpas=objpas
+fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -54,7 +64,7 @@ measure() {  # folder pattern helper-options...
   (cd "$corpus" && find "$folder" -type f -iname "$pattern" -print0 | LC_ALL=C sort -z |
     xargs -0 -n 8 -P "$jobs" "$helper" "$@" "$program" "$work") >>"$work/lines"
 }
-measure objpas '*.pp'
+measure "$objpas" '*.pp'
 if [ "$all" = 1 ]; then
   measure tp '*.pas' --no-compile --turbo-pascal
   measure fpc '*.pas' --no-compile --turbo-pascal
@@ -62,8 +72,8 @@ fi
 
 echo "velmfmt: $program"
 # The counts per part of the corpus and property, then the failing files with the reason.
-LC_ALL=C sort "$work/lines" | awk -F'\t' -v names="${properties[*]}" '
-  BEGIN { n = split(names, prop, " "); split("objpas tp fpc", order, " ") }
+LC_ALL=C sort "$work/lines" | awk -F'\t' -v names="${properties[*]}" -v first="$objpas" '
+  BEGIN { n = split(names, prop, " "); split(first " tp fpc", order, " ") }
   $1 == "R" {
     part = $2; sub(/\/.*/, "", part); parts[part] = 1; files[part]++
     split($3, r, " ")

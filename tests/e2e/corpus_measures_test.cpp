@@ -31,7 +31,8 @@ struct CorpusPart {
 
 std::set<std::string> Excused(Property p) {
   std::set<std::string> names;
-  std::ifstream in(fs::path(VELMORA_SOURCE_DIR) / "tests" / "e2e" / (std::string("excused_") + PropertyName(p) + ".txt"));
+  const std::string name = std::string("excused_") + PropertyName(p) + ".txt";
+  std::ifstream in(fs::path(VELMORA_SOURCE_DIR) / "tests" / "e2e" / name);
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) names.insert(line);
   return names;
@@ -93,6 +94,65 @@ void ExpectMeasuresHold(const CorpusPart& part) {
     }
   }
   std::fflush(stdout);
+}
+
+// Each measure on a program that shows it, formatted by stand-ins that make one kind
+// of fault each.
+TEST(CorpusMeasures, TellEachKindOfFault) {
+  file_text::TempFolder work("velmora-measures");
+  ASSERT_FALSE(work.Path.empty());
+  const fs::path source = work.Path / "p.pp";
+  file_text::WriteFile(source,
+                       "program p;\n"
+                       "type TColour = (red, green);\n"
+                       "var c: TColour;\n"
+                       "begin\n"
+                       "  c := green;\n"
+                       "  if c = green then\n"
+                       "    WriteLn(c, %101);\n"
+                       "end.\n");
+  const bool compiler = std::system("command -v fpc >/dev/null 2>&1") == 0;
+  struct Case {
+    const char* Name;
+    const char* Script;  // the stand-in's text for the file it is given
+    std::vector<Property> Failing;
+  };
+  const std::vector<Case> cases = {
+      {"layout kept", "cat \"$f\"", {}},
+      {"a name kept in the program re-cased", "sed 's/red,/Red,/' \"$f\"", {CompilesSame, CompilesSameKept}},
+      {"a binary number torn apart", "sed 's/%101/% 101/' \"$f\"",
+       {CompilesSame, CompilesSameKept, TokensKept, TokensKeptKept}},
+      {"a comment added on every run", "echo '{ again }'; cat \"$f\"", {TokensKeptKept, FormatsToItself,
+                                                                        FormatsToItselfKept}},
+      {"indentation taken away", "sed 's/^ *//' \"$f\"", {StructureShown}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path program = work.Path / ("format" + std::to_string(++n));
+    file_text::WriteFile(program, std::string("#!/bin/sh\nfor f; do :; done\n") + c.Script + "\n");
+    fs::permissions(program, fs::perms::owner_exec, fs::perm_options::add);
+    MeasureSetup setup;
+    setup.Velmfmt = program.string();
+    setup.Work = work.Path / ("work" + std::to_string(n));
+    setup.Compile = compiler;
+    const FileMeasures m = MeasureFile(setup, source);
+    for (int p = 0; p < StructureAsWritten; ++p) {
+      const bool fails = std::find(c.Failing.begin(), c.Failing.end(), p) != c.Failing.end();
+      const bool compiles = p == CompilesSame || p == CompilesSameKept;
+      const Measured expected = compiles && !compiler ? Measured::NotApplicable
+                                : fails                ? Measured::Fail
+                                                       : Measured::Pass;
+      EXPECT_EQ(m[p].Result, expected) << c.Name << ", " << PropertyName(static_cast<Property>(p)) << ": "
+                                       << m[p].Reason;
+    }
+    EXPECT_EQ(m[StructureAsWritten].Result, Measured::Pass) << c.Name;
+  }
+}
+
+TEST(CorpusMeasures, LeaveOutOfTheAssemblerOnlyWhatPositionsChange) {
+  EXPECT_EQ(ComparableAssembler("\t.file \"p.pp\"\n# [12] x := 1;\n.Ll3:\n\t.loc 1 12 0\n\n"
+                                "\tmovl\t$1,%eax\n.Lj5:\n\t.ascii\t\"red\"\n"),
+            "\tmovl\t$1,%eax\n.Lj5:\n\t.ascii\t\"red\"\n");
 }
 
 TEST(CorpusMeasures, FreePascalTestsHoldTheirMeasures) { ExpectMeasuresHold({"objpas", ".pp", true, true}); }

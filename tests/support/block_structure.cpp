@@ -51,24 +51,19 @@ class Measure {
 
  private:
   void Place() {
-    std::size_t line = 1, lineStart = 0;
-    std::size_t scanned = 0;
-    bool seenOnLine = false;
+    std::size_t line = 1, lineStart = 0, scanned = 0;
     for (const FpcToken& t : Lexed.Tokens) {
       for (; scanned < t.Offset; ++scanned)
         if (Text[scanned] == '\n') {
           ++line;
           lineStart = scanned + 1;
-          seenOnLine = false;
         }
-      // Only a token that is the first non-blank byte of its line begins it: a line that
+      // Only a token with nothing but blanks before it begins its line: a line that
       // begins inside a comment begun above is not judged.
-      bool first = !seenOnLine;
-      for (std::size_t k = lineStart; k < t.Offset && first; ++k) first = Text[k] == ' ' || Text[k] == '\t' || Text[k] == '\r' || Text[k] == '\f';
+      const std::string_view before = Text.substr(lineStart, t.Offset - lineStart);
+      const bool first = before.find_first_not_of(" \t\r\f") == std::string_view::npos;
       int column = 0;
-      for (std::size_t k = lineStart; k < t.Offset; ++k) column = Text[k] == '\t' ? (column / 8 + 1) * 8 : column + 1;
-      seenOnLine = true;
-      // A comment's own lines are counted by the loop above when the next token comes.
+      for (char c : before) column = c == '\t' ? (column / 8 + 1) * 8 : column + 1;
       const bool code = t.Kind != FpcTokenKind::Comment && t.Kind != FpcTokenKind::Directive;
       const std::string word = t.Kind == FpcTokenKind::Word && t.Text[0] != '&' ? Upper(t.Text) : "";
       if (code) Code.push_back({&t, word, line, column, first});

@@ -46,14 +46,17 @@ struct Compiled {
   std::map<std::string, std::string> Files;   // assembler file name -> comparable text
 };
 
-// Compiles `source` in its folder, the assembler files in a folder beside it.
-Compiled Compile(const fs::path& source) {
+// Compiles `source` in its folder, the assembler files in a folder beside it. The units
+// and include files it names come from `sources`, the corpus folder, when its own
+// folder lacks them: a formatted file is compiled with the original units.
+Compiled Compile(const fs::path& source, const fs::path& sources) {
   Compiled r;
   const fs::path out = source.parent_path() / "out";
   fs::create_directories(out);
   const fs::path log = source.parent_path() / "fpc.log";
   std::string ignored;
-  r.Ok = Shell("cd " + Quote(source.parent_path().string()) + " && timeout 120 fpc -a -s -FUout -FEout " +
+  const std::string folders = " -Fu" + Quote(sources.string()) + " -Fi" + Quote(sources.string()) + " ";
+  r.Ok = Shell("cd " + Quote(source.parent_path().string()) + " && timeout 120 fpc -a -s -FUout -FEout" + folders +
                    Quote(source.filename().string()) + " >" + Quote(log.string()),
                ignored) == 0;
   if (!r.Ok) {
@@ -86,9 +89,10 @@ std::string FirstDifference(const Compiled& a, const Compiled& b) {
   return "an assembler file only after formatting";
 }
 
-PropertyOutcome SameCode(const Compiled& original, const fs::path& formatted, const std::string& formatError) {
+PropertyOutcome SameCode(const Compiled& original, const fs::path& formatted, const fs::path& sources,
+                         const std::string& formatError) {
   if (!formatError.empty()) return Fail(formatError);
-  const Compiled after = Compile(formatted);
+  const Compiled after = Compile(formatted, sources);
   if (!after.Ok) return Fail("no longer compiles: " + after.Errors);
   return Judge(after.Files == original.Files, "different code: " + FirstDifference(original, after));
 }
@@ -186,10 +190,11 @@ FileMeasures MeasureFile(const MeasureSetup& setup, const fs::path& source) {
   }
 
   if (setup.Compile) {
-    const Compiled before = Compile(original);
+    const fs::path sources = fs::absolute(source).parent_path();
+    const Compiled before = Compile(original, sources);
     if (before.Ok) {
-      m[CompilesSame] = SameCode(before, plain, plainError);
-      m[CompilesSameKept] = SameCode(before, kept, keptError);
+      m[CompilesSame] = SameCode(before, plain, sources, plainError);
+      m[CompilesSameKept] = SameCode(before, kept, sources, keptError);
     }
   }
   std::error_code ec;

@@ -39,7 +39,8 @@ struct MeasureSetup {
 using FileMeasures = std::array<PropertyOutcome, PropertyCount>;
 
 // Formats `source` (a copy of it, named as it is) with and without --keep-comments,
-// formats each output again, and compiles original and outputs with `fpc -a -s`.
+// formats each output again, and compiles original and outputs with `fpc -a -s`, the
+// units and include files they name found in the source's folder (the originals).
 FileMeasures MeasureFile(const MeasureSetup& setup, const std::filesystem::path& source);
 
 // Assembler text of `fpc -a -s` with what depends on the source's positions taken out:

@@ -7,12 +7,7 @@
 
 namespace {
 
-using pascal_chars::IsControlLetter;
-using pascal_chars::IsDigit;
-using pascal_chars::IsHexDigit;
-using pascal_chars::IsLetter;
-using pascal_chars::IsWordChar;
-using pascal_chars::Upper;
+using namespace pascal_chars;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 // Bytes an assembler operand or label is made of: %eax, $1, .Lloop, @@1, 0FFh.

@@ -8,13 +8,7 @@
 
 namespace {
 
-using pascal_chars::IsControlLetter;
-using pascal_chars::IsDigit;
-using pascal_chars::IsHexDigit;
-using pascal_chars::IsLetter;
-using pascal_chars::IsWordChar;
-using pascal_chars::Printable;
-using pascal_chars::Upper;
+using namespace pascal_chars;
 
 // The characters the formatter reads as part of a word.
 bool IsFormatterWordChar(char c) { return IsWordChar(c) || c == '#' || c == '$' || c == '@' || c == '^'; }
