@@ -135,11 +135,11 @@ std::vector<TToken> Tokens(std::string_view T) {
       while (p < n && IsWordChar(T[p])) ++p;
       out.push_back({T.substr(start, p - start), TKind::Number});
     } else {
-      static constexpr std::string_view Pairs[] = {":=", "..", "<=", ">=", "<>"};
-      std::size_t len = 1;
-      for (std::string_view pair : Pairs) {
-        if (T.substr(p, 2) == pair) len = 2;
-      }
+      // The pairs that matter: ":=", "..", "<=", ">=", "<>".
+      const char d = at(p + 1);
+      const bool pair = (c == ':' && d == '=') || (c == '.' && d == '.') || ((c == '<' || c == '>') && d == '=') ||
+                        (c == '<' && d == '>');
+      const std::size_t len = pair ? 2 : 1;
       p += len;
       out.push_back({T.substr(start, len), TKind::Symbol});
       if (len == 1 && T[start] == '.' && out.size() >= 2 && out[out.size() - 2].Is("END")) break;

@@ -114,16 +114,29 @@ void TFormatter::RecaseObjectPascalToken() {
     if ((first == '<' || first == '>') && !InAsmBlock) TokenKind = AngleKind();
     return ApplyTokenCase(0, nullptr, false);
   }
-  chars::UpperInto(UpperText, RawToken);
-  UpToken = TTokenView(UpperText);
-  const std::string_view upper = UpperText.view();
   TWordKind kind = TWordKind::Other;
   int slot = 0;
-  if (upper.size() <= word_index::MaxWord) {
-    const TWordIndex* index = KeywordIndexed.Index;
-    slot = index ? index->Find(upper, kind) : SearchSlot(upper);
-    if (!index || !index->CoversKinds) kind = ClassifyWord(upper);
+  const std::size_t n = RawToken.size();
+  const TWordIndex* index = KeywordIndexed.Index;
+  std::string_view upper;
+  if (index != nullptr && index->CoversKinds && n <= word_index::KeyChars) {
+    // As the read's own look-up: one key, made where the bytes stand, is the upper-case
+    // copy and probes the index once.
+    const word_index::TKey key = word_index::ReadKey(RawToken.data(), n, UpperText.data());
+    upper = std::string_view(UpperText.data(), n);
+    if (const TWordIndex::TEntry* found = index->FindKey(key, n)) {
+      slot = found->Answer;
+      kind = found->Kind;
+    }
+  } else {
+    chars::UpperInto(UpperText, RawToken);
+    upper = UpperText.view();
+    if (upper.size() <= word_index::MaxWord) {
+      slot = index ? index->Find(upper, kind) : SearchSlot(upper);
+      if (!index || !index->CoversKinds) kind = ClassifyWord(upper);
+    }
   }
+  UpToken = TTokenView(upper.data(), upper.size());
   const object_pascal::TWord* word = object_pascal::Find(upper);
   if (kind == TWordKind::Section || kind == TWordKind::Begin ||
       (word != nullptr && (word->Kind == TWordKind::Section || upper == "SPECIALIZE"sv))) {
