@@ -280,6 +280,7 @@ void TFormatter::DispatchConstruct() {
     case Kind::RecordMethod: return DoRecordMethod();
     case Kind::ProcedureType: return DoProcedureType();
     case Kind::AnonymousMethod: return DoAnonymousMethod();
+    case Kind::GenericRoutine: return DoGenericRoutine();
     case Kind::AngleOpen:
     case Kind::AngleClose:
       return DoAngle();

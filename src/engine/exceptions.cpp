@@ -15,7 +15,10 @@ bool EndsTryPart(TWordKind Kind) {
 // level on a line of its own, the statements between one level deeper.
 void TFormatter::DoTry() {
   const std::uint8_t outerExcept = InExcept;
+  // Inside a CASE branch the handlers' «on E: X» is no label.
+  const std::uint8_t outerCase = InCase;
   InExcept = 0;
+  InCase = 0;
   WriteTextLine(Indent.Text(), Token);
   MarkStatementEnd();
   Deeper();
@@ -32,6 +35,7 @@ void TFormatter::DoTry() {
     LayOutTryPart();
   }
   InExcept = outerExcept;
+  InCase = outerCase;
   Shallower();
   if (PrevLastChar() != ';') WriteTextLine("");
   WriteText(Indent.Text(), Token);

@@ -128,6 +128,7 @@ class TFormatter : public TTextStore {
   void DoInitPart();
   void DoAngle();
   void DoProcedureType();
+  void DoGenericRoutine();
   void DoAnonymousMethod();
 
   // The one writer of the engine: every output text goes through these two.
@@ -244,6 +245,7 @@ class TFormatter : public TTextStore {
   static bool IsDictionaryWord(std::string_view Upper);
   bool PrevRawIs(std::string_view Upper) const;
   bool IsObjectPascalModifierAt(std::int32_t Start);
+  bool NextStartsRoutine();
   void LayOutTryPart();
   void LayOutClassBody();
   void WriteClassHeading();

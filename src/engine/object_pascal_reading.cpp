@@ -162,6 +162,8 @@ void TFormatter::RecaseObjectPascalToken() {
         default: inPlace = false; break;
       }
     }
+    // «generic function Max<T>»: the heading starts with GENERIC.
+    if (upper == "GENERIC"sv && !InParens && NextStartsRoutine()) opKind = TWordKind::GenericRoutine;
     if (inPlace) {
       TokenKind = opKind == TWordKind::Routine ? ObjectPascalKind(opKind) : opKind;
       return SpellObjectPascalWord(word->Spelling);
@@ -201,6 +203,15 @@ TWordKind TFormatter::AngleKind() {
     return TWordKind::AngleClose;
   }
   return TWordKind::Other;
+}
+
+// Whether the word ahead is PROCEDURE, FUNCTION or a class member's CLASS.
+bool TFormatter::NextStartsRoutine() {
+  const std::int32_t start = SkipAhead(Pos);
+  const std::int32_t end = WordEnd(start);
+  std::string upper(TextChars() + start, static_cast<std::size_t>(end - start));
+  for (char& c : upper) c = chars::ToUpper(c);
+  return upper == "PROCEDURE"sv || upper == "FUNCTION"sv || upper == "CLASS"sv;
 }
 
 // Whether the word at Start (a name, the token after a ";") is a directive in its

@@ -1,12 +1,26 @@
 // Routines that are no declarations: a procedural type after ":" and a routine written as an operand (an anonymous method).
 #include "engine/formatter.h"
 
+using namespace std::string_view_literals;
+
 // «p : procedure stdcall;»: the heading goes on in its line, as after "=".
 void TFormatter::DoProcedureType() {
   MethodBreak = 0;
   InHeading = 1;
   ProcType = 1;
   WriteText(TouchesPrevious() ? "" : " ", Token);
+}
+
+// «generic function Max<T>(A, B: T): T;»: GENERIC starts the heading, with its divider.
+void TFormatter::DoGenericRoutine() {
+  StartRoutineHeading();
+  WriteText(Token);
+  NextToken();
+  if (UpToken == "CLASS"sv) {
+    WriteText(" ", Token);
+    NextToken();
+  }
+  WriteText(" ", Token);
 }
 
 // «List.Pack(function(const L, R: Integer): Boolean begin ... end)»: the heading in

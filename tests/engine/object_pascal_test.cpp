@@ -352,6 +352,58 @@ const Case Cases[] = {
      "  EXCEPT\r\n"
      "  END;\r\n"
      "END."},
+    {"GenericRoutineHeading",
+     "generic function Max<T>(A, B: T): T; begin Result := A; end; begin end.",
+     ObjectPascal(),
+     "\r\n"
+     VELMORA_DIVIDER "\r\n"
+     "\r\n"
+     "generic function Max<T> ( A, B : T ) : T;\r\n"
+     "begin\r\n"
+     "  Result := A;\r\n"
+     "end;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end."},
+    {"HandlerInsideCaseBranch",
+     "begin case I of 0: try X except on E: EAbort do Y; end; else Z; end; end.",
+     ObjectPascal(),
+     "\r\n"
+     "begin\r\n"
+     "  case I of\r\n"
+     "    0:\r\n"
+     "      try\r\n"
+     "        X\r\n"
+     "      except\r\n"
+     "        on E : EAbort do\r\n"
+     "          Y;\r\n"
+     "      end;\r\n"
+     "    else\r\n"
+     "      Z;\r\n"
+     "  end;\r\n"
+     "end."},
+    {"SectionsInsideAClass",
+     "type TOuter = class private const Limit = 3; type TInner = class end; var FInner: TInner; public procedure Click; message 15; end; begin end.",
+     ObjectPascal(),
+     "\r\n"
+     "type\r\n"
+     "  TOuter = \r\n"
+     "    class\r\n"
+     "        private\r\n"
+     "      const\r\n"
+     "      Limit = 3;\r\n"
+     "      type\r\n"
+     "      TInner = \r\n"
+     "        class\r\n"
+     "        end;\r\n"
+     "      var\r\n"
+     "      FInner : TInner;\r\n"
+     "        public\r\n"
+     "      procedure Click; message 15;\r\n"
+     "    end;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end."},
 };
 
 class ObjectPascalLayout : public testing::TestWithParam<Case> {};
