@@ -58,7 +58,8 @@ void CheckKept(std::string_view input, FormatSettings s, bool lexable) {
     std::erase(c, divider);
     return c;
   };
-  if (comments(input, true) != comments(result.Output, false))
+  // Line ends as CR LF on both sides: the text after the final END keeps the input's.
+  if (comments(input, true) != comments(result.Output, true))
     Finding("a kept comment is missing or out of order", Described(s));
   const std::vector<PascalToken> expected = LexPascal(without).Tokens;
   const std::vector<PascalToken> kept = LexPascal(result.Output).Tokens;

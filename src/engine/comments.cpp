@@ -107,7 +107,10 @@ char TComments::BeforeText(TTextStream& Out) {
     WriteGroups(Out, [](const TComment&) { return 0; }, LastGroup::Ended);
   }
   WriteTrailing(Out);
-  return AfterComment ? LastOut : '\0';
+  // A "//" comment's last character may be a letter, which would space the next text
+  // away from the line start it goes to; its opener stands for it, as a closer does.
+  if (!AfterComment) return '\0';
+  return AfterLineComment ? '/' : LastOut;
 }
 
 // The comments that followed the previous token on its line go at the end of the

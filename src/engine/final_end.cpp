@@ -90,26 +90,6 @@ bool TFormatter::FinishText() {
     return false;
   }
   Target.WriteStr("\r\n\r\n"sv);
-  StartNewText(rest);
+  StartLayout(rest);
   return true;
-}
-
-// The layout state of a text's start, the reader at P.
-void TFormatter::StartNewText(std::int32_t P) {
-  Indent.Length = 0;
-  InDecl = InParens = InParamList = InHeading = ProcType = InObject = 0;
-  InCase = InRecord = InInterface = MethodBreak = InterfaceStart = 0;
-  PrevRaw.clear();
-  RawToken.clear();
-  Token.clear();
-  UpToken.clear();
-  TokenKind = TWordKind::Other;
-  LineBreakBefore = InAsmBlock = AsmMayStart = AsmAfterLabel = 0;
-  ParenDepth = 0;
-  InExcept = ConstSection = Specializing = 0;
-  GenericDepth = 0;
-  LastWritten = 0;
-  LineEndPending = 0;
-  OpenToken = OutputEnded = 0;
-  Pos = P;
 }

@@ -52,9 +52,23 @@ void TFormatter::Init() {
   Dialect = TDialect::Auto;
   ObjectPascal = 0;
   DeclaredNames.clear();
-  InExcept = ConstSection = Specializing = 0;
-  GenericDepth = 0;
   ErrorCode = 0;
+  StartLayout(0);
+  FinalDot = -1;
+  TextSize = 0;
+  SkipFrom = SkipTo = SkipSize = -1;
+  CloseMemo.Clear();
+  ProgressQuietLow = 0;
+  ProgressQuietSpan = 0;
+  Comments.Clear();
+  LookingAhead = 0;
+  if (!Keywords) Keywords = NewTableBuffer();
+  if (!Mnemonics) Mnemonics = NewTableBuffer();
+}
+
+// The state a text starts with, the reader at P: what the reader and the layout
+// remember belongs to the text before.
+void TFormatter::StartLayout(std::int32_t P) {
   Indent.Length = 0;
   InDecl = InParens = InParamList = InHeading = ProcType = InObject = 0;
   InCase = InRecord = InInterface = MethodBreak = InterfaceStart = 0;
@@ -63,23 +77,14 @@ void TFormatter::Init() {
   Token.clear();
   UpToken.clear();
   TokenKind = TWordKind::Other;
-  Pos = 0;
-  // What the reader remembers about a text belongs to that text.
+  Pos = P;
   LineBreakBefore = InAsmBlock = AsmMayStart = AsmAfterLabel = 0;
   ParenDepth = 0;
+  InExcept = ConstSection = Specializing = 0;
+  GenericDepth = 0;
   OpenToken = OutputEnded = 0;
-  FinalDot = -1;
-  TextSize = 0;
-  SkipFrom = SkipTo = SkipSize = -1;
-  CloseMemo.Clear();
   LastWritten = 0;
   LineEndPending = 0;
-  ProgressQuietLow = 0;
-  ProgressQuietSpan = 0;
-  Comments.Clear();
-  LookingAhead = 0;
-  if (!Keywords) Keywords = NewTableBuffer();
-  if (!Mnemonics) Mnemonics = NewTableBuffer();
 }
 
 void TFormatter::Done() {

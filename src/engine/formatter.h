@@ -471,7 +471,7 @@ class TFormatter : public TTextStore {
   void ReadPastFinalEnd();
   bool StartsNewText(std::int32_t P);
   bool FinishText();
-  void StartNewText(std::int32_t P);
+  void StartLayout(std::int32_t P);
   void ContinueLine();
 
   // Assembler block state: inside a block; the next token may start an instruction;

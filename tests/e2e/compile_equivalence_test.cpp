@@ -179,6 +179,30 @@ TEST_F(CompileEquivalence, ListingsTellChangedProgramsApart) {
   }
 }
 
+// Text as p.pas in a folder of its own under Work, compiled, formatted (the classic run,
+// or the engine keeping comments) and compiled again: the same code both times.
+void ExpectSameCodeAfterFormatting(const fs::path& Work, const std::string& folder, const std::string& text,
+                                   bool keepComments) {
+  fs::create_directories(Work / folder / "fmt");
+  WriteFile(Work / folder / "p.pas", text);
+  const Compiled before = Compile(Work / folder / "p.pas", Work / folder / "obj-before");
+  ASSERT_TRUE(before.Ok) << before.Log;
+  if (keepComments) {
+    FormatSettings settings;
+    settings.KeepComments = true;
+    WriteFile(Work / folder / "fmt" / "p.pas", FormatText(text, settings));
+  } else {
+    std::string log;
+    ASSERT_TRUE(Format(Work, folder + "/p.pas", folder + "/fmt/p.pas", log)) << log;
+  }
+  const std::string formatted = ReadAll(Work / folder / "fmt" / "p.pas");
+  const Compiled after = Compile(Work / folder / "fmt" / "p.pas", Work / folder / "obj-after");
+  EXPECT_TRUE(after.Ok) << "formatted text:\n" << formatted << "\n" << ErrorLines(after.Log);
+  if (after.Ok) {
+    EXPECT_TRUE(SameCode(before, after)) << FirstDifference(before, after);
+  }
+}
+
 // Programs written for the places where a layout rule meets the language's own
 // spelling: each must compile after formatting to the code it compiled to before.
 TEST_F(CompileEquivalence, EdgeProgramsCompileToTheSameCode) {
@@ -209,20 +233,7 @@ TEST_F(CompileEquivalence, EdgeProgramsCompileToTheSameCode) {
   int n = 0;
   for (const auto& [name, text] : programs) {
     SCOPED_TRACE(name);
-    const std::string folder = "e" + std::to_string(++n);
-    fs::create_directories(Work.Path / folder);
-    WriteFile(Work.Path / folder / "p.pas", text);
-    const Compiled before = Compile(Work.Path / folder / "p.pas", Work.Path / folder / "obj-before");
-    ASSERT_TRUE(before.Ok) << before.Log;
-    fs::create_directories(Work.Path / folder / "fmt");
-    std::string log;
-    ASSERT_TRUE(Format(Work.Path, folder + "/p.pas", folder + "/fmt/p.pas", log)) << log;
-    const std::string formatted = ReadAll(Work.Path / folder / "fmt" / "p.pas");
-    const Compiled after = Compile(Work.Path / folder / "fmt" / "p.pas", Work.Path / folder / "obj-after");
-    EXPECT_TRUE(after.Ok) << "formatted text:\n" << formatted << "\n" << ErrorLines(after.Log);
-    if (after.Ok) {
-      EXPECT_TRUE(SameCode(before, after)) << FirstDifference(before, after);
-    }
+    ExpectSameCodeAfterFormatting(Work.Path, "e" + std::to_string(++n), text, false);
   }
 }
 
@@ -247,25 +258,7 @@ TEST_F(CompileEquivalence, FreePascalLexicalFormsCompileToTheSameCode) {
   for (const auto& [name, text] : programs) {
     for (const bool keep : {false, true}) {
       SCOPED_TRACE(std::string(name) + (keep ? ", comments kept" : ""));
-      const std::string folder = "f" + std::to_string(++n);
-      fs::create_directories(Work.Path / folder / "fmt");
-      WriteFile(Work.Path / folder / "p.pas", text);
-      const Compiled before = Compile(Work.Path / folder / "p.pas", Work.Path / folder / "obj-before");
-      ASSERT_TRUE(before.Ok) << before.Log;
-      std::string log;
-      if (keep) {
-        FormatSettings settings;
-        settings.KeepComments = true;
-        WriteFile(Work.Path / folder / "fmt" / "p.pas", FormatText(text, settings));
-      } else {
-        ASSERT_TRUE(Format(Work.Path, folder + "/p.pas", folder + "/fmt/p.pas", log)) << log;
-      }
-      const std::string formatted = ReadAll(Work.Path / folder / "fmt" / "p.pas");
-      const Compiled after = Compile(Work.Path / folder / "fmt" / "p.pas", Work.Path / folder / "obj-after");
-      EXPECT_TRUE(after.Ok) << "formatted text:\n" << formatted << "\n" << ErrorLines(after.Log);
-      if (after.Ok) {
-        EXPECT_TRUE(SameCode(before, after)) << FirstDifference(before, after);
-      }
+      ExpectSameCodeAfterFormatting(Work.Path, "f" + std::to_string(++n), text, keep);
     }
   }
 }

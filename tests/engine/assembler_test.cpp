@@ -243,6 +243,54 @@ const Case AsmCases[] = {
      "\r\n"
      "asm\r\n"
      "NOP"},
+    // AT&T syntax (Free Pascal's default on x86): each operand keeps its bytes, a local
+    // label its colon; one instruction a line as in Intel syntax.
+    {"AttOperands",
+     "asm\n  movl %edi,%eax\n  movl $-8,-8(%ebp,%ecx,4)\n  call *%eax\n  fld %st(1)\n"
+     ".Lloop: decl %ecx; jnz .Lloop\n  leaq .Ltab(%rip),%rdx\nend;",
+     {},
+     "\r\n"
+     "asm\r\n"
+     "    movl %edi, %eax\r\n"
+     "    movl $-8, -8(%ebp,%ecx,4)\r\n"
+     "    CALL *%eax\r\n"
+     "    fld %st(1)\r\n"
+     "  .Lloop:\r\n"
+     "    decl %ecx;\r\n"
+     "    JNZ .Lloop\r\n"
+     "    leaq .Ltab(%rip), %rdx\r\n"
+     "end;\r\n"},
+    {"AttSegmentAndLabelImmediate", "asm movl %fs:(%eax),%ebx; movl $.Lx,%eax end;", {},
+     "\r\n"
+     "asm\r\n"
+     "    movl %fs:(%eax), %ebx;\r\n"
+     "    movl $.Lx, %eax\r\n"
+     "end;\r\n"},
+    // Intel operands are read as before: a "." after a word or bracket is no label.
+    {"IntelOperandsAsBefore", "asm\n  mov ax,[bx].x\n  mov ax,$FF+1\n  jmp @@1\n@@1:\nend;", {},
+     "\r\n"
+     "asm\r\n"
+     "    MOV ax, [ bx ].x\r\n"
+     "    MOV ax, $FF + 1\r\n"
+     "    JMP @@1\r\n"
+     "  @@1 :\r\n"
+     "end;\r\n"},
+    // The word ASM ends where its letters do.
+    {"AsmRightBeforeALabel", "begin asm@@1: mov ax,bx end; end.", {},
+     "\r\n"
+     "begin\r\n"
+     "  asm\r\n"
+     "    @@1 :\r\n"
+     "      MOV ax, bx\r\n"
+     "  end;\r\n"
+     "end."},
+    {"AsmRightBeforeACaret", "begin asm^\"r\" end; end.", {},
+     "\r\n"
+     "begin\r\n"
+     "  asm\r\n"
+     "      ^ \"r\"\r\n"
+     "  end;\r\n"
+     "end."},
 };
 
 const Case DirectiveCases[] = {

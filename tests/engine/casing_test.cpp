@@ -310,6 +310,9 @@ INSTANTIATE_TEST_SUITE_P(
     Casing, RunRecaseTest,
     ::testing::Values(
         RecaseCase{"WordAtTheEndOfTheText", 1, 4, KW, "begin abs", "\r\nbegin\r\nAbs"},
+        // Free Pascal's escaped words and numbers are kept as written in every mode.
+        RecaseCase{"EscapedWordsKeptUpper", 2, 2, KW, "x := &begin + &End + %1010 + &17", " X := &begin + &End + %1010 + &17"},
+        RecaseCase{"EscapedWordsKeptCapital", 3, 1, KW, "x := &begin + &End + %1010 + &17", " X := &begin + &End + %1010 + &17"},
         RecaseCase{"SeventeenCharacters", 1, 4, KW, "begin getdefaultpalette", "\r\nbegin\r\nGetDefaultPalette"},
         RecaseCase{"SeventeenCharactersUpper", 2, 1, KW, "begin getdefaultpalette", "\r\nBEGIN\r\nGETDEFAULTPALETTE"},
         RecaseCase{"AfterAnOperator", 1, 4, KW, "begin x := abs", "\r\nbegin\r\n  x := \r\nAbs"},

@@ -12,13 +12,8 @@
 
 namespace {
 
+using layout::Keeping;
 using layout::Visible;
-
-FormatSettings Keeping() {
-  FormatSettings s;
-  s.KeepComments = true;
-  return s;
-}
 
 // Input lines end in LF; the expected output's lines in CR LF.
 std::string Lf(std::initializer_list<std::string_view> Lines) {
@@ -245,6 +240,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "\r\n" DIV "\r\n\r\nprocedure P;\r\nbegin\r\nend;\r\n\r\n" DIV "\r\n\r\n{x}\r\nprocedure Q;\r\nbegin\r\nend;\r\n"},
         Example{"TrailingDividerDropped", "procedure P; begin end; " DIV "\nprocedure Q; begin end;",
                 "\r\n" DIV "\r\n\r\nprocedure P;\r\nbegin\r\nend;\r\n\r\n" DIV "\r\n\r\nprocedure Q;\r\nbegin\r\nend;\r\n"}),
+    [](const testing::TestParamInfo<Example>& Info) { return std::string(Info.param.Name); });
+
+// "//" comments: kept by the same rules, but nothing follows one on its output line
+// (a "then", "do", ";" or a label's ":" goes to the next line, one step deeper).
+INSTANTIATE_TEST_SUITE_P(
+    LineComments, KeptExamples,
+    testing::Values(
+        Example{"TrailingAfterStatement", "x:=1; // don't\ny:=2;", " x := 1; // don't\r\ny := 2;\r\n"},
+        Example{"BeforeThen", "if a // why\nthen x:=1;", "if a // why\r\n    then\r\n  x := 1;\r\n"},
+        Example{"BeforeDo", "while b // c\ndo x;", "while b // c\r\n    do\r\n  x;\r\n"},
+        Example{"BeforeACaseLabelsColon", "case c of 1 // one\n: x; end;",
+                "case c of\r\n  1 // one\r\n    :\r\n    x;\r\nend;\r\n"},
+        Example{"BeforeASemicolon", "x:=1 // c\n;", " x := 1 // c\r\n  ;\r\n"},
+        Example{"GroupEndingInOneBeforeASemicolon", "x:=1 {a}\n// b\n;", " x := 1 {a}\r\n  // b\r\n  ;\r\n"},
+        Example{"InsideAnExpression", "x := a + // c\n  b;", " x := a + // c\r\n  b;\r\n"},
+        Example{"BeforeEnd", "begin x:=1; // c\nend.", "\r\nbegin\r\n  x := 1; // c\r\nend."},
+        Example{"OpenersInside", "x:=1; // { (* '\ny:=2;", " x := 1; // { (* '\r\ny := 2;\r\n"},
+        Example{"FirstInTheText", "// first\nbegin end.", "// first\r\n\r\nbegin\r\nend."},
+        Example{"InAssembler", "asm\n mov ax,1 // load\n int 21h\nend;",
+                "\r\nasm\r\n    MOV ax, 1 // load\r\n    INT 21h\r\nend;\r\n"},
+        Example{"AtTheEndOfTheText", "x:=1; // last", " x := 1; // last\r\n"}),
     [](const testing::TestParamInfo<Example>& Info) { return std::string(Info.param.Name); });
 
 TEST(KeptComments, WithoutTheDividerADividerCommentIsAnOrdinaryComment) {

@@ -4,12 +4,7 @@
 namespace {
 
 using layout::Case;
-
-FormatSettings Keeping() {
-  FormatSettings S;
-  S.KeepComments = true;
-  return S;
-}
+using layout::Keeping;
 
 const Case Cases[] = {
     // Notes after the final END are the input's bytes, its line ends included.

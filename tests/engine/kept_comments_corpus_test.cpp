@@ -90,7 +90,8 @@ void ExpectCommentsKept(const FormatSettings& base, const char* title, bool more
     const std::string with = FormatText(input, keep);
 
     const std::vector<std::string> expected = CommentsBesideDividers(input, true);
-    const std::vector<std::string> kept = CommentsBesideDividers(with, false);
+    // Line ends as CR LF on both sides: the text after the final END keeps the input's.
+    const std::vector<std::string> kept = CommentsBesideDividers(with, true);
     if (kept == expected) {
       ++f.InOrder;
     } else {

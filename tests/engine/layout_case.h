@@ -52,6 +52,12 @@ inline void ExpectLayout(const Case& C) {
                                        << Visible(C.Expected);
 }
 
+inline FormatSettings Keeping() {
+  FormatSettings S;
+  S.KeepComments = true;
+  return S;
+}
+
 inline FormatSettings Indented(std::uint8_t Width) {
   FormatSettings S;
   S.IndentWidth = Width;

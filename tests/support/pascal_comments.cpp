@@ -1,6 +1,8 @@
 // An independent list of the ordinary comments of a Pascal text, for checking that comments are kept in order.
 #include "support/pascal_comments.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsWordChar(char c) {
@@ -53,6 +55,10 @@ std::vector<std::string> ListComments(std::string_view text, bool crlf) {
     } else if (c == '(' && at(i + 1) == '*') {
       end = Through(text, i + 2, "*)");
       comment = at(i + 2) != '$';
+    } else if (c == '/' && at(i + 1) == '/') {
+      // Free Pascal's line comment, up to its line end.
+      end = std::min(text.size(), text.find_first_of("\r\n", i + 2));
+      comment = true;
     } else if (c == '\'' || (c == '"' && inAsm)) {
       end = Through(text, i + 1, std::string_view(&text[i], 1));
     } else if (IsWordChar(c)) {

@@ -108,6 +108,9 @@ class Lexer {
           return Fail(Pos, "unterminated (* comment");
         }
         Pos = close + 2;
+      } else if (At(Pos) == '/' && At(Pos + 1) == '/') {
+        // Free Pascal's line comment, to the line end.
+        Pos = std::min(Text.size(), Text.find_first_of("\r\n", Pos + 2));
       } else {
         return;
       }
@@ -419,10 +422,12 @@ bool FitsShortTokens(std::string_view text) {
       std::size_t close = text.find("*)", pos + 2);
       pos = close == std::string_view::npos ? n : close + 2;
       if (at(start + 2) == '$' && pos - start > limit) return false;
+    } else if (c == '/' && at(pos + 1) == '/') {
+      pos = std::min(n, text.find_first_of("\r\n", pos + 2));
     } else {
       while (pos < n && !ident(text[pos]) && !IsBlank(text[pos]) && text[pos] != '{' &&
              text[pos] != '\'' && text[pos] != ';' && text[pos] != '"' &&
-             !(text[pos] == '(' && at(pos + 1) == '*'))
+             !(text[pos] == '(' && at(pos + 1) == '*') && !(text[pos] == '/' && at(pos + 1) == '/'))
         ++pos;
       // Each character may gain a space, and a ")" a line end behind it.
       if (2 * (pos - start) + 2 > limit) return false;
