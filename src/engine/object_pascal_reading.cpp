@@ -95,7 +95,9 @@ TWordKind TFormatter::ObjectPascalKind(TWordKind Kind) {
       if ((InObject || InRecord) && !InParens) return K::MemberSection;
       return Kind;
     case K::Visibility:
-      return InObject || InRecord ? Kind : K::Other;
+      // «procedure P; public name 'p';»: outside a type, PUBLIC is a directive.
+      if (InObject || InRecord) return Kind;
+      return InDirectivePlace() ? K::Modifier : K::Other;
     case K::Object:
       // «procedure of object»: a method pointer, no object type.
       return PrevRawIs("OF"sv) ? K::Other : Kind;
@@ -169,6 +171,12 @@ void TFormatter::RecaseObjectPascalToken() {
       return SpellObjectPascalWord(word->Spelling);
     }
   }
+  // «external 'c' name 'f'», «public name 'g'»: NAME is a directive's word there.
+  if (upper == "NAME"sv && InHeading && !InParens &&
+      (PrevLastChar() == '\'' || PrevRawIs("EXTERNAL"sv) || PrevRawIs("PUBLIC"sv) || PrevRawIs("EXPORT"sv))) {
+    TokenKind = TWordKind::Other;
+    return SpellObjectPascalWord("name"sv);
+  }
   if (word != nullptr && slot == 0) {
     // A directive used as a name: written as the author wrote it.
     TokenKind = TWordKind::Other;
@@ -222,7 +230,9 @@ bool TFormatter::IsObjectPascalModifierAt(std::int32_t Start) {
   std::string upper(TextChars() + Start, static_cast<std::size_t>(end - Start));
   for (char& c : upper) c = chars::ToUpper(c);
   const object_pascal::TWord* word = object_pascal::Find(upper);
-  if (word == nullptr || word->Kind != TWordKind::Modifier || IsDeclaredName(upper)) return false;
+  const bool publicDirective = upper == "PUBLIC"sv && !InObject && !InRecord;
+  if ((word == nullptr || word->Kind != TWordKind::Modifier) && !publicDirective) return false;
+  if (IsDeclaredName(upper)) return false;
   const std::int32_t after = SkipAhead(end);
   return after >= Size || !FollowsAsName(At(after));
 }

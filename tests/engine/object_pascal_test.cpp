@@ -140,7 +140,7 @@ const Case Cases[] = {
      "\r\n"
      VELMORA_DIVIDER "\r\n"
      "\r\n"
-     "procedure A; cdecl; external 'c' Name 'a';\r\n"
+     "procedure A; cdecl; external 'c' name 'a';\r\n"
      "\r\n"
      VELMORA_DIVIDER "\r\n"
      "\r\n"
@@ -403,6 +403,16 @@ const Case Cases[] = {
      "    end;\r\n"
      "\r\n"
      "begin\r\n"
+     "end."},
+    {"PublicOutsideATypeIsADirective",
+     "procedure B; public name 'b'; begin Public := 1; end.",
+     ObjectPascal(),
+     "\r\n"
+     VELMORA_DIVIDER "\r\n"
+     "\r\n"
+     "procedure B; public name 'b';\r\n"
+     "begin\r\n"
+     "  public := 1;\r\n"
      "end."},
 };
 
