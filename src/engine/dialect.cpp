@@ -164,8 +164,8 @@ int ModeOf(std::string_view Directive) {
 
 // What the mode directives of the text's head say (1 Object Pascal, 0 Turbo
 // Pascal, -1 nothing): Free Pascal takes {$mode} and {$modeswitch} only before
-// anything but the program, unit or library heading, so the look ends at the
-// first other token and costs a long text nothing.
+// anything but the program, unit or library heading (and a unit's INTERFACE), so
+// the look ends at the first other token and costs a long text nothing.
 int HeadMode(std::string_view T) {
   const std::size_t n = T.size();
   std::size_t p = 0;
@@ -191,6 +191,11 @@ int HeadMode(std::string_view T) {
       std::size_t e = p;
       while (e < n && IsWordChar(T[e])) ++e;
       const std::string_view word = T.substr(p, e - p);
+      // A unit's INTERFACE may stand before its mode directive too.
+      if (SameUpper(word, "INTERFACE")) {
+        p = e;
+        continue;
+      }
       if (!(SameUpper(word, "PROGRAM") || SameUpper(word, "UNIT") || SameUpper(word, "LIBRARY") ||
             SameUpper(word, "PACKAGE"))) {
         break;

@@ -13,7 +13,7 @@ namespace dialect {
 
 // Whether a text named Name (empty: none) is read as Object Pascal under Setting.
 // Auto: a mode directive at the head of the text (before anything but the program,
-// unit or library heading, where Free Pascal takes it) says so ({$mode objfpc},
+// unit or library heading and a unit's INTERFACE, where Free Pascal takes it) says so ({$mode objfpc},
 // {$mode delphi}, {$mode delphiunicode}, {$modeswitch ...}) or, without one, the name
 // ends in .lpr, .dpr or .dpk, or, in a file not named .pas, a construct Turbo Pascal
 // lacks appears (a class type, a try statement, a property, an initialization

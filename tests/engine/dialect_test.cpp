@@ -22,6 +22,7 @@ const DecisionCase Decisions[] = {
     {"ModeObjfpc", "{$mode objfpc}{$H+} program p; begin end.", "p.pas", TDialect::Auto, true},
     {"ModeDelphiUpperCase", "(* head *) {$MODE DELPHI} unit u;", "u.pas", TDialect::Auto, true},
     {"ModeDelphiUnicodeAfterHeading", "program p; {$mode delphiunicode} begin end.", "p.pas", TDialect::Auto, true},
+    {"ModeAfterInterface", "unit u; interface {$mode objfpc} type c = class end; implementation end.", "u.pas", TDialect::Auto, true},
     {"ModeSwitch", "{$modeswitch exceptions} begin end.", "", TDialect::Auto, true},
     {"ParenDirective", "(*$mode objfpc*) begin end.", "p.pas", TDialect::Auto, true},
     // Free Pascal takes no mode directive after the heading's declarations begin.
