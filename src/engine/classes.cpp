@@ -51,8 +51,12 @@ bool TFormatter::TypeHasBody() {
 void TFormatter::LayOutClassBody() {
   const std::uint8_t outerObject = InObject;
   const std::uint8_t outerRecord = InRecord;
+  const std::uint8_t outerBody = InClassBody;
+  const std::uint8_t outerSection = MemberSectionOpen;
   InObject = 1;
   InRecord = 0;
+  InClassBody = 1;
+  MemberSectionOpen = 0;
   Deeper();
   WriteTextLine("");
   WriteText(Indent.Text(), Token);
@@ -60,9 +64,12 @@ void TFormatter::LayOutClassBody() {
   WriteClassHeading();
   NextToken();
   DispatchUntil(TWordKind::End);
+  CloseMemberSection();
   CloseTypeBody();
   InObject = outerObject;
   InRecord = outerRecord;
+  InClassBody = outerBody;
+  MemberSectionOpen = outerSection;
   InHeading = 0;
 }
 
@@ -110,6 +117,15 @@ void TFormatter::WriteClassHeading() {
 void TFormatter::DoClassMember() {
   PeekAhead();
   const std::string_view next = NextUp.view();
+  if (next == "VAR"sv || next == "THREADVAR"sv) {
+    OpenMemberSection();
+    WriteText(Indent.Text(), Token);
+    NextToken();
+    WriteTextLine(" ", Token);
+    MarkStatementEnd();
+    return StartMemberDeclarations();
+  }
+  CloseMemberSection();
   if (IsRoutineWord(next)) {
     if (InRecord) InObject = 1;
     StartRoutineHeading();
@@ -124,18 +140,12 @@ void TFormatter::DoClassMember() {
     WriteText(" ", Token);
     return LayOutProperty();
   }
-  if (next == "VAR"sv || next == "THREADVAR"sv) {
-    WriteText(Indent.Text(), Token);
-    NextToken();
-    WriteTextLine(" ", Token);
-    MarkStatementEnd();
-    return;
-  }
   DefaultLayout();
 }
 
 // STRICT PRIVATE and STRICT PROTECTED as one visibility word.
 void TFormatter::DoStrict() {
+  CloseMemberSection();
   Deeper();
   WriteText(Indent.Text(), Token);
   NextToken();
@@ -144,11 +154,36 @@ void TFormatter::DoStrict() {
   Shallower();
 }
 
-// A TYPE, CONST, VAR or CLASS VAR section inside a class or record: the word alone on
-// its line at the members' level, its declarations at the same level.
+// A TYPE, CONST, VAR or CLASS VAR section inside a type: the word alone on its line at
+// the members' level; inside a class its declarations one level deeper, up to the
+// next visibility word, method, property, section or END.
 void TFormatter::DoMemberSection() {
+  OpenMemberSection();
   WriteTextLine(Indent.Text(), Token);
   MarkStatementEnd();
+  StartMemberDeclarations();
+}
+
+void TFormatter::OpenMemberSection() { CloseMemberSection(); }
+
+void TFormatter::StartMemberDeclarations() {
+  if (!InClassBody) return;
+  Deeper();
+  MemberSectionOpen = 1;
+}
+
+void TFormatter::CloseMemberSection() {
+  if (!MemberSectionOpen) return;
+  Shallower();
+  MemberSectionOpen = 0;
+}
+
+// A visibility word or a method heading that ends a section inside a class: back at
+// the members' level, then laid out as it would be there.
+void TFormatter::DoEndMemberSection() {
+  CloseMemberSection();
+  TokenKind = EndedSectionKind;
+  DispatchConstruct();
 }
 
 // A record as in Turbo Pascal, except that its methods are laid out as an object's,
@@ -156,9 +191,16 @@ void TFormatter::DoMemberSection() {
 void TFormatter::DoObjectPascalRecord() {
   if (NextIsName("HELPER"sv)) return LayOutClassBody();
   const std::uint8_t outerObject = InObject;
+  const std::uint8_t outerBody = InClassBody;
+  const std::uint8_t outerSection = MemberSectionOpen;
   InObject = 0;
+  // A record's END is its classic handler's: its sections stay at the members' level.
+  InClassBody = 0;
+  MemberSectionOpen = 0;
   DoRecord();
   InObject = outerObject;
+  InClassBody = outerBody;
+  MemberSectionOpen = outerSection;
 }
 
 // The first method heading of a record: from here on the record is laid out as an

@@ -281,6 +281,7 @@ void TFormatter::DispatchConstruct() {
     case Kind::ProcedureType: return DoProcedureType();
     case Kind::AnonymousMethod: return DoAnonymousMethod();
     case Kind::GenericRoutine: return DoGenericRoutine();
+    case Kind::EndMemberSection: return DoEndMemberSection();
     case Kind::AngleOpen:
     case Kind::AngleClose:
       return DoAngle();

@@ -82,6 +82,7 @@ void TFormatter::StartLayout(std::int32_t P) {
   ParenDepth = 0;
   InExcept = ConstSection = Specializing = 0;
   GenericDepth = 0;
+  InClassBody = MemberSectionOpen = 0;
   OpenToken = OutputEnded = 0;
   LastWritten = 0;
   LineEndPending = 0;

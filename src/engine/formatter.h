@@ -129,6 +129,7 @@ class TFormatter : public TTextStore {
   void DoAngle();
   void DoProcedureType();
   void DoGenericRoutine();
+  void DoEndMemberSection();
   void DoAnonymousMethod();
 
   // The one writer of the engine: every output text goes through these two.
@@ -238,6 +239,10 @@ class TFormatter : public TTextStore {
   void RecaseObjectPascalToken();
   void SpellObjectPascalWord(std::string_view Spelling);
   TWordKind ObjectPascalKind(TWordKind Kind);
+  TWordKind ObjectPascalPlaceKind(TWordKind Kind);
+  void OpenMemberSection();
+  void StartMemberDeclarations();
+  void CloseMemberSection();
   TWordKind AngleKind();
   void NoteSectionWord(std::string_view Upper);
   bool InDirectivePlace();
@@ -261,6 +266,11 @@ class TFormatter : public TTextStore {
   std::uint8_t ConstSection = 0;
   std::uint8_t Specializing = 0;
   int GenericDepth = 0;
+  // Inside a class body (not a record's), and a section open there one level deeper;
+  // the kind of the word that closed it.
+  std::uint8_t InClassBody = 0;
+  std::uint8_t MemberSectionOpen = 0;
+  TWordKind EndedSectionKind = TWordKind::Other;
 
   // Reader internals.
   // P from 0 to a few places past Size: the bytes after the text read as 0.

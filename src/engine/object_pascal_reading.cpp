@@ -81,6 +81,17 @@ void TFormatter::SpellObjectPascalWord(std::string_view Spelling) {
 // The kind of a classic word in an Object Pascal text, by its place.
 TWordKind TFormatter::ObjectPascalKind(TWordKind Kind) {
   using K = TWordKind;
+  const TWordKind kind = ObjectPascalPlaceKind(Kind);
+  // A visibility word or a method heading ends a section open inside a class.
+  if (MemberSectionOpen && (kind == K::Visibility || (kind == K::Routine && PrevLastChar() == ';'))) {
+    EndedSectionKind = kind;
+    return K::EndMemberSection;
+  }
+  return kind;
+}
+
+TWordKind TFormatter::ObjectPascalPlaceKind(TWordKind Kind) {
+  using K = TWordKind;
   switch (Kind) {
     case K::UnitPart:
       // «IFoo = interface»: a type, not the unit's part.
@@ -167,7 +178,7 @@ void TFormatter::RecaseObjectPascalToken() {
     // «generic function Max<T>»: the heading starts with GENERIC.
     if (upper == "GENERIC"sv && !InParens && NextStartsRoutine()) opKind = TWordKind::GenericRoutine;
     if (inPlace) {
-      TokenKind = opKind == TWordKind::Routine ? ObjectPascalKind(opKind) : opKind;
+      TokenKind = opKind == TWordKind::Routine || opKind == TWordKind::Visibility ? ObjectPascalKind(opKind) : opKind;
       return SpellObjectPascalWord(word->Spelling);
     }
   }

@@ -23,6 +23,7 @@ TTakes PropertyDirective(std::string_view Upper) {
 }  // namespace
 
 void TFormatter::DoProperty() {
+  CloseMemberSection();
   WriteText(PrevLastChar() == ';' ? Indent.Text() : " "sv, Token);
   LayOutProperty();
 }

@@ -14,6 +14,7 @@ void TFormatter::DoProcedureType() {
 // «generic function Max<T>(A, B: T): T;»: GENERIC starts the heading, with its divider.
 void TFormatter::DoGenericRoutine() {
   if (InRecord) InObject = 1;  // a record's method, as DoRecordMethod makes it
+  CloseMemberSection();
   StartRoutineHeading();
   WriteText(Token);
   NextToken();

@@ -19,8 +19,9 @@ enum class TWordKind : std::uint8_t {
   // Given by the Object Pascal reading from the place of a token, not by a table:
   // a routine heading inside a record, a section inside a class or record, the
   // angle brackets of a generic type, a procedural type after ":", a routine
-  // written as an operand, GENERIC before a routine heading.
-  RecordMethod, MemberSection, AngleOpen, AngleClose, ProcedureType, AnonymousMethod, GenericRoutine
+  // written as an operand, GENERIC before a routine heading, a visibility word or
+  // method heading that ends a section inside a class.
+  RecordMethod, MemberSection, AngleOpen, AngleClose, ProcedureType, AnonymousMethod, GenericRoutine, EndMemberSection
 };
 
 namespace word_kinds {
