@@ -70,6 +70,20 @@ bool IsAcceptedLongOption(std::string_view Arg) {
 
 TLongResult ApplyLongOption(std::string_view Arg, TLongOptions& Long, bool InSettingsFile) {
   const std::size_t Equals = Arg.find('=');
+  if (SameName(Arg.substr(0, Equals), "--dialect")) {
+    if (Equals == std::string_view::npos) return TLongResult::BadDialect;
+    const std::string_view Value = Arg.substr(Equals + 1);
+    if (SameName(Value, "auto")) {
+      Long.Dialect = TDialect::Auto;
+    } else if (SameName(Value, "tp")) {
+      Long.Dialect = TDialect::TurboPascal;
+    } else if (SameName(Value, "objpas")) {
+      Long.Dialect = TDialect::ObjectPascal;
+    } else {
+      return TLongResult::BadDialect;
+    }
+    return TLongResult::Applied;
+  }
   if (SameName(Arg.substr(0, Equals), "--jobs")) {
     return Equals != std::string_view::npos && JobsValue(Arg.substr(Equals + 1), Long.Jobs) ? TLongResult::Applied
                                                                                              : TLongResult::BadValue;
@@ -128,6 +142,8 @@ std::string LongRefusal(TLongResult Result, std::uint8_t Language) {
     case TLongResult::NoName:
       return It ? "vuole il nome da dare allo standard input (--stdin-name=PERCORSO)"
                 : "needs the name to give standard input (--stdin-name=PATH)";
+    case TLongResult::BadDialect:
+      return It ? "--dialect vuole auto, tp o objpas" : "--dialect takes auto, tp or objpas";
     case TLongResult::Applied:
       break;
   }

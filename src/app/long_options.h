@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/dialect.h"
+
 enum class TMode : std::uint8_t { Classic, Stdout, InPlace, Check };
 
 struct TLongOptions {
@@ -22,6 +24,7 @@ struct TLongOptions {
   // --stdin-name=PATH: the name standard input goes by in messages, for the settings
   // file's folder and for the engine; empty when not given.
   std::string StdinName;
+  TDialect Dialect = TDialect::Auto;  // the engine's Dialect
 };
 
 enum class TLongResult {
@@ -31,6 +34,7 @@ enum class TLongResult {
   SecondMode,  // a mode other than the one already chosen
   NotASetting, // a mode in the settings file
   NoName,      // --stdin-name without a name
+  BadDialect,  // --dialect without auto, tp or objpas
 };
 
 constexpr unsigned MaxJobs = 1024;

@@ -466,6 +466,7 @@ class TSettingsFinder {
     ParseQuietArgs(Args, End, Formatter, Own, Long, nullptr, HelpAsked);  // accepted already
     Formatter.KeepComments = Long.KeepComments;
     Formatter.KeepBlankLines = Long.KeepBlankLines;
+    Formatter.Dialect = Long.Dialect;
     Found.push_back({TLayoutSettings::Of(Formatter), Own.Language, Long.Lf, Long.CrLf, Long.Jobs});
     Index = ByFolder[Folder] = ByFile[Path] = Found.size() - 1;
     return true;
@@ -561,5 +562,6 @@ int RunLongOptions(const std::vector<std::string>& Args, TFormatter& Formatter, 
   Long.Mode = Mode;
   Formatter.KeepComments = Long.KeepComments;
   Formatter.KeepBlankLines = Long.KeepBlankLines;
+  Formatter.Dialect = Long.Dialect;
   return -1;
 }

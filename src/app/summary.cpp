@@ -13,6 +13,7 @@ struct Texts {
   std::string_view DividerOn, DividerOff;
   std::string_view CommentsKept;  // the line shown with --keep-comments
   std::string_view BlankLinesKept;  // the line shown with --keep-blank-lines
+  std::string_view ObjectPascal;  // the line shown when the file is read as Object Pascal
 };
 
 // Code page 437: "\x8d" is the letter i with a grave accent.
@@ -21,12 +22,12 @@ constexpr Texts Languages[2] = {
      "Spazi di indentatura: ", "Separatore procedure: ",
      {"usa dizionario interno.", "MAIUSCOLO", "minuscolo", "IgNoRa"},
      {"prima lettera Maiuscola.", "MAIUSCOLO", "minuscolo", "IgNoRa"},
-     "S\x8d", "No", "Commenti: conservati", "Righe vuote: conservate"},
+     "S\x8d", "No", "Commenti: conservati", "Righe vuote: conservate", "Dialetto: Object Pascal"},
     {"Input File: ", "Output File: ", "Keywords: ", "Variables and identifiers: ", "Spaces for indent: ",
      "Procedure separators: ",
      {"use internal dictionary.", "UPPER", "lower", "IgNoRe"},
      {"1st char Uppercase.", "UPPER", "lower", "IgNoRe"},
-     "Yes", "No", "Comments: kept", "Blank lines: kept"},
+     "Yes", "No", "Comments: kept", "Blank lines: kept", "Dialect: Object Pascal"},
 };
 
 // A mode outside 0..3 cannot come from the command line; it shows as nothing.
@@ -65,6 +66,11 @@ void ShowSettings(const TFormatter& Formatter, TFrontEnd& Front) {
   }
   if (Formatter.KeepBlankLines) {
     Con.Write(T.BlankLinesKept);
+    Con.LineEnd();
+  }
+  // Known before the file is read: the setting, or a name that only Object Pascal uses.
+  if (dialect::ReadsAsObjectPascal({}, Formatter.InName, Formatter.Dialect)) {
+    Con.Write(T.ObjectPascal);
     Con.LineEnd();
   }
 }

@@ -71,6 +71,8 @@ const TWordIndex* TFormatter::IndexFor(const std::uint8_t* Table, std::int16_t C
   for (const TIndexedTable* entry : {&KeywordIndexed, &MnemonicIndexed}) {
     if (entry->Table == Table && entry->Index) found = entry->Count == Count ? entry->Index : nullptr;
   }
+  // An Object Pascal text reads its words its own way (RecaseObjectPascalToken).
+  if (ObjectPascal && Table == KeywordIndexed.Table) found = nullptr;
   IndexedTable = Table;
   IndexedCount = Count;
   ActiveIndex = found;
@@ -158,6 +160,7 @@ TTokenView TFormatter::SlotWordCopy(int S) {
 // not give every word's kind (the assembler words): an upper-case copy of the whole
 // token and the general look-up.
 void TFormatter::RecaseTokenSlowly() {
+  if (ObjectPascal && Keywords == KeywordIndexed.Table) [[unlikely]] return RecaseObjectPascalToken();
   chars::UpperInto(UpperText, RawToken);
   const char first = RawToken[0];  // an empty view has readable zeros
   const bool name = chars::IsLetter(first) || first == '_';

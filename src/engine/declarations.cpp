@@ -13,6 +13,13 @@ static_assert(DividerLine.size() == 2 + 4 * DividerPiece.size());
 }
 
 void TFormatter::DoRoutineHeading() {
+  StartRoutineHeading();
+  WriteText(Token);
+}
+
+// Everything a heading's first word finds before it: the end of a declaration
+// section, the divider line and the indentation.
+void TFormatter::StartRoutineHeading() {
   MethodBreak = 0;
   InHeading = 1;
   ProcType = PrevRaw == "= "sv ? 1 : 0;
@@ -29,7 +36,6 @@ void TFormatter::DoRoutineHeading() {
     InterfaceStart = 0;
   }
   if (!ProcType) WriteText(Indent.Text());
-  WriteText(Token);
 }
 
 void TFormatter::WriteDividerLine() {

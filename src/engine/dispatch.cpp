@@ -261,7 +261,7 @@ void TFormatter::DispatchConstruct() {
     case Kind::Case: return InRecord ? DoVariantPart() : DoCase();
     case Kind::With: return DoWith();
     case Kind::Routine: return DoRoutineHeading();
-    case Kind::Record: return DoRecord();
+    case Kind::Record: return ObjectPascal ? DoClass() : DoRecord();
     case Kind::Object: return DoObject();
     case Kind::Visibility: return DoVisibility();
     case Kind::Section:
@@ -270,6 +270,21 @@ void TFormatter::DispatchConstruct() {
     case Kind::Modifier: return WriteText(" ", Token);
     case Kind::UnitPart: return DoUnitPart();
     case Kind::Asm: return DoAsm();
+    case Kind::Try: return DoTry();
+    case Kind::On: return DoOn();
+    case Kind::Class: return DoClass();
+    case Kind::Strict: return DoStrict();
+    case Kind::Property: return DoProperty();
+    case Kind::InitPart: return DoInitPart();
+    case Kind::MemberSection: return DoMemberSection();
+    case Kind::RecordMethod: return DoRecordMethod();
+    case Kind::ProcedureType: return DoProcedureType();
+    case Kind::AnonymousMethod: return DoAnonymousMethod();
+    case Kind::GenericRoutine: return DoGenericRoutine();
+    case Kind::EndMemberSection: return DoEndMemberSection();
+    case Kind::AngleOpen:
+    case Kind::AngleClose:
+      return DoAngle();
     case Kind::End:
       DefaultLayout();
       return NoteEndRead();
@@ -278,6 +293,8 @@ void TFormatter::DispatchConstruct() {
     case Kind::Then:
     case Kind::Do:
     case Kind::Of:
+    case Kind::Except:
+    case Kind::Finally:
       break;  // a closing word its construct's handler did not take
   }
   DefaultLayout();

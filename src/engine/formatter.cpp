@@ -51,6 +51,9 @@ void TFormatter::Init() {
   KeepComments = false;
   KeepBlankLines = false;
   HeldWrites = 0;
+  Dialect = TDialect::Auto;
+  ObjectPascal = 0;
+  DeclaredNames.clear();
   ErrorCode = 0;
   StartLayout(0);
   FinalDot = -1;
@@ -79,6 +82,9 @@ void TFormatter::StartLayout(std::int32_t P) {
   Pos = P;
   LineBreakBefore = InAsmBlock = AsmMayStart = AsmAfterLabel = 0;
   ParenDepth = 0;
+  InExcept = ConstSection = Specializing = 0;
+  GenericDepth = 0;
+  InClassBody = MemberSectionOpen = 0;
   OpenToken = OutputEnded = 0;
   LastWritten = 0;
   LineEndPending = 0;
@@ -156,6 +162,7 @@ void TFormatter::LoadText() {
 
 void TFormatter::FormatAll() {
   do {
+    DecideDialect();
     LastWritten = 0;
     DispatchToEnd();
     SettleLine();  // a ";" at the very end

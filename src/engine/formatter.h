@@ -14,6 +14,7 @@
 #include "store/text_stream.h"
 #include "engine/char_classes.h"
 #include "engine/comments.h"
+#include "engine/dialect.h"
 #include "engine/token_text.h"
 #include "tables/word_index.h"
 #include "tables/word_kinds.h"
@@ -116,6 +117,20 @@ class TFormatter : public TTextStore {
   void DoAsm();
   void DoAsmToken();
   void DoDirective();
+  // Object Pascal files only: no other text gives their words' kinds.
+  void DoTry();
+  void DoOn();
+  void DoClass();
+  void DoStrict();
+  void DoMemberSection();
+  void DoRecordMethod();
+  void DoProperty();
+  void DoInitPart();
+  void DoAngle();
+  void DoProcedureType();
+  void DoGenericRoutine();
+  void DoEndMemberSection();
+  void DoAnonymousMethod();
 
   // The one writer of the engine: every output text goes through these two.
   void WriteText(std::string_view A, std::string_view B = {});
@@ -146,6 +161,9 @@ class TFormatter : public TTextStore {
   // An author's empty line between two statements, declarations, members, cases,
   // instructions or directives comes out as one empty line (engine/blank_lines).
   bool KeepBlankLines = false;
+  // --dialect: how a text is read; ObjectPascal is what the run decided for its text.
+  TDialect Dialect = TDialect::Auto;
+  std::uint8_t ObjectPascal = 0;
   std::uint8_t ErrorCode = 0;
 
   // Word tables: 580 slots of 26 bytes each.
@@ -224,6 +242,44 @@ class TFormatter : public TTextStore {
   void LoadText();
   void FormatAll();
 
+  // The Object Pascal reading (engine/object_pascal_reading.cpp) and its layout state.
+  void DecideDialect();
+  void RecaseObjectPascalToken();
+  void SpellObjectPascalWord(std::string_view Spelling);
+  TWordKind ObjectPascalKind(TWordKind Kind);
+  TWordKind ObjectPascalPlaceKind(TWordKind Kind);
+  void OpenMemberSection();
+  void StartMemberDeclarations();
+  void CloseMemberSection();
+  TWordKind AngleKind();
+  void NoteSectionWord(std::string_view Upper);
+  bool InDirectivePlace();
+  bool IsDeclaredName(std::string_view Upper) const;
+  static bool IsDictionaryWord(std::string_view Upper);
+  bool PrevRawIs(std::string_view Upper) const;
+  bool IsObjectPascalModifierAt(std::int32_t Start);
+  bool NextStartsRoutine();
+  void LayOutTryPart();
+  void LayOutClassBody();
+  void WriteClassHeading();
+  void DoClassMember();
+  void DoObjectPascalRecord();
+  bool TypeHasBody();
+  void LayOutProperty();
+  void WriteDirectiveWord();
+  void StartRoutineHeading();
+  // The names the text declares, in capital letters, sorted (see dialect::DeclaredNames).
+  std::vector<std::string> DeclaredNames;
+  std::uint8_t InExcept = 0;
+  std::uint8_t ConstSection = 0;
+  std::uint8_t Specializing = 0;
+  int GenericDepth = 0;
+  // Inside a class body (not a record's), and a section open there one level deeper;
+  // the kind of the word that closed it.
+  std::uint8_t InClassBody = 0;
+  std::uint8_t MemberSectionOpen = 0;
+  TWordKind EndedSectionKind = TWordKind::Other;
+
   // Reader internals.
   // P from 0 to a few places past Size: the bytes after the text read as 0.
   char At(std::int32_t P) const { return static_cast<char>(Text()[P]); }
@@ -287,6 +343,7 @@ class TFormatter : public TTextStore {
   void EndRun(bool LineEnd);
   void EndShortRun();
   char FirstCharAhead();
+  std::int32_t WordEnd(std::int32_t P) const;
   int FindSlot(std::string_view W) const;
   int FindUpperSlot(std::string_view Upper) const;
   // The same, and the word's kind.

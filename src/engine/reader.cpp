@@ -715,6 +715,7 @@ bool TFormatter::NextIsModifierWord() {
 // report there: a blank among its first sixteen bytes (the word ends before it) and
 // every place up to there quiet.
 [[gnu::noinline]] bool TFormatter::IsModifierWordAt(std::int32_t Start) {
+  if (ObjectPascal) [[unlikely]] return IsObjectPascalModifierAt(Start);
   const std::uint8_t* at = Text() + Start;
   // The 0 byte after the text starts no name.
   if (!(chars::Classes[*at] & chars::NameStart)) [[unlikely]] return NextIsModifierWordSlowly();
@@ -753,6 +754,8 @@ std::int32_t TFormatter::SkipAhead(std::int32_t P) {
   LookingAhead = outer;
   return q;
 }
+
+std::int32_t TFormatter::WordEnd(std::int32_t P) const { return SkipIdentChars(P); }
 
 // Whether the next token ends a THEN branch: ELSE, END, UNTIL, THEN, DO, OF, a ";"
 // outside parentheses, the text's last token, or none. Looked at in place, without a

@@ -12,7 +12,16 @@ enum class TWordKind : std::uint8_t {
   Other, Begin, If, Else, For, Repeat, While, Case, With, Routine, Record, Object,
   Visibility, Section, Modifier, UnitPart, Asm,
   // The words that close a construct, which its handler looks for.
-  End, Until, Then, Do, Of
+  End, Until, Then, Do, Of,
+  // Object Pascal files only (tables/object_pascal_words and engine/dialect give
+  // them): never the kind of a word of a Turbo Pascal file.
+  Try, Except, Finally, On, Class, Property, InitPart, Strict,
+  // Given by the Object Pascal reading from the place of a token, not by a table:
+  // a routine heading inside a record, a section inside a class or record, the
+  // angle brackets of a generic type, a procedural type after ":", a routine
+  // written as an operand, GENERIC before a routine heading, a visibility word or
+  // method heading that ends a section inside a class.
+  RecordMethod, MemberSection, AngleOpen, AngleClose, ProcedureType, AnonymousMethod, GenericRoutine, EndMemberSection
 };
 
 namespace word_kinds {

@@ -171,4 +171,24 @@ TEST(LongOptions, LineEndsStdinNameAndTheEndOfTheOptions) {
   EXPECT_EQ(OptionsEnd({}), 0u);
 }
 
+// --dialect takes its three values in any case, the last one wins, anything else is refused.
+TEST(LongOptions, DialectTakesAutoTpOrObjpas) {
+  const std::pair<const char*, TDialect> Accepted[] = {
+      {"--dialect=objpas", TDialect::ObjectPascal}, {"--dialect=TP", TDialect::TurboPascal},
+      {"--Dialect=Auto", TDialect::Auto}};
+  for (const auto& [Arg, Dialect] : Accepted) {
+    TLongOptions Long;
+    Long.Dialect = TDialect::TurboPascal;
+    EXPECT_EQ(ApplyLongOption(Arg, Long, true), TLongResult::Applied) << Arg;
+    EXPECT_EQ(Long.Dialect, Dialect) << Arg;
+  }
+  for (const char* Arg : {"--dialect", "--dialect=", "--dialect=delphi", "--dialect=objpas2"}) {
+    TLongOptions Long;
+    EXPECT_EQ(ApplyLongOption(Arg, Long), TLongResult::BadDialect) << Arg;
+    EXPECT_EQ(Long.Dialect, TDialect::Auto) << Arg;
+  }
+  EXPECT_EQ(LongRefusal(TLongResult::BadDialect, 1), "--dialect takes auto, tp or objpas");
+  EXPECT_EQ(LongRefusal(TLongResult::BadDialect, 0), "--dialect vuole auto, tp o objpas");
+}
+
 }  // namespace

@@ -107,3 +107,37 @@ TEST(Summary, KeptBlankLinesAddALineAfterThatOfTheComments) {
 }
 
 }  // namespace
+
+namespace {
+
+// Known before the file is read: from --dialect=objpas, or from a name only Object
+// Pascal uses; the line comes after the comments line.
+TEST(Summary, ObjectPascalAddsTheDialectLine) {
+  struct Row {
+    TDialect Dialect;
+    const char* Name;
+    bool Shown;
+  };
+  const Row Rows[] = {{TDialect::Auto, "PROG.PAS", false}, {TDialect::Auto, "PROG.LPR", true},
+                      {TDialect::Auto, "X.DPR", true},     {TDialect::ObjectPascal, "PROG.PAS", true},
+                      {TDialect::TurboPascal, "PROG.LPR", false}};
+  for (const Row& R : Rows) {
+    for (const std::uint8_t Language : {std::uint8_t{0}, std::uint8_t{1}}) {
+      std::string Plain, Shown;
+      platform::Console PlainCon(Plain, false), ShownCon(Shown, false);
+      TFrontEnd PlainFront(PlainCon), ShownFront(ShownCon);
+      PlainFront.Language = ShownFront.Language = Language;
+      TConsoleFormatter Formatter(PlainFront);
+      Formatter.InName = R.Name;
+      Formatter.KeepComments = true;
+      Formatter.Dialect = TDialect::TurboPascal;
+      ShowSettings(Formatter, PlainFront);
+      Formatter.Dialect = R.Dialect;
+      ShowSettings(Formatter, ShownFront);
+      const std::string Line[] = {"Dialetto: Object Pascal\r\n", "Dialect: Object Pascal\r\n"};
+      EXPECT_EQ(Shown, Plain + (R.Shown ? Line[Language] : "")) << R.Name;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// Class, interface and helper types, advanced records, their heading words, sections and class members; forward types and «class of».
+#include "engine/formatter.h"
+
+#include "engine/char_classes.h"
+
+using namespace std::string_view_literals;
+
+namespace {
+
+bool IsHeadingWord(std::string_view Upper) {
+  return Upper == "ABSTRACT"sv || Upper == "SEALED"sv || Upper == "HELPER"sv;
+}
+
+bool IsRoutineWord(std::string_view Upper) {
+  return Upper == "PROCEDURE"sv || Upper == "FUNCTION"sv || Upper == "CONSTRUCTOR"sv || Upper == "DESTRUCTOR"sv ||
+         Upper == "OPERATOR"sv;
+}
+
+}  // namespace
+
+// CLASS, INTERFACE and DISPINTERFACE after "=", a RECORD, and CLASS before a member.
+void TFormatter::DoClass() {
+  if (UpToken == "RECORD"sv) return DoObjectPascalRecord();
+  const bool typeBody = PrevRawIs("="sv) || PrevRawIs("PACKED"sv);
+  if (UpToken == "CLASS"sv && !typeBody) return DoClassMember();
+  const char next = FirstCharAhead();
+  // «TFoo = class;», «TFoo = class of TBar», «EFoo = class(Exception);»: one line.
+  if (next == ';' || NextIsName("OF"sv) || (next == '(' && !TypeHasBody())) return DefaultLayout();
+  LayOutClassBody();
+}
+
+// Whether the parenthesis ahead (a class's ancestors) is followed by more than ";".
+// A list of ancestors holds no ";", "=" or ":": one ends the look (no body), so that
+// the look stays short on any text.
+bool TFormatter::TypeHasBody() {
+  std::int32_t p = SkipAhead(Pos);
+  int depth = 0;
+  for (; p < Size; ++p) {
+    const char c = At(p);
+    if (c == ';' || c == '=' || c == ':') return false;
+    if (c == '(') ++depth;
+    if (c == ')' && --depth == 0) break;
+  }
+  const std::int32_t after = p < Size ? SkipAhead(p + 1) : Size;
+  return after < Size && At(after) != ';';
+}
+
+// As an object type: the keyword one level deeper than the declaration, with its
+// heading words and ancestors on its line, the members one level deeper still, the
+// visibility words between, END at the keyword's level.
+void TFormatter::LayOutClassBody() {
+  const std::uint8_t outerObject = InObject;
+  const std::uint8_t outerRecord = InRecord;
+  const std::uint8_t outerBody = InClassBody;
+  const std::uint8_t outerSection = MemberSectionOpen;
+  InObject = 1;
+  InRecord = 0;
+  InClassBody = 1;
+  MemberSectionOpen = 0;
+  Deeper();
+  WriteTextLine("");
+  WriteText(Indent.Text(), Token);
+  Deeper();
+  WriteClassHeading();
+  NextToken();
+  DispatchUntil(TWordKind::End);
+  CloseMemberSection();
+  CloseTypeBody();
+  InObject = outerObject;
+  InRecord = outerRecord;
+  InClassBody = outerBody;
+  MemberSectionOpen = outerSection;
+  InHeading = 0;
+}
+
+// «abstract», «sealed», «helper for TFoo», the ancestors and an interface's GUID,
+// up to the end of the keyword's line.
+void TFormatter::WriteClassHeading() {
+  for (;;) {
+    PeekAhead();
+    if (!IsHeadingWord(NextUp.view())) break;
+    const bool helper = NextUp.view() == "HELPER"sv;
+    NextToken();
+    WriteText(" ", Token);
+    if (helper && NextIsName("FOR"sv)) {
+      NextToken();
+      WriteText(" ", Token);
+      NextToken();
+      WriteText(" ", Token);
+    }
+  }
+  bool lineEnded = false;
+  if (FirstCharAhead() == '(') {
+    const int outerDepth = ParenDepth;
+    do {
+      NextToken();
+      Dispatch();
+    } while (!AtEnd() && !(ParenDepth <= outerDepth && RawToken.view().find(')') != std::string_view::npos));
+    // The reader's object rule ended the line after the ")" unless a ";" or ":" follows.
+    lineEnded = RawToken.view().ends_with("\n"sv);
+    MethodBreak = 0;
+  }
+  if (FirstCharAhead() == '[') {
+    do {
+      NextToken();
+      Dispatch();
+    } while (!AtEnd() && RawToken.view().find(']') == std::string_view::npos);
+    lineEnded = false;
+  }
+  if (!lineEnded) WriteTextLine("");
+  MarkStatementEnd();
+}
+
+// «class function», «class procedure», «class constructor», «class destructor»,
+// «class operator»: a routine heading that starts with CLASS; «class property» a
+// property; «class var» a section inside the type.
+void TFormatter::DoClassMember() {
+  PeekAhead();
+  const std::string_view next = NextUp.view();
+  if (next == "VAR"sv || next == "THREADVAR"sv) {
+    OpenMemberSection();
+    WriteText(Indent.Text(), Token);
+    NextToken();
+    WriteTextLine(" ", Token);
+    MarkStatementEnd();
+    return StartMemberDeclarations();
+  }
+  CloseMemberSection();
+  if (IsRoutineWord(next)) {
+    if (InRecord) InObject = 1;
+    StartRoutineHeading();
+    WriteText(Token);
+    NextToken();
+    WriteText(" ", Token);
+    return;
+  }
+  if (next == "PROPERTY"sv) {
+    WriteText(Indent.Text(), Token);
+    NextToken();
+    WriteText(" ", Token);
+    return LayOutProperty();
+  }
+  DefaultLayout();
+}
+
+// STRICT PRIVATE and STRICT PROTECTED as one visibility word.
+void TFormatter::DoStrict() {
+  CloseMemberSection();
+  Deeper();
+  WriteText(Indent.Text(), Token);
+  NextToken();
+  WriteTextLine(" ", Token);
+  MarkStatementEnd();
+  Shallower();
+}
+
+// A TYPE, CONST, VAR or CLASS VAR section inside a type: the word alone on its line at
+// the members' level; inside a class its declarations one level deeper, up to the
+// next visibility word, method, property, section or END.
+void TFormatter::DoMemberSection() {
+  OpenMemberSection();
+  WriteTextLine(Indent.Text(), Token);
+  MarkStatementEnd();
+  StartMemberDeclarations();
+}
+
+void TFormatter::OpenMemberSection() { CloseMemberSection(); }
+
+void TFormatter::StartMemberDeclarations() {
+  if (!InClassBody) return;
+  Deeper();
+  MemberSectionOpen = 1;
+}
+
+void TFormatter::CloseMemberSection() {
+  if (!MemberSectionOpen) return;
+  Shallower();
+  MemberSectionOpen = 0;
+}
+
+// A visibility word or a method heading that ends a section inside a class: back at
+// the members' level, then laid out as it would be there.
+void TFormatter::DoEndMemberSection() {
+  CloseMemberSection();
+  TokenKind = EndedSectionKind;
+  DispatchConstruct();
+}
+
+// A record as in Turbo Pascal, except that its methods are laid out as an object's,
+// and «record helper for TFoo» as a class helper.
+void TFormatter::DoObjectPascalRecord() {
+  if (NextIsName("HELPER"sv)) return LayOutClassBody();
+  const std::uint8_t outerObject = InObject;
+  const std::uint8_t outerBody = InClassBody;
+  const std::uint8_t outerSection = MemberSectionOpen;
+  InObject = 0;
+  // A record's END is its classic handler's: its sections stay at the members' level.
+  InClassBody = 0;
+  MemberSectionOpen = 0;
+  DoRecord();
+  InObject = outerObject;
+  InClassBody = outerBody;
+  MemberSectionOpen = outerSection;
+}
+
+// The first method heading of a record: from here on the record is laid out as an
+// object type.
+void TFormatter::DoRecordMethod() {
+  InObject = 1;
+  DoRoutineHeading();
+}

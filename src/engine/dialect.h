@@ -1,0 +1,32 @@
+// The one place that decides whether a text is read as Turbo Pascal or Object Pascal, and the names an Object Pascal text declares.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What --dialect asks for: decided from the text and its name, or either one.
+enum class TDialect : std::uint8_t { Auto, TurboPascal, ObjectPascal };
+
+namespace dialect {
+
+// Whether a text named Name (empty: none) is read as Object Pascal under Setting.
+// Auto: a mode directive at the head of the text (before anything but the program,
+// unit or library heading and a unit's INTERFACE, where Free Pascal takes it) says so ({$mode objfpc},
+// {$mode delphi}, {$mode delphiunicode}, {$modeswitch ...}) or, without one, the name
+// ends in .lpr, .dpr or .dpk, or, in a file not named .pas, a construct Turbo Pascal
+// lacks appears (a class type, a try statement, a property, an initialization
+// section). Another mode directive ({$mode tp}, {$mode fpc}) makes it Turbo Pascal.
+bool ReadsAsObjectPascal(std::string_view Text, std::string_view Name, TDialect Setting);
+
+// The names, in capital letters, sorted, that an Object Pascal text (up to its final
+// «end.») declares: the
+// names of its types, enumeration values, constants, variables, fields, routines,
+// parameters, properties, program and unit. Free Pascal keeps some of them in the
+// compiled program (type and value names, published members), so their spelling is
+// the author's.
+// Only the names Matters accepts (given in capital letters) are kept.
+std::vector<std::string> DeclaredNames(std::string_view Text, bool (*Matters)(std::string_view Upper));
+
+}  // namespace dialect

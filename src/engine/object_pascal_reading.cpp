@@ -1,0 +1,249 @@
+// The Object Pascal reading of a token: its dictionary spelling, its kind by the place it stands in, the declared names kept as written.
+#include "engine/char_classes.h"
+#include "engine/dialect.h"
+#include "engine/formatter.h"
+#include "engine/token_case.h"
+#include "tables/object_pascal_words.h"
+
+#include <algorithm>
+
+using namespace std::string_view_literals;
+
+// Made once per text (the input, or a program or unit after a final END), before
+// its layout: the dialect, and for an Object Pascal text the names it declares. Every
+// word of such a text then takes the reading below: no index answers for the keyword
+// table (see IndexFor), so the read's shortest paths leave each token to
+// RecaseTokenSlowly.
+void TFormatter::DecideDialect() {
+  const std::string_view text(TextChars() + Pos, static_cast<std::size_t>(Size - Pos));
+  const std::uint8_t was = ObjectPascal;
+  ObjectPascal = dialect::ReadsAsObjectPascal(text, InName, Dialect) ? 1 : 0;
+  DeclaredNames.clear();
+  if (ObjectPascal) DeclaredNames = dialect::DeclaredNames(text, IsDictionaryWord);
+  if (ObjectPascal == was) return;
+  // The index is found again for the keyword table at the next read (IndexFor).
+  IndexedTable = nullptr;
+  IndexedCount = -1;
+  ActiveIndex = nullptr;
+  KindIndex = nullptr;
+  ActiveKey = KindKey = RunKey = NoKey;
+}
+
+// Whether the token before, without its trailing blanks, is Upper in any case.
+bool TFormatter::PrevRawIs(std::string_view Upper) const {
+  std::string_view prev = PrevRaw.view();
+  while (!prev.empty() && (prev.back() == ' ' || prev.back() == '\r' || prev.back() == '\n')) prev.remove_suffix(1);
+  if (prev.size() != Upper.size()) return false;
+  for (std::size_t i = 0; i < prev.size(); ++i) {
+    if (chars::ToUpper(prev[i]) != Upper[i]) return false;
+  }
+  return true;
+}
+
+// Whether either dictionary holds Upper, a word in capital letters (the built-in
+// classic dictionary: the one every front end installs).
+bool TFormatter::IsDictionaryWord(std::string_view Upper) {
+  return object_pascal::Find(Upper) != nullptr || (Upper.size() <= word_index::MaxWord && KeywordIndex.Find(Upper) != 0);
+}
+
+bool TFormatter::IsDeclaredName(std::string_view Upper) const {
+  return std::binary_search(DeclaredNames.begin(), DeclaredNames.end(), Upper,
+                            [](std::string_view A, std::string_view B) { return A < B; });
+}
+
+namespace {
+
+// Symbols after which a word is a name in an expression or a declaration, never a
+// directive: «Message := 'x'», «Inline: Boolean», «Default, Other».
+bool FollowsAsName(char Next) { return Next == ':' || Next == ',' || Next == '=' || Next == '.' || Next == '(' || Next == '['; }
+
+}  // namespace
+
+// A directive stands after the ";" of a routine heading, of a procedural type or of a
+// member of a class or record, and is followed by no symbol that makes it a name.
+bool TFormatter::InDirectivePlace() {
+  if (InParens || !(InHeading || InObject || InRecord)) return false;
+  if (PrevRaw != ";"sv) return false;
+  return !FollowsAsName(FirstCharAhead());
+}
+
+void TFormatter::SpellObjectPascalWord(std::string_view Spelling) {
+  if (KeywordCase == 0) {
+    TokenCopy.assign(Spelling);
+  } else {
+    TokenCopy.assign(Token.view());
+    for (char& c : TokenCopy) c = KeywordCase == 1 ? chars::ToUpper(c) : KeywordCase == 2 ? chars::ToLower(c) : c;
+  }
+  Token = TTokenView(TokenCopy);
+  ReportProgress();
+}
+
+// The kind of a classic word in an Object Pascal text, by its place.
+TWordKind TFormatter::ObjectPascalKind(TWordKind Kind) {
+  using K = TWordKind;
+  const TWordKind kind = ObjectPascalPlaceKind(Kind);
+  // A visibility word or a method heading ends a section open inside a class.
+  if (MemberSectionOpen && (kind == K::Visibility || (kind == K::Routine && PrevLastChar() == ';'))) {
+    EndedSectionKind = kind;
+    return K::EndMemberSection;
+  }
+  return kind;
+}
+
+TWordKind TFormatter::ObjectPascalPlaceKind(TWordKind Kind) {
+  using K = TWordKind;
+  switch (Kind) {
+    case K::UnitPart:
+      // «IFoo = interface»: a type, not the unit's part.
+      if (UpToken == "INTERFACE"sv && (PrevRaw == "= "sv || PrevRaw == "="sv)) return K::Class;
+      return Kind;
+    case K::Routine:
+      if (PrevRawIs(":"sv)) return K::ProcedureType;
+      if (!InHeading && !InDecl && !InObject && !InRecord && (InParens || PrevRawIs(":="sv))) return K::AnonymousMethod;
+      if (InRecord && !InObject && !InParens && PrevLastChar() != ':' && PrevLastChar() != ' ') return K::RecordMethod;
+      return Kind;
+    case K::Section:
+      if ((InObject || InRecord) && !InParens) return K::MemberSection;
+      return Kind;
+    case K::Visibility:
+      // «procedure P; public name 'p';»: outside a type, PUBLIC is a directive.
+      if (InObject || InRecord) return Kind;
+      return InDirectivePlace() ? K::Modifier : K::Other;
+    case K::Object:
+      // «procedure of object»: a method pointer, no object type.
+      return PrevRawIs("OF"sv) ? K::Other : Kind;
+    default:
+      return Kind;
+  }
+}
+
+// A token of an Object Pascal text, outside assembler blocks: the classic dictionary,
+// then the Object Pascal one; a name the text declares keeps the author's spelling
+// (the identifier rule applies to it), whatever either dictionary says.
+void TFormatter::RecaseObjectPascalToken() {
+  const char first = RawToken[0];  // an empty view has readable zeros
+  if (!(chars::IsLetter(first) || first == '_')) {
+    TokenKind = TWordKind::Other;
+    if ((first == '<' || first == '>') && !InAsmBlock) TokenKind = AngleKind();
+    return ApplyTokenCase(0, nullptr, false);
+  }
+  TWordKind kind = TWordKind::Other;
+  int slot = 0;
+  const std::size_t n = RawToken.size();
+  const TWordIndex* index = KeywordIndexed.Index;
+  std::string_view upper;
+  if (index != nullptr && index->CoversKinds && n <= word_index::KeyChars) {
+    // As the read's own look-up: one key, made where the bytes stand, is the upper-case
+    // copy and probes the index once.
+    const word_index::TKey key = word_index::ReadKey(RawToken.data(), n, UpperText.data());
+    upper = std::string_view(UpperText.data(), n);
+    if (const TWordIndex::TEntry* found = index->FindKey(key, n)) {
+      slot = found->Answer;
+      kind = found->Kind;
+    }
+  } else {
+    chars::UpperInto(UpperText, RawToken);
+    upper = UpperText.view();
+    if (upper.size() <= word_index::MaxWord) {
+      slot = index ? index->Find(upper, kind) : SearchSlot(upper);
+      if (!index || !index->CoversKinds) kind = ClassifyWord(upper);
+    }
+  }
+  UpToken = TTokenView(upper.data(), upper.size());
+  const object_pascal::TWord* word = object_pascal::Find(upper);
+  if (kind == TWordKind::Section || kind == TWordKind::Begin ||
+      (word != nullptr && (word->Kind == TWordKind::Section || upper == "SPECIALIZE"sv))) {
+    NoteSectionWord(upper);
+  }
+  // Reserved words are never names; the library's names may be the file's own.
+  const bool reserved = (word && !word->Contextual && word->Kind != TWordKind::Other) || (slot != 0 && kind != TWordKind::Other &&
+                                                        kind != TWordKind::Modifier && kind != TWordKind::Visibility);
+  // Only a dictionary's word can be spelt otherwise than written: the others need no look.
+  if (!reserved && (slot != 0 || word != nullptr) && IsDeclaredName(upper)) {
+    TokenKind = TWordKind::Other;
+    return ApplyTokenCase(0, nullptr, true);
+  }
+  if (word != nullptr) {
+    TWordKind opKind = word->Kind;
+    bool inPlace = !word->Contextual;
+    if (word->Contextual) {
+      switch (opKind) {
+        case TWordKind::Modifier: inPlace = InDirectivePlace(); break;
+        case TWordKind::Visibility: inPlace = (InObject || InRecord) && !InParens; break;
+        case TWordKind::Strict: inPlace = (InObject || InRecord) && !InParens; break;
+        case TWordKind::On: inPlace = InExcept && !FollowsAsName(FirstCharAhead()); break;
+        default: inPlace = false; break;
+      }
+    }
+    // «generic function Max<T>»: the heading starts with GENERIC.
+    if (upper == "GENERIC"sv && !InParens && NextStartsRoutine()) opKind = TWordKind::GenericRoutine;
+    if (inPlace) {
+      TokenKind = opKind == TWordKind::Routine || opKind == TWordKind::Visibility ? ObjectPascalKind(opKind) : opKind;
+      return SpellObjectPascalWord(word->Spelling);
+    }
+  }
+  // «external 'c' name 'f'», «public name 'g'»: NAME is a directive's word there.
+  if (upper == "NAME"sv && InHeading && !InParens &&
+      (PrevLastChar() == '\'' || PrevRawIs("EXTERNAL"sv) || PrevRawIs("PUBLIC"sv) || PrevRawIs("EXPORT"sv))) {
+    TokenKind = TWordKind::Other;
+    return SpellObjectPascalWord("name"sv);
+  }
+  if (word != nullptr && slot == 0) {
+    // A directive used as a name: written as the author wrote it.
+    TokenKind = TWordKind::Other;
+    return ApplyTokenCase(0, nullptr, true);
+  }
+  TokenKind = kind == TWordKind::Modifier ? TWordKind::Other : ObjectPascalKind(kind);
+  ApplyTokenCase(slot, nullptr, true);
+}
+
+// What the angle brackets need to know of the words before them: whether the
+// section is one of constants, whose expressions compare, and «specialize».
+void TFormatter::NoteSectionWord(std::string_view Upper) {
+  if (Upper == "SPECIALIZE"sv) Specializing = 1;
+  if (InParens) return;  // «const» and «var» parameters
+  if (Upper == "CONST"sv || Upper == "RESOURCESTRING"sv) ConstSection = 1;
+  if (Upper == "TYPE"sv || Upper == "VAR"sv || Upper == "THREADVAR"sv || Upper == "BEGIN"sv) ConstSection = 0;
+}
+
+// "<" after a type's name opens its parameter list where only types stand: in the
+// type and variable sections, inside a class or record, in a routine heading, after
+// «specialize»; ">" and ">>" close what is open. Elsewhere they compare or shift.
+TWordKind TFormatter::AngleKind() {
+  std::string_view t = RawToken.view();
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\r' || t.back() == '\n')) t.remove_suffix(1);
+  if (t == "<"sv) {
+    const char before = PrevLastChar();
+    const bool afterName = chars::IsIdent(before) && before != '#' && before != '$';
+    if (afterName && (Specializing || ((InDecl || InObject || InRecord || InHeading) && !ConstSection))) {
+      return TWordKind::AngleOpen;
+    }
+  } else if ((t == ">"sv || t == ">>"sv) && GenericDepth > 0) {
+    return TWordKind::AngleClose;
+  }
+  return TWordKind::Other;
+}
+
+// Whether the word ahead is PROCEDURE, FUNCTION or a class member's CLASS.
+bool TFormatter::NextStartsRoutine() {
+  const std::int32_t start = SkipAhead(Pos);
+  const std::int32_t end = WordEnd(start);
+  std::string upper(TextChars() + start, static_cast<std::size_t>(end - start));
+  for (char& c : upper) c = chars::ToUpper(c);
+  return upper == "PROCEDURE"sv || upper == "FUNCTION"sv || upper == "CLASS"sv;
+}
+
+// Whether the word at Start (a name, the token after a ";") is a directive in its
+// place: the kept-comments path asks before the read, where the kind is not known yet.
+bool TFormatter::IsObjectPascalModifierAt(std::int32_t Start) {
+  if (InParens || !(InHeading || InObject || InRecord)) return false;
+  const std::int32_t end = WordEnd(Start);
+  std::string upper(TextChars() + Start, static_cast<std::size_t>(end - Start));
+  for (char& c : upper) c = chars::ToUpper(c);
+  const object_pascal::TWord* word = object_pascal::Find(upper);
+  const bool publicDirective = upper == "PUBLIC"sv && !InObject && !InRecord;
+  if ((word == nullptr || word->Kind != TWordKind::Modifier) && !publicDirective) return false;
+  if (IsDeclaredName(upper)) return false;
+  const std::int32_t after = SkipAhead(end);
+  return after >= Size || !FollowsAsName(At(after));
+}
