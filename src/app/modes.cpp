@@ -423,6 +423,7 @@ int RunLongOptions(const std::vector<std::string>& Args, TFormatter& Formatter, 
   TakeCommandLine(Args, Long);
   Long.Mode = Mode;
   Formatter.KeepComments = Long.KeepComments;
+  Formatter.Width = static_cast<std::uint16_t>(Long.Width);
 
   if (Long.Help || Long.Version) {
     TakeLanguage(Args, Mode, Formatter, Front);

@@ -9,13 +9,14 @@ namespace {
 constexpr const char* InputName = "IN.PAS";
 constexpr const char* OutputName = "OUT.VMF";
 
-// The settings a run takes from the command line: -k -v -s -p and the comments switch.
+// The settings a run takes from the command line: -k -v -s -p, the comments switch and the width.
 struct TLayoutSettings {
   std::uint8_t KeywordCase, IdentCase, IndentWidth;
   bool Divider, KeepComments;
+  std::uint16_t Width;
 
   static TLayoutSettings Of(const TFormatter& F) {
-    return {F.KeywordCase, F.IdentCase, F.IndentWidth, F.Divider, F.KeepComments};
+    return {F.KeywordCase, F.IdentCase, F.IndentWidth, F.Divider, F.KeepComments, F.Width};
   }
   void ApplyTo(TFormatter& F) const {
     F.KeywordCase = KeywordCase;
@@ -23,6 +24,7 @@ struct TLayoutSettings {
     F.IndentWidth = IndentWidth;
     F.Divider = Divider;
     F.KeepComments = KeepComments;
+    F.Width = Width;
   }
 };
 

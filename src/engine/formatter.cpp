@@ -1,6 +1,7 @@
 // TFormatter: construction, destruction and the run that loads the input and drives the layout.
 #include "engine/formatter.h"
 
+#include "engine/line_breaker.h"
 #include "platform/stack.h"
 
 namespace {
@@ -49,6 +50,7 @@ void TFormatter::Init() {
   IndentWidth = 2;
   Divider = true;
   KeepComments = false;
+  Width = 0;
   ErrorCode = 0;
   Indent.Length = 0;
   InDecl = InParens = InParamList = InHeading = ProcType = InObject = 0;
@@ -118,6 +120,8 @@ void TFormatter::Run() {
     Source.Done();
     return;
   }
+  // The writer's every block passes through the breaker, which holds the open line.
+  if (Width != 0) Target.Handle = std::make_unique<TLineBreaker>(std::move(Target.Handle), Width, IndentWidth);
   LoadText();
   ProgressQuietSpan = 0;
   if (ErrorCode == 0 && !AtEnd()) {

@@ -142,6 +142,8 @@ class TFormatter : public TTextStore {
   bool Divider = true;
   // Ordinary comments are written where a reader expects them instead of dropped.
   bool KeepComments = false;
+  // --width: the longest output line in columns, 0 for no limit (see TLineBreaker).
+  std::uint16_t Width = 0;
   std::uint8_t ErrorCode = 0;
 
   // Word tables: 580 slots of 26 bytes each.

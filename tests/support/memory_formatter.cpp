@@ -34,6 +34,7 @@ void TMemoryFormatter::Apply(const FormatSettings& Settings) {
   IndentWidth = Settings.IndentWidth;
   Divider = Settings.Divider;
   KeepComments = Settings.KeepComments;
+  Width = Settings.Width;
 }
 
 FormatResult FormatWithErrors(std::string_view input, const FormatSettings& settings) {

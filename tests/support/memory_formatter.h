@@ -15,6 +15,7 @@ struct FormatSettings {
   std::uint8_t IndentWidth = 2;  // -s
   bool Divider = true;           // -p
   bool KeepComments = false;     // --keep-comments
+  std::uint16_t Width = 0;       // --width, 0 for none
 };
 
 // The second option set of the corpus checks, "-k2 -v1 -s4 -p-": upper-case keywords,
