@@ -94,6 +94,10 @@ bool LineCommentAt(std::string_view L, std::size_t I) { return I + 1 < L.size() 
 
 // Where the comment that opens at I (of that kind) ends, or npos when the line ends first.
 std::size_t CommentEnd(std::string_view L, std::size_t I, TOpenComment Kind) {
+  if (Kind == TOpenComment::Quote) {
+    const std::size_t E = L.find('\'', I);
+    return E == std::string_view::npos ? E : E + 1;
+  }
   if (Kind == TOpenComment::Brace) {
     const std::size_t E = L.find('}', I);
     return E == std::string_view::npos ? E : E + 1;
@@ -125,7 +129,7 @@ constexpr std::array<bool, 256> Special = MakeSpecial();
 // The tokens of one line as the breaker sees them: runs of code between spaces
 // (literals whole), and comments and directives, beside which no break goes: a
 // comment stays beside the tokens it stood between.
-void ScanLine(std::string_view L, TOpenComment Open, TLineScan& S) {
+void ScanLine(std::string_view L, TOpenComment Open, bool Assembler, TLineScan& S) {
   S.Cuts.clear();
   S.StartsInComment = Open != TOpenComment::None;
   S.EndsOpen = TOpenComment::None;
@@ -175,10 +179,15 @@ void ScanLine(std::string_view L, TOpenComment Open, TLineScan& S) {
         if (I >= N) break;
         const char C = P[I];
         if (C == ' ') break;
-        if (C == '\'' || C == '"') {
+        // Double quotes make a literal only in an assembler block.
+        if (C == '\'' || (C == '"' && Assembler)) {
           ++I;
           while (I < N && P[I] != C) ++I;
-          if (I < N) ++I;
+          if (I < N) {
+            ++I;
+          } else if (C == '\'') {
+            S.EndsOpen = TOpenComment::Quote;
+          }
           continue;
         }
         if (C == '(' || C == '[') {
@@ -238,7 +247,7 @@ TLineBreaker::TLineBreaker(std::unique_ptr<platform::FileHandle> Inner, int Widt
 
 void TLineBreaker::BreakLine(std::string_view Line, int Width, int Step, std::string& Out) {
   TLineScan S;
-  ScanLine(Line, TOpenComment::None, S);
+  ScanLine(Line, TOpenComment::None, false, S);
   BreakScanned(Line, S, Width, Step, Out);
 }
 
@@ -324,7 +333,7 @@ bool StartsWithWord(const char* From, const char* To, std::string_view Lower) {
 
 }  // namespace
 
-[[gnu::always_inline]] inline void TLineBreaker::TakeLine(const char* From, const char* Nl, bool Opens) {
+[[gnu::always_inline]] inline void TLineBreaker::TakeLine(const char* From, const char* Nl, bool Opens, bool OddQuotes) {
   const char* const LineEnd = Nl > From && Nl[-1] == '\r' ? Nl - 1 : Nl;
   if (Opens || Open != TOpenComment::None || LineEnd - From > LineWidth) {
     Broken.clear();
@@ -334,8 +343,10 @@ bool StartsWithWord(const char* From, const char* To, std::string_view Lower) {
     Span = LineEnd;
     return;
   }
-  // A line that opens no comment matters only for the assembler: the layout writes
+  // A line that opens no comment matters only for a literal left open (the reader
+  // takes one through the next quote), and for the assembler: the layout writes
   // "asm" alone on its line, and the block's "end" first on its own.
+  if (OddQuotes) Open = TOpenComment::Quote;
   if (!InAsm) {
     InAsm = LineEnd - From >= 3 && SameWord({LineEnd - 3, 3}, "asm"sv) && SkipIndent(From, LineEnd) == LineEnd - 3;
   } else {
@@ -360,6 +371,7 @@ const char* TLineBreaker::TakeLines(const char* From, const char* To) {
     return NextBrace < ParenStar ? NextBrace : ParenStar;
   };
   const char* Opener = NextOpener();
+  const char* NextQuote = Find(From, '\'');
   auto Line = [&](const char* Nl) {
     const bool Opens = Opener < Nl;
     if (Opens) {
@@ -368,7 +380,9 @@ const char* TLineBreaker::TakeLines(const char* From, const char* To) {
       if (NextStar <= Nl) NextStar = Find(Nl, '*');
       Opener = NextOpener();
     }
-    TakeLine(P, Nl, Opens);
+    bool OddQuotes = false;
+    for (; NextQuote < Nl; NextQuote = Find(NextQuote + 1, '\'')) OddQuotes = !OddQuotes;
+    TakeLine(P, Nl, Opens, OddQuotes);
     P = Nl + 1;
   };
   for (;;) {
@@ -388,7 +402,7 @@ bool TLineBreaker::RewriteLine(const char* From, const char* To, std::string& Ou
   if (To > From && To[-1] == '\r') --To;
   const std::string_view Line(From, static_cast<std::size_t>(To - From));
   TLineScan S;
-  ScanLine(Line, Open, S);
+  ScanLine(Line, Open, InAsm, S);
   Open = S.EndsOpen;
   if (SameWord(S.FirstWord, "asm"sv)) {
     InAsm = true;

@@ -17,8 +17,9 @@
 // output again breaks it the same way. Lines of assembler blocks, lines that begin or
 // end inside a comment, and the places beside a comment or directive are left as
 // they are. Widths count bytes.
-// A comment or directive that a line leaves open.
-enum class TOpenComment : std::uint8_t { None, Brace, ParenStar };
+// A comment, directive or literal that a line leaves open (a literal runs through the
+// next quote, line ends and all).
+enum class TOpenComment : std::uint8_t { None, Brace, ParenStar, Quote };
 
 class TLineBreaker : public platform::FileHandle {
  public:
@@ -40,8 +41,9 @@ class TLineBreaker : public platform::FileHandle {
  private:
   // The complete lines in [From, To); returns where the unfinished one starts.
   const char* TakeLines(const char* From, const char* To);
-  // One complete line, [From, Nl) with Nl at its LF; Opens when a "{" or "(*" stands on it.
-  void TakeLine(const char* From, const char* Nl, bool Opens);
+  // One complete line, [From, Nl) with Nl at its LF; Opens when a "{" or "(*" stands on
+  // it, OddQuotes when it holds an odd number of quotes.
+  void TakeLine(const char* From, const char* Nl, bool Opens, bool OddQuotes);
   // The same for a line without its line end: whether it is replaced by Out.
   bool RewriteLine(const char* From, const char* To, std::string& Out);
 
