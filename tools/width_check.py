@@ -24,72 +24,56 @@ def run(prog, args, data):
     return r.returncode, r.stdout
 
 
-def scan_code(line):
-    """(has a comment, has a directive, has a space outside literals and comments after the indentation)."""
+CLOSERS = {b"{": b"}", b"(*": b"*)", b"'": b"'"}
+
+
+def scan_line(line, state):
+    """Follows one line from state (None, or the closer of a comment or literal left open):
+    (end state, has a comment, has a directive, has a space between code tokens,
+    begins inside a literal or ends inside one)."""
     comment = directive = spaced = False
-    i, n = len(line) - len(line.lstrip(b" ")), len(line)
+    literal = state == b"'"
+    i, n = 0, len(line)
+    if state is not None:
+        j = line.find(state)
+        if j < 0:
+            return state, state != b"'", False, False, literal
+        comment = state != b"'"
+        i = j + len(state)
+    else:
+        i = len(line) - len(line.lstrip(b" "))
     while i < n:
         c = line[i:i + 1]
-        if c in (b"'", b'"'):
-            j = line.find(c, i + 1)
-            i = n if j < 0 else j + 1
-        elif c == b"{" or line.startswith(b"(*", i) or line.startswith(b"//", i):
-            if line.startswith(b"{$", i) or line.startswith(b"(*$", i):
-                directive = True
-            else:
-                comment = True
-            close = b"}" if c == b"{" else (b"*)" if c == b"(" else None)
-            j = -1 if close is None else line.find(close, i + 1)
-            i = n if j < 0 else j + len(close)
+        opener = b"(*" if line.startswith(b"(*", i) else c
+        if opener in CLOSERS:
+            if opener != b"'":
+                if line.startswith(b"$", i + len(opener)):
+                    directive = True
+                else:
+                    comment = True
+            j = line.find(CLOSERS[opener], i + len(opener))
+            if j < 0:
+                return CLOSERS[opener], comment, directive, spaced, literal or opener == b"'"
+            i = j + len(CLOSERS[opener])
+        elif line.startswith(b"//", i):
+            comment = True
+            break
         else:
             # A space before a closing bracket, ";" or "," stays beside the token.
             if c == b" " and line[i + 1:i + 2] not in (b")", b"]", b";", b",", b" ", b""):
                 spaced = True
             i += 1
-    return comment, directive, spaced
+    return None, comment, directive, spaced, literal
 
 
 def classify(lines, width):
-    """Counts of the lines over width by kind; comment and assembler state followed line by line."""
+    """Counts of the lines over width by kind; comment, literal and assembler state followed line by line."""
     counts = {"token": 0, "comment": 0, "directive": 0, "asm": 0, "other": 0}
     in_asm = False
-    open_comment = None
+    state = None
     for line in lines:
         word = line.strip().lower()
-        starts_open = open_comment is not None
-        in_literal = open_comment == b"'"
-        if starts_open:
-            j = line.find(open_comment)
-            if j >= 0:
-                open_comment = None
-                line_rest = line[j + len(b"x"):]
-                if line_rest.count(b"'") % 2 == 1 and b"{" not in line_rest:
-                    open_comment = b"'"
-        else:
-            # Track comments left open at the end of the line.
-            i, n = 0, len(line)
-            while i < n:
-                c = line[i:i + 1]
-                if c == b"'":
-                    # A literal runs through the next quote, line ends and all.
-                    j = line.find(c, i + 1)
-                    if j < 0:
-                        open_comment = c
-                        i = n
-                    else:
-                        i = j + 1
-                elif c == b"{" or line.startswith(b"(*", i):
-                    close = b"}" if c == b"{" else b"*)"
-                    j = line.find(close, i + 1)
-                    if j < 0:
-                        open_comment = close
-                        i = n
-                    else:
-                        i = j + len(close)
-                elif line.startswith(b"//", i):
-                    i = n
-                else:
-                    i += 1
+        state, comment, directive, spaced, literal = scan_line(line, state)
         was_asm = in_asm
         if not in_asm and word == b"asm":
             in_asm = True
@@ -97,17 +81,14 @@ def classify(lines, width):
             in_asm = False
         if len(line) <= width:
             continue
-        comment, directive, spaced = scan_code(line)
         if was_asm or in_asm:
             counts["asm"] += 1
         elif directive:
             counts["directive"] += 1
-        elif in_literal or open_comment == b"'":
-            counts["token"] += 1  # a literal the reader runs over line ends
-        elif comment or starts_open or open_comment is not None:
+        elif comment:
             counts["comment"] += 1
-        elif not spaced:
-            counts["token"] += 1
+        elif literal or not spaced:
+            counts["token"] += 1  # literals the reader runs over line ends included
         else:
             counts["other"] += 1
     return counts

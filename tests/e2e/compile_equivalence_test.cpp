@@ -276,6 +276,20 @@ bool FormatKeepingComments(const fs::path& folder, const std::string& from, cons
   return true;
 }
 
+// The narrowest --width, comments kept: the most breaks, beside comments too.
+bool FormatNarrow(const fs::path& folder, const std::string& from, const std::string& to, std::string& log) {
+  FormatSettings settings;
+  settings.KeepComments = true;
+  settings.Width = 40;
+  const FormatResult result = FormatWithErrors(ReadAll(folder / from), settings);
+  if (!result.Errors.empty()) {
+    log = "error " + std::to_string(result.Errors.front());
+    return false;
+  }
+  WriteFile(folder / to, result.Output);
+  return true;
+}
+
 void ExpectCorpusCompilesToTheSameCode(const fs::path& work, const FormatStep& format, const char* title) {
   const fs::path corpus = fs::path(VELMORA_CORPUS) / "fpc";
   std::error_code ec;
@@ -354,6 +368,10 @@ TEST_F(CompileEquivalence, FormattedCorpusCompilesToTheSameCode) {
 
 TEST_F(CompileEquivalence, FormattedCorpusWithKeptCommentsCompilesToTheSameCode) {
   ExpectCorpusCompilesToTheSameCode(Work.Path, FormatKeepingComments, ", comments kept");
+}
+
+TEST_F(CompileEquivalence, CorpusBrokenToTheNarrowestWidthCompilesToTheSameCode) {
+  ExpectCorpusCompilesToTheSameCode(Work.Path, FormatNarrow, ", comments kept, --width=40");
 }
 
 }  // namespace
