@@ -17,13 +17,16 @@ struct TCut {
   int Resume;  // where the continuation line's text begins
   int Depth;   // brackets open at the break
   std::uint8_t Kind;
+  int Close = 1 << 30;  // after an opening bracket: where that bracket closes
 };
 
 struct TLineScan {
   std::vector<TCut> Cuts;
+  std::vector<int> OpenBrackets;
   bool StartsInComment = false;
   TOpenComment EndsOpen = TOpenComment::None;
   std::string_view FirstWord;  // the first code token's leading name, if any
+  std::string_view LastWord;   // the last code token when it is a name
 };
 
 bool IsNameChar(char C) {
@@ -133,7 +136,7 @@ void ScanLine(std::string_view L, TOpenComment Open, bool Assembler, TLineScan& 
   S.Cuts.clear();
   S.StartsInComment = Open != TOpenComment::None;
   S.EndsOpen = TOpenComment::None;
-  S.FirstWord = {};
+  S.FirstWord = S.LastWord = {};
   const char* const P = L.data();
   const std::size_t N = L.size();
   std::size_t I = 0;
@@ -146,7 +149,11 @@ void ScanLine(std::string_view L, TOpenComment Open, bool Assembler, TLineScan& 
   }
   int Depth = 0;
   bool HavePrev = false, PrevComment = true, SawCode = false;
-  std::size_t PrevStart = 0, PrevEnd = 0;
+  std::size_t PrevStart = 0, PrevEnd = 0, LastCodeStart = 0, LastCodeEnd = 0;
+  // For each bracket open at this point, the place after it (-1: none yet), so that
+  // its closing bracket can be noted there.
+  std::vector<int>& Brackets = S.OpenBrackets;
+  Brackets.clear();
   while (I < N) {
     const char First = P[I];
     if (First == ' ') {
@@ -169,10 +176,12 @@ void ScanLine(std::string_view L, TOpenComment Open, bool Assembler, TLineScan& 
         const std::uint8_t Kind = Last == ',' || Last == ';'
                                       ? std::uint8_t{AfterSeparator}
                                       : KindBetween(L.substr(PrevStart, PrevEnd - PrevStart), L.substr(Start));
+        if (Kind == AfterOpening && !Brackets.empty() && Brackets.back() < 0) Brackets.back() = static_cast<int>(S.Cuts.size());
         S.Cuts.push_back({static_cast<int>(PrevEnd), static_cast<int>(Start), Depth, Kind});
       }
       if (!SawCode) S.FirstWord = LeadingName(L.substr(Start));
       SawCode = true;
+      LastCodeStart = Start;
       while (I < N) {
         // Most characters end nothing and open nothing.
         while (I < N && !Special[static_cast<std::uint8_t>(P[I])]) ++I;
@@ -194,29 +203,42 @@ void ScanLine(std::string_view L, TOpenComment Open, bool Assembler, TLineScan& 
           const char Next = I + 1 < N ? P[I + 1] : ' ';
           if (C == '(' && Next == '*') break;  // a comment's opener
           ++Depth;
+          Brackets.push_back(-1);
           if (Next != ' ' && Next != ')' && Next != ']' && Next != '{' && !(C == '(' && Next == '.') &&
               !LineCommentAt(L, I + 1) && CommentAt(L, I + 1) == TOpenComment::None) {
+            Brackets.back() = static_cast<int>(S.Cuts.size());
             S.Cuts.push_back({static_cast<int>(I + 1), static_cast<int>(I + 1), Depth, AfterOpening});
           }
         } else if (C == ')' || C == ']') {
           --Depth;
+          if (!Brackets.empty()) {
+            if (Brackets.back() >= 0) S.Cuts[static_cast<std::size_t>(Brackets.back())].Close = static_cast<int>(I);
+            Brackets.pop_back();
+          }
         } else if (C == '{' || LineCommentAt(L, I)) {
           break;
         }
         ++I;
       }
     }
+    if (!IsComment) LastCodeEnd = I;
     HavePrev = true;
     PrevComment = IsComment;
     PrevStart = Start;
     PrevEnd = I;
+  }
+  if (SawCode && S.EndsOpen != TOpenComment::Quote) {
+    const std::string_view Last = L.substr(LastCodeStart, LastCodeEnd - LastCodeStart);
+    if (LeadingName(Last).size() == Last.size()) S.LastWord = Last;
   }
 }
 
 // The break for the piece that starts at From (Prefix columns before it): among
 // the places that let the piece fit, the outermost of the preferred kinds, then the
 // best kind, then the last (a list is filled line by line); else the last other space
-// that fits; else the first place at all, so that an overlong token stands alone.
+// that fits; else the first place at all, so that an overlong token stands alone. A
+// break after an opening bracket counts only when its bracket does not close within
+// the width anyway.
 // First is the first place past From; the places before it are passed for good.
 const TCut* ChooseCut(const std::vector<TCut>& Cuts, std::size_t& First, int From, int Prefix, int Width) {
   while (First < Cuts.size() && Cuts[First].Cut <= From) ++First;
@@ -228,6 +250,8 @@ const TCut* ChooseCut(const std::vector<TCut>& Cuts, std::size_t& First, int Fro
     if (Prefix + C.Cut - From > Width) break;
     if (C.Kind == AtSpace) {
       Space = &C;
+    } else if (C.Kind == AfterOpening && Prefix + C.Close - From < Width) {
+      // A bracket that closes on this line anyway gains nothing from a break after it.
     } else if (Preferred == nullptr || C.Depth < Preferred->Depth ||
                (C.Depth == Preferred->Depth && C.Kind <= Preferred->Kind)) {
       Preferred = &C;
@@ -344,11 +368,13 @@ bool StartsWithWord(const char* From, const char* To, std::string_view Lower) {
     return;
   }
   // A line that opens no comment matters only for a literal left open (the reader
-  // takes one through the next quote), and for the assembler: the layout writes
-  // "asm" alone on its line, and the block's "end" first on its own.
-  if (OddQuotes) Open = TOpenComment::Quote;
-  if (!InAsm) {
-    InAsm = LineEnd - From >= 3 && SameWord({LineEnd - 3, 3}, "asm"sv) && SkipIndent(From, LineEnd) == LineEnd - 3;
+  // takes one through the next quote), and for the assembler: "asm" ends its line
+  // (the block's first instruction starts the next), and the block's "end" starts one.
+  if (OddQuotes) {
+    Open = TOpenComment::Quote;
+  } else if (!InAsm) {
+    InAsm = LineEnd - From >= 3 && SameWord({LineEnd - 3, 3}, "asm"sv) &&
+            (LineEnd - From == 3 || LineEnd[-4] == ' ');
   } else {
     InAsm = !StartsWithWord(SkipIndent(From, LineEnd), LineEnd, "end"sv);
   }
@@ -404,7 +430,7 @@ bool TLineBreaker::RewriteLine(const char* From, const char* To, std::string& Ou
   TLineScan S;
   ScanLine(Line, Open, InAsm, S);
   Open = S.EndsOpen;
-  if (SameWord(S.FirstWord, "asm"sv)) {
+  if (SameWord(S.LastWord, "asm"sv)) {
     InAsm = true;
   } else if (InAsm && SameWord(S.FirstWord, "end"sv)) {
     InAsm = false;
