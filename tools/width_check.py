@@ -15,6 +15,7 @@ Exit status 1 when a line of kind "other", a token change or an unstable file is
 """
 import concurrent.futures
 import os
+import re
 import subprocess
 import sys
 
@@ -24,6 +25,8 @@ def run(prog, args, data):
     return r.returncode, r.stdout
 
 
+# "asm" as a line's last code word, comments after it allowed.
+ASM_LINE = re.compile(rb"(^|\s)asm(\s*(\{[^}]*\}|\(\*.*?\*\)))*\s*$", re.IGNORECASE)
 CLOSERS = {b"{": b"}", b"(*": b"*)", b"'": b"'"}
 
 
@@ -75,7 +78,7 @@ def classify(lines, width):
         word = line.strip().lower()
         state, comment, directive, spaced, literal = scan_line(line, state)
         was_asm = in_asm
-        if not in_asm and word == b"asm":
+        if not in_asm and ASM_LINE.search(line):
             in_asm = True
         elif in_asm and (word == b"end" or word.startswith(b"end;") or word.startswith(b"end ")):
             in_asm = False

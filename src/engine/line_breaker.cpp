@@ -5,29 +5,14 @@
 #include <cstring>
 
 using namespace std::string_view_literals;
+using line_breaking::TCut;
+using line_breaking::TLineScan;
 
 namespace {
 
 // The kinds of place a line may break, best first: after "," or ";", before a binary
 // operator, after ":=", after an opening bracket; then any other space between tokens.
 enum : std::uint8_t { AfterSeparator = 1, BeforeOperator, AfterAssign, AfterOpening, AtSpace };
-
-struct TCut {
-  int Cut;     // where the piece before ends (spaces before the break excluded)
-  int Resume;  // where the continuation line's text begins
-  int Depth;   // brackets open at the break
-  std::uint8_t Kind;
-  int Close = 1 << 30;  // after an opening bracket: where that bracket closes
-};
-
-struct TLineScan {
-  std::vector<TCut> Cuts;
-  std::vector<int> OpenBrackets;
-  bool StartsInComment = false;
-  TOpenComment EndsOpen = TOpenComment::None;
-  std::string_view FirstWord;  // the first code token's leading name, if any
-  std::string_view LastWord;   // the last code token when it is a name
-};
 
 bool IsNameChar(char C) {
   return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '_';
@@ -427,7 +412,7 @@ bool TLineBreaker::RewriteLine(const char* From, const char* To, std::string& Ou
   if (To > From && To[-1] == '\n') --To;
   if (To > From && To[-1] == '\r') --To;
   const std::string_view Line(From, static_cast<std::size_t>(To - From));
-  TLineScan S;
+  TLineScan& S = Scan;
   ScanLine(Line, Open, InAsm, S);
   Open = S.EndsOpen;
   if (SameWord(S.LastWord, "asm"sv)) {

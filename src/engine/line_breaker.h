@@ -21,6 +21,27 @@
 // next quote, line ends and all).
 enum class TOpenComment : std::uint8_t { None, Brace, ParenStar, Quote };
 
+namespace line_breaking {
+
+struct TCut {
+  int Cut;     // where the piece before ends (spaces before the break excluded)
+  int Resume;  // where the continuation line's text begins
+  int Depth;   // brackets open at the break
+  std::uint8_t Kind;  // the place's kind, best first
+  int Close = 1 << 30;  // after an opening bracket: where that bracket closes
+};
+
+struct TLineScan {
+  std::vector<TCut> Cuts;
+  std::vector<int> OpenBrackets;
+  bool StartsInComment = false;
+  TOpenComment EndsOpen = TOpenComment::None;
+  std::string_view FirstWord;  // the first code token's leading name, if any
+  std::string_view LastWord;   // the last code token when it is a name
+};
+
+}  // namespace line_breaking
+
 class TLineBreaker : public platform::FileHandle {
  public:
   static constexpr int MinWidth = 40;
@@ -56,4 +77,5 @@ class TLineBreaker : public platform::FileHandle {
   std::string Held;
   const char* Span = nullptr;  // the lines TakeLines has not yet given to File start here
   std::string Broken;
+  line_breaking::TLineScan Scan;  // the last line scanned, its storage kept
 };
