@@ -402,7 +402,7 @@ TEST(LongOptions, VersionAndHelpDoNothingElse) {
   EXPECT_EQ(English.Status, 0);
   EXPECT_EQ(Italian.Out.substr(0, 5), "Uso:\n");
   EXPECT_EQ(English.Out.substr(0, 7), "Usage:\n");
-  for (const char* Option : {"--stdout", "--in-place", "--check", "--keep-comments", "--lf", "--jobs=N", "--yes",
+  for (const char* Option : {"--stdout", "--in-place", "--check", "--keep-comments", "--lf", "--jobs=N", "--width=N", "--yes",
                              "--no-config", "--help", "--version", "-k1", "-v1", "-sN", "-p+", "-le", ".velmfmt"}) {
     EXPECT_NE(English.Out.find(Option), std::string::npos) << Option;
     EXPECT_NE(Italian.Out.find(Option), std::string::npos) << Option;
