@@ -1,6 +1,7 @@
 // The dispatcher: hands a token to its construct's handler or writes it with its separator; the shared layout primitives.
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
+#include "engine/line_breaker.h"
 #include "engine/next_token.h"
 
 #include <array>
@@ -320,9 +321,7 @@ void TFormatter::DispatchUntil(TWordKind Closing) {
   }
 }
 
-void TFormatter::WriteText(std::string_view A, std::string_view B) {
-  SettleLine();
-  if (KeepComments) [[unlikely]] return WriteKept(A, B, false);
+[[gnu::always_inline]] inline void TFormatter::WritePlainText(std::string_view A, std::string_view B) {
   if ((A.empty() && B.empty()) || OutputEnded) return;
   const bool space = SpaceBefore(!A.empty() ? A[0] : B[0]);
   LastWritten = !B.empty() ? B.back() : A.back();
@@ -339,6 +338,23 @@ void TFormatter::WriteText(std::string_view A, std::string_view B) {
   if (!A.empty()) Target.WriteStr(A);
   if (!B.empty()) Target.WriteStr(B);
 }
+
+void TFormatter::WriteText(std::string_view A, std::string_view B) {
+  SettleLine();
+  if (WriterHooks) [[unlikely]] return WriteHooked(A, B, false);
+  WritePlainText(A, B);
+}
+
+// The hooks of the writer's texts: the breaker's account of assembler blocks, then kept
+// comments or the plain write.
+void TFormatter::WriteHooked(std::string_view A, std::string_view B, bool LineEnd) {
+  if (Breaker != nullptr) NoteAssembler();
+  if (KeepComments) return WriteKept(A, B, LineEnd);
+  if (!LineEnd) return WritePlainText(A, B);
+  if (!A.empty() || !B.empty()) WritePlainText(A, B);
+  EndLine();
+}
+
 
 // The whole rule for a token: one open to the end of the text, kept comments, a
 // long token, a full buffer.
@@ -379,7 +395,7 @@ void TFormatter::WriteAfterGap(std::size_t Gap, const TTokenView& B, bool LineEn
 
 void TFormatter::WriteTextLine(std::string_view A, std::string_view B) {
   SettleLine();
-  if (KeepComments) [[unlikely]] return WriteKept(A, B, true);
+  if (WriterHooks) [[unlikely]] return WriteHooked(A, B, true);
   // Most often the line end alone, which WriteText would pass over: that path saves
   // no registers for the call.
   if (A.empty() && B.empty()) [[likely]] return EndLine();
@@ -398,4 +414,14 @@ void TFormatter::EndLine() {
     Target.WriteLine("");
   }
   LastWritten = '\0';
+}
+
+// An assembler block's lines are the texts between the first writer's text inside it
+// (every instruction line starts with one) and the first outside it: what is written
+// there stays as it is. Kept comments hold back only line ends, spaces and comments, so
+// the block's own text lies between the two offsets.
+void TFormatter::NoteAssembler() {
+  if ((InAsmBlock != 0) == Breaker->InAssembler) return;
+  const std::int64_t Buffered = Target.Fresh ? 0 : Target.Position() - 1;
+  Breaker->NoteAssembler(Breaker->Received() + Buffered, InAsmBlock != 0);
 }

@@ -72,6 +72,8 @@ void TFormatter::Init() {
   ProgressQuietLow = 0;
   ProgressQuietSpan = 0;
   Comments.Clear();
+  Breaker = nullptr;
+  WriterHooks = 0;
   LookingAhead = 0;
   if (!Keywords) Keywords = NewTableBuffer();
   if (!Mnemonics) Mnemonics = NewTableBuffer();
@@ -121,13 +123,20 @@ void TFormatter::Run() {
     return;
   }
   // The writer's every block passes through the breaker, which holds the open line.
-  if (Width != 0) Target.Handle = std::make_unique<TLineBreaker>(std::move(Target.Handle), Width, IndentWidth);
+  Breaker = nullptr;
+  if (Width != 0) {
+    auto Owned = std::make_unique<TLineBreaker>(std::move(Target.Handle), Width, IndentWidth);
+    Breaker = Owned.get();
+    Target.Handle = std::move(Owned);
+  }
+  WriterHooks = KeepComments || Breaker != nullptr;
   LoadText();
   ProgressQuietSpan = 0;
   if (ErrorCode == 0 && !AtEnd()) {
     platform::RunWithStack(FormatStackBytes(Size), [this] { FormatAll(); });
   }
   Target.Done();
+  Breaker = nullptr;
   Source.Done();
 }
 

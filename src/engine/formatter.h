@@ -35,6 +35,8 @@ struct TIndent {
   bool Empty() const { return Length == 0; }
 };
 
+class TLineBreaker;
+
 class TFormatter : public TTextStore {
  public:
   static constexpr std::uint16_t RunBufSize = 32767;
@@ -208,6 +210,9 @@ class TFormatter : public TTextStore {
   std::uint8_t OutputEnded = 0;
   // Kept comments (KeepComments): what the reader recorded and the writer holds.
   TComments Comments;
+  // The line breaker of this run (Width), owned by Target: the writer tells it where
+  // assembler blocks are.
+  TLineBreaker* Breaker = nullptr;
 
  private:
   void LoadText();
@@ -433,6 +438,14 @@ class TFormatter : public TTextStore {
   void WriteAfterGap(std::size_t Gap, const TTokenView& B, bool LineEnd);
   void PlaceAfterGap(std::size_t Gap, const TTokenView& B, bool LineEnd);
   [[gnu::noinline]] void WriteTokenSlowly(std::string_view A, const TTokenView& B, bool LineEnd);
+
+  // KeepComments, or a Breaker: the writer's texts other than tokens test this one
+  // byte for both, and NoteAssembler tells the breaker of the assembler block's bounds.
+  std::uint8_t WriterHooks = 0;
+  [[gnu::noinline]] void WriteHooked(std::string_view A, std::string_view B, bool LineEnd);
+  void NoteAssembler();
+  // WriteText's own work, after the settled line and the hooks.
+  void WritePlainText(std::string_view A, std::string_view B);
 
   std::string KeptText;
   // The blank skip from From once a comment shows up in it: a real read records the

@@ -1,7 +1,9 @@
 // --width: finds where an output line too long breaks, and passes every other line through untouched.
 #include "engine/line_breaker.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 using namespace std::string_view_literals;
@@ -26,7 +28,7 @@ bool SameWord(std::string_view Word, std::string_view Lower) {
   return true;
 }
 
-std::string_view LeadingName(std::string_view Text) {
+inline std::string_view LeadingName(std::string_view Text) {
   std::size_t N = 0;
   while (N < Text.size() && IsNameChar(Text[N])) ++N;
   return Text.substr(0, N);
@@ -94,11 +96,21 @@ std::size_t CommentEnd(std::string_view L, std::size_t I, TOpenComment Kind) {
   return E == std::string_view::npos ? E : E + 2;
 }
 
+constexpr std::array<bool, 256> MakeOperatorFirsts() {
+  std::array<bool, 256> T{};
+  for (char C : std::string_view("+-*/<>aoxdmsiAOXDMSI")) T[static_cast<std::uint8_t>(C)] = true;
+  return T;
+}
+// The first characters of the binary operators: most tokens start none.
+constexpr std::array<bool, 256> OperatorFirsts = MakeOperatorFirsts();
+
 std::uint8_t KindBetween(std::string_view Before, std::string_view Rest) {
   const char Last = Before.back();
   if (Last == ',' || Last == ';') return AfterSeparator;
   if (Last == '(' || Last == '[') return AfterOpening;
-  if (StartsBinaryOperator(Rest) && EndsOperand(Before)) return BeforeOperator;
+  if (OperatorFirsts[static_cast<std::uint8_t>(Rest[0])] && StartsBinaryOperator(Rest) && EndsOperand(Before)) {
+    return BeforeOperator;
+  }
   if (Before.ends_with(":="sv) || Before == "+="sv || Before == "-="sv || Before == "*="sv || Before == "/="sv) {
     return AfterAssign;
   }
@@ -117,11 +129,11 @@ constexpr std::array<bool, 256> Special = MakeSpecial();
 // The tokens of one line as the breaker sees them: runs of code between spaces
 // (literals whole), and comments and directives, beside which no break goes: a
 // comment stays beside the tokens it stood between.
-void ScanLine(std::string_view L, TOpenComment Open, bool Assembler, TLineScan& S) {
+// Without WantCuts only the states: a line that fits needs no places to break.
+void ScanLine(std::string_view L, TOpenComment Open, bool Assembler, bool WantCuts, TLineScan& S) {
   S.Cuts.clear();
   S.StartsInComment = Open != TOpenComment::None;
   S.EndsOpen = TOpenComment::None;
-  S.FirstWord = S.LastWord = {};
   const char* const P = L.data();
   const std::size_t N = L.size();
   std::size_t I = 0;
@@ -133,8 +145,8 @@ void ScanLine(std::string_view L, TOpenComment Open, bool Assembler, TLineScan& 
     }
   }
   int Depth = 0;
-  bool HavePrev = false, PrevComment = true, SawCode = false;
-  std::size_t PrevStart = 0, PrevEnd = 0, LastCodeStart = 0, LastCodeEnd = 0;
+  bool HavePrev = false, PrevComment = true;
+  std::size_t PrevStart = 0, PrevEnd = 0;
   // For each bracket open at this point, the place after it (-1: none yet), so that
   // its closing bracket can be noted there.
   std::vector<int>& Brackets = S.OpenBrackets;
@@ -155,18 +167,17 @@ void ScanLine(std::string_view L, TOpenComment Open, bool Assembler, TLineScan& 
         I = N;
       }
     } else {
-      if (HavePrev && !PrevComment && Start > PrevEnd && First != ')' && First != ']' && First != ',' &&
+      if (WantCuts && HavePrev && !PrevComment && Start > PrevEnd && First != ')' && First != ']' && First != ',' &&
           First != ';' && First != '.') {
         const char Last = P[PrevEnd - 1];
         const std::uint8_t Kind = Last == ',' || Last == ';'
                                       ? std::uint8_t{AfterSeparator}
                                       : KindBetween(L.substr(PrevStart, PrevEnd - PrevStart), L.substr(Start));
-        if (Kind == AfterOpening && !Brackets.empty() && Brackets.back() < 0) Brackets.back() = static_cast<int>(S.Cuts.size());
+        if (Kind == AfterOpening && !Brackets.empty() && Brackets.back() < 0) {
+          Brackets.back() = static_cast<int>(S.Cuts.size());
+        }
         S.Cuts.push_back({static_cast<int>(PrevEnd), static_cast<int>(Start), Depth, Kind});
       }
-      if (!SawCode) S.FirstWord = LeadingName(L.substr(Start));
-      SawCode = true;
-      LastCodeStart = Start;
       while (I < N) {
         // Most characters end nothing and open nothing.
         while (I < N && !Special[static_cast<std::uint8_t>(P[I])]) ++I;
@@ -189,7 +200,7 @@ void ScanLine(std::string_view L, TOpenComment Open, bool Assembler, TLineScan& 
           if (C == '(' && Next == '*') break;  // a comment's opener
           ++Depth;
           Brackets.push_back(-1);
-          if (Next != ' ' && Next != ')' && Next != ']' && Next != '{' && !(C == '(' && Next == '.') &&
+          if (WantCuts && Next != ' ' && Next != ')' && Next != ']' && Next != '{' && !(C == '(' && Next == '.') &&
               !LineCommentAt(L, I + 1) && CommentAt(L, I + 1) == TOpenComment::None) {
             Brackets.back() = static_cast<int>(S.Cuts.size());
             S.Cuts.push_back({static_cast<int>(I + 1), static_cast<int>(I + 1), Depth, AfterOpening});
@@ -206,15 +217,10 @@ void ScanLine(std::string_view L, TOpenComment Open, bool Assembler, TLineScan& 
         ++I;
       }
     }
-    if (!IsComment) LastCodeEnd = I;
     HavePrev = true;
     PrevComment = IsComment;
     PrevStart = Start;
     PrevEnd = I;
-  }
-  if (SawCode && S.EndsOpen != TOpenComment::Quote) {
-    const std::string_view Last = L.substr(LastCodeStart, LastCodeEnd - LastCodeStart);
-    if (LeadingName(Last).size() == Last.size()) S.LastWord = Last;
   }
 }
 
@@ -256,7 +262,7 @@ TLineBreaker::TLineBreaker(std::unique_ptr<platform::FileHandle> Inner, int Widt
 
 void TLineBreaker::BreakLine(std::string_view Line, int Width, int Step, std::string& Out) {
   TLineScan S;
-  ScanLine(Line, TOpenComment::None, false, S);
+  ScanLine(Line, TOpenComment::None, false, true, S);
   BreakScanned(Line, S, Width, Step, Out);
 }
 
@@ -294,13 +300,20 @@ void TLineBreaker::WriteBlock(const void* Buffer, std::size_t N) {
     const char* const LineTo = Lf == nullptr ? To : static_cast<const char*>(Lf) + 1;
     Held.append(From, LineTo);
     From = LineTo;
-    if (Lf == nullptr) return;
+    if (Lf == nullptr) {
+      Taken += static_cast<std::int64_t>(N);
+      return;
+    }
     std::string Line = std::move(Held);
     Held.clear();
+    Base = HeldAt;
     TakeLines(Line.data(), Line.data() + Line.size());
   }
+  Base = Taken + (From - static_cast<const char*>(Buffer));
   const char* const Rest = TakeLines(From, To);
+  HeldAt = Base + (Rest - From);
   Held.assign(Rest, To);
+  Taken += static_cast<std::int64_t>(N);
 }
 
 void TLineBreaker::Close() {
@@ -310,7 +323,8 @@ void TLineBreaker::Close() {
     Held.clear();
     if (!Line.empty()) {
       Broken.clear();
-      if (RewriteLine(Line.data(), Line.data() + Line.size(), Broken)) {
+      const bool Assembler = InAssemblerBlock(HeldAt, HeldAt + static_cast<std::int64_t>(Line.size()));
+      if (RewriteLine(Line.data(), Line.data() + Line.size(), Assembler, Broken)) {
         File->WriteBlock(Broken.data(), Broken.size());
       } else {
         File->WriteBlock(Line.data(), Line.size());
@@ -320,53 +334,66 @@ void TLineBreaker::Close() {
   File->Close();
 }
 
-namespace {
-
-// The line's indentation, eight spaces at a time.
-const char* SkipIndent(const char* From, const char* To) {
-  constexpr std::uint64_t Spaces = 0x2020202020202020u;
-  while (To - From >= 8) {
-    std::uint64_t Eight;
-    std::memcpy(&Eight, From, 8);
-    if (Eight != Spaces) break;
-    From += 8;
-  }
-  while (From < To && *From == ' ') ++From;
-  return From;
-}
-
-// Whether the line [From, To) begins with the word Lower (three lower-case letters).
-bool StartsWithWord(const char* From, const char* To, std::string_view Lower) {
-  return To - From >= 3 && SameWord({From, 3}, Lower) && (To - From == 3 || !IsNameChar(From[3]));
-}
-
-}  // namespace
-
-[[gnu::always_inline]] inline void TLineBreaker::TakeLine(const char* From, const char* Nl, bool Opens, bool OddQuotes) {
+[[gnu::always_inline]] inline void TLineBreaker::TakeLine(const char* From, const char* Nl, bool Opens, bool Quotes,
+                                                          bool OddQuotes) {
   const char* const LineEnd = Nl > From && Nl[-1] == '\r' ? Nl - 1 : Nl;
-  if (Opens || Open != TOpenComment::None || LineEnd - From > LineWidth) {
+  // Assembler blocks by the writer's account of them (see NoteAssembler).
+  const std::int64_t LineAt = Base + (From - BaseAt);
+  const bool Assembler = Base + (Nl - BaseAt) >= NextAssembler && InAssemblerBlock(LineAt, Base + (Nl - BaseAt));
+  if (Opens || Open != TOpenComment::None || LineEnd - From > LineWidth || (Assembler && Quotes)) {
     Broken.clear();
-    if (!RewriteLine(From, LineEnd, Broken)) return;
+    if (!RewriteLine(From, LineEnd, Assembler, Broken)) return;
     if (From > Span) File->WriteBlock(Span, static_cast<std::size_t>(From - Span));
     File->WriteBlock(Broken.data(), Broken.size());
     Span = LineEnd;
     return;
   }
-  // A line that opens no comment matters only for a literal left open (the reader
-  // takes one through the next quote), and for the assembler: "asm" ends its line
-  // (the block's first instruction starts the next), and the block's "end" starts one.
-  if (OddQuotes) {
-    Open = TOpenComment::Quote;
-  } else if (!InAsm) {
-    InAsm = LineEnd - From >= 3 && SameWord({LineEnd - 3, 3}, "asm"sv) &&
-            (LineEnd - From == 3 || LineEnd[-4] == ' ');
-  } else {
-    InAsm = !StartsWithWord(SkipIndent(From, LineEnd), LineEnd, "end"sv);
-  }
+  // A line that opens no comment matters only for a literal it leaves open: the
+  // reader takes one through the next quote, line ends and all.
+  if (OddQuotes) Open = TOpenComment::Quote;
 }
+
+bool TLineBreaker::InAssemblerBlock(std::int64_t LineAt, std::int64_t LineEndAt) {
+  while (PassedBlocks < AssemblerBlocks.size() && AssemblerBlocks[PassedBlocks].second < LineAt) ++PassedBlocks;
+  NextAssembler = PassedBlocks < AssemblerBlocks.size() ? AssemblerBlocks[PassedBlocks].first : NoAssembler;
+  return NextAssembler <= LineEndAt;
+}
+
+void TLineBreaker::NoteAssembler(std::int64_t At, bool Inside) {
+  if (Inside) {
+    AssemblerBlocks.emplace_back(At, NoAssembler);
+    NextAssembler = std::min(NextAssembler, At);
+  } else if (!AssemblerBlocks.empty()) {
+    AssemblerBlocks.back().second = At;
+  }
+  InAssembler = Inside;
+}
+
+namespace {
+
+// The last LF in [From, To), or null: eight bytes at a time from the end, the LFs being
+// the zero bytes of the word XOR eight LFs (found exactly, with no borrow between bytes).
+const char* LastLineEnd(const char* From, const char* To) {
+  constexpr std::uint64_t Lows = 0x7F7F7F7F7F7F7F7Fu, Lfs = 0x0A0A0A0A0A0A0A0Au;
+  while (To - From >= 8) {
+    std::uint64_t Word;
+    std::memcpy(&Word, To - 8, 8);
+    Word ^= Lfs;
+    const std::uint64_t Zeros = ~(((Word & Lows) + Lows) | Word | Lows);
+    if (Zeros != 0) return To - 8 + (63 - std::countl_zero(Zeros)) / 8;
+    To -= 8;
+  }
+  while (To > From) {
+    if (*--To == '\n') return To;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 const char* TLineBreaker::TakeLines(const char* From, const char* To) {
   Span = From;
+  BaseAt = From;
   const char* P = From;
   // The next "{" or "(*" at or after P, looked up again only once P passes it: most
   // lines hold neither, and a line without them opens no comment.
@@ -391,12 +418,26 @@ const char* TLineBreaker::TakeLines(const char* From, const char* To) {
       if (NextStar <= Nl) NextStar = Find(Nl, '*');
       Opener = NextOpener();
     }
+    const bool Quotes = NextQuote < Nl;
     bool OddQuotes = false;
     for (; NextQuote < Nl; NextQuote = Find(NextQuote + 1, '\'')) OddQuotes = !OddQuotes;
-    TakeLine(P, Nl, Opens, OddQuotes);
+    TakeLine(P, Nl, Opens, Quotes, OddQuotes);
     P = Nl + 1;
   };
   for (;;) {
+    // Most lines need nothing at all: while no comment or literal is open, the lines
+    // that end within LineWidth + 1 bytes fit, and those before the next quote or
+    // opener hold neither; their last line end is found from the far end.
+    if (Open == TOpenComment::None) {
+      const char* const Special = Opener < NextQuote ? Opener : NextQuote;
+      for (;;) {
+        const char* const Far = P + LineWidth + 1;
+        const char* const Limit = Far < Special ? Far : Special;
+        const char* const Last = LastLineEnd(P, Limit < To ? Limit : To);
+        if (Last == nullptr) break;  // the line at P is long, special or unfinished
+        P = Last + 1;
+      }
+    }
     const void* Lf = std::memchr(P, '\n', static_cast<std::size_t>(To - P));
     if (Lf == nullptr) break;
     Line(static_cast<const char*>(Lf));
@@ -406,22 +447,18 @@ const char* TLineBreaker::TakeLines(const char* From, const char* To) {
 }
 
 
-// Only lines of code that start and end outside comments, outside assembler blocks,
-// are broken; the comment state and the assembler state are followed on every line.
-bool TLineBreaker::RewriteLine(const char* From, const char* To, std::string& Out) {
+// Only lines of code that start and end outside comments and literals, outside
+// assembler blocks, are broken; the comment and literal states are followed on every line.
+bool TLineBreaker::RewriteLine(const char* From, const char* To, bool Assembler, std::string& Out) {
   if (To > From && To[-1] == '\n') --To;
   if (To > From && To[-1] == '\r') --To;
   const std::string_view Line(From, static_cast<std::size_t>(To - From));
   TLineScan& S = Scan;
-  ScanLine(Line, Open, InAsm, S);
+  const bool Long = static_cast<int>(Line.size()) > LineWidth;
+  ScanLine(Line, Open, Assembler, Long && !Assembler, S);
   Open = S.EndsOpen;
-  if (SameWord(S.LastWord, "asm"sv)) {
-    InAsm = true;
-  } else if (InAsm && SameWord(S.FirstWord, "end"sv)) {
-    InAsm = false;
-  }
-  if (InAsm) return false;  // the block's lines and the line of "asm" itself
-  if (S.StartsInComment || S.EndsOpen != TOpenComment::None || static_cast<int>(Line.size()) <= LineWidth) return false;
+  if (Assembler) return false;
+  if (S.StartsInComment || S.EndsOpen != TOpenComment::None || !Long) return false;
   BreakScanned(Line, S, LineWidth, LineStep, Out);
   return true;
 }

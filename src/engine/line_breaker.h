@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <climits>
+#include <utility>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,8 +38,6 @@ struct TLineScan {
   std::vector<int> OpenBrackets;
   bool StartsInComment = false;
   TOpenComment EndsOpen = TOpenComment::None;
-  std::string_view FirstWord;  // the first code token's leading name, if any
-  std::string_view LastWord;   // the last code token when it is a name
 };
 
 }  // namespace line_breaking
@@ -55,6 +55,14 @@ class TLineBreaker : public platform::FileHandle {
   // The held line goes out first.
   void Close() override;
 
+  // The writer's account of assembler blocks, whose lines stay exactly as they are (a
+  // line end there ends an instruction): a block starts (Inside) or ends at this
+  // offset of the output, counted over every byte given to WriteBlock before and
+  // after. A block's text lies between the two offsets noted.
+  void NoteAssembler(std::int64_t At, bool Inside);
+  bool InAssembler = false;  // the state last noted
+  std::int64_t Received() const { return Taken; }
+
   // Where one line of code (no line end, no comment open at its start) breaks: the
   // pieces joined by CR LF, appended to Out.
   static void BreakLine(std::string_view Line, int Width, int Step, std::string& Out);
@@ -63,16 +71,25 @@ class TLineBreaker : public platform::FileHandle {
   // The complete lines in [From, To); returns where the unfinished one starts.
   const char* TakeLines(const char* From, const char* To);
   // One complete line, [From, Nl) with Nl at its LF; Opens when a "{" or "(*" stands on
-  // it, OddQuotes when it holds an odd number of quotes.
-  void TakeLine(const char* From, const char* Nl, bool Opens, bool OddQuotes);
+  // it, Quotes when a quote does, OddQuotes when an odd number of them.
+  void TakeLine(const char* From, const char* Nl, bool Opens, bool Quotes, bool OddQuotes);
   // The same for a line without its line end: whether it is replaced by Out.
-  bool RewriteLine(const char* From, const char* To, std::string& Out);
+  bool RewriteLine(const char* From, const char* To, bool Assembler, std::string& Out);
+  // Whether the line at those offsets overlaps an assembler block; passes the blocks before it.
+  bool InAssemblerBlock(std::int64_t LineAt, std::int64_t LineEndAt);
 
   std::unique_ptr<platform::FileHandle> File;
   int LineWidth;
   int LineStep;
   TOpenComment Open = TOpenComment::None;
-  bool InAsm = false;
+  static constexpr std::int64_t NoAssembler = INT64_MAX;
+  std::vector<std::pair<std::int64_t, std::int64_t>> AssemblerBlocks;  // [start, end] offsets
+  std::size_t PassedBlocks = 0;  // the blocks wholly before the lines taken
+  std::int64_t NextAssembler = NoAssembler;  // where the first block not passed starts
+  std::int64_t Taken = 0;        // the bytes given to WriteBlock so far
+  std::int64_t Base = 0;         // the offset of BaseAt, the start of what TakeLines reads
+  const char* BaseAt = nullptr;
+  std::int64_t HeldAt = 0;       // the offset of the held line
   bool Closed = false;
   std::string Held;
   const char* Span = nullptr;  // the lines TakeLines has not yet given to File start here

@@ -158,6 +158,12 @@ std::string BreakInBlocks(std::string_view Text, std::size_t Block, int Columns 
   auto Capture = std::make_unique<TCapture>(Out);
   TCapture* Seen = Capture.get();
   TLineBreaker Breaker(std::move(Capture), Columns, 2);
+  // As the writer notes them: the block from the end of the line of "asm" (its first
+  // instruction line's start) to the end of its last instruction.
+  if (const std::size_t Asm = Text.find("asm\r\n"); Asm != std::string_view::npos) {
+    Breaker.NoteAssembler(static_cast<std::int64_t>(Asm + 3), true);
+    Breaker.NoteAssembler(static_cast<std::int64_t>(Text.find("\r\nend;", Asm)), false);
+  }
   for (std::size_t At = 0; At < Text.size(); At += Block) {
     const std::string_view Piece = Text.substr(At, Block);
     Breaker.WriteBlock(Piece.data(), Piece.size());
