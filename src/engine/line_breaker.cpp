@@ -158,8 +158,9 @@ void ScanLine(std::string_view L, TOpenComment Open, bool Assembler, bool WantCu
       continue;
     }
     const std::size_t Start = I;
-    const TOpenComment Comment = CommentAt(L, I);
-    const bool IsComment = Comment != TOpenComment::None || LineCommentAt(L, I);
+    const bool MayOpen = First == '{' || First == '(' || First == '/';
+    const TOpenComment Comment = MayOpen ? CommentAt(L, I) : TOpenComment::None;
+    const bool IsComment = MayOpen && (Comment != TOpenComment::None || LineCommentAt(L, I));
     if (IsComment) {
       I = Comment == TOpenComment::None ? N : CommentEnd(L, I + (Comment == TOpenComment::Brace ? 1 : 2), Comment);
       if (I == std::string_view::npos) {
@@ -172,7 +173,7 @@ void ScanLine(std::string_view L, TOpenComment Open, bool Assembler, bool WantCu
         const char Last = P[PrevEnd - 1];
         const std::uint8_t Kind = Last == ',' || Last == ';'
                                       ? std::uint8_t{AfterSeparator}
-                                      : KindBetween(L.substr(PrevStart, PrevEnd - PrevStart), L.substr(Start));
+                                      : KindBetween({P + PrevStart, PrevEnd - PrevStart}, {P + Start, N - Start});
         if (Kind == AfterOpening && !Brackets.empty() && Brackets.back() < 0) {
           Brackets.back() = static_cast<int>(S.Cuts.size());
         }
