@@ -262,32 +262,30 @@ TEST_F(CompileEquivalence, EdgeProgramsCompileToTheSameCode) {
 using FormatStep = std::function<bool(const fs::path& folder, const std::string& from, const std::string& to,
                                       std::string& log)>;
 
-// Kept comments: the engine in process, the command line's option being parsed elsewhere.
-bool FormatKeepingComments(const fs::path& folder, const std::string& from, const std::string& to,
-                           std::string& log) {
+// The engine in process with these settings, the command line's options being parsed elsewhere.
+FormatStep FormatInProcess(const FormatSettings& settings) {
+  return [settings](const fs::path& folder, const std::string& from, const std::string& to, std::string& log) {
+    const FormatResult result = FormatWithErrors(ReadAll(folder / from), settings);
+    if (!result.Errors.empty()) {
+      log = "error " + std::to_string(result.Errors.front());
+      return false;
+    }
+    WriteFile(folder / to, result.Output);
+    return true;
+  };
+}
+
+FormatSettings KeptComments() {
   FormatSettings settings;
   settings.KeepComments = true;
-  const FormatResult result = FormatWithErrors(ReadAll(folder / from), settings);
-  if (!result.Errors.empty()) {
-    log = "error " + std::to_string(result.Errors.front());
-    return false;
-  }
-  WriteFile(folder / to, result.Output);
-  return true;
+  return settings;
 }
 
 // The narrowest --width, comments kept: the most breaks, beside comments too.
-bool FormatNarrow(const fs::path& folder, const std::string& from, const std::string& to, std::string& log) {
-  FormatSettings settings;
-  settings.KeepComments = true;
+FormatSettings Narrowest() {
+  FormatSettings settings = KeptComments();
   settings.Width = 40;
-  const FormatResult result = FormatWithErrors(ReadAll(folder / from), settings);
-  if (!result.Errors.empty()) {
-    log = "error " + std::to_string(result.Errors.front());
-    return false;
-  }
-  WriteFile(folder / to, result.Output);
-  return true;
+  return settings;
 }
 
 void ExpectCorpusCompilesToTheSameCode(const fs::path& work, const FormatStep& format, const char* title) {
@@ -367,11 +365,11 @@ TEST_F(CompileEquivalence, FormattedCorpusCompilesToTheSameCode) {
 }
 
 TEST_F(CompileEquivalence, FormattedCorpusWithKeptCommentsCompilesToTheSameCode) {
-  ExpectCorpusCompilesToTheSameCode(Work.Path, FormatKeepingComments, ", comments kept");
+  ExpectCorpusCompilesToTheSameCode(Work.Path, FormatInProcess(KeptComments()), ", comments kept");
 }
 
 TEST_F(CompileEquivalence, CorpusBrokenToTheNarrowestWidthCompilesToTheSameCode) {
-  ExpectCorpusCompilesToTheSameCode(Work.Path, FormatNarrow, ", comments kept, --width=40");
+  ExpectCorpusCompilesToTheSameCode(Work.Path, FormatInProcess(Narrowest()), ", comments kept, --width=40");
 }
 
 }  // namespace

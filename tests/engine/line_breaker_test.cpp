@@ -173,9 +173,9 @@ std::string BreakInBlocks(std::string_view Text, std::size_t Block, int Columns 
   return Out;
 }
 
-constexpr std::string_view StreamText =
-    "  Short := 1;\r\n"
-    "  Total := First + Second + Third + Fourth + Fifth;\r\n"
+// What no width changes: a comment that spans lines, a literal the reader runs over a
+// line end, an assembler block.
+const std::string StreamWhole =
     "  { a comment that spans lines, and one of them is far longer than the width\r\n"
     "    Look := Like + Code + That + Must + Not + Be + Broken + Here + At + All;\r\n"
     "  }\r\n"
@@ -183,23 +183,18 @@ constexpr std::string_view StreamText =
     "  a line end, with spaces, commas, and + signs that stay inside it';\r\n"
     "asm\r\n"
     "    DB 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16\r\n"
-    "end;\r\n"
-    "  Last := Alpha + Beta + Gamma + Delta + Epsilon";
+    "end;\r\n";
 
-constexpr std::string_view StreamBroken =
-    "  Short := 1;\r\n"
-    "  Total := First + Second + Third\r\n"
-    "    + Fourth + Fifth;\r\n"
-    "  { a comment that spans lines, and one of them is far longer than the width\r\n"
-    "    Look := Like + Code + That + Must + Not + Be + Broken + Here + At + All;\r\n"
-    "  }\r\n"
-    "  S := 'a literal the reader runs over\r\n"
-    "  a line end, with spaces, commas, and + signs that stay inside it';\r\n"
-    "asm\r\n"
-    "    DB 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16\r\n"
-    "end;\r\n"
-    "  Last := Alpha + Beta + Gamma + Delta\r\n"
-    "    + Epsilon";
+const std::string StreamText = "  Short := 1;\r\n"
+                               "  Total := First + Second + Third + Fourth + Fifth;\r\n" +
+                               StreamWhole + "  Last := Alpha + Beta + Gamma + Delta + Epsilon";
+
+const std::string StreamBroken = "  Short := 1;\r\n"
+                                 "  Total := First + Second + Third\r\n"
+                                 "    + Fourth + Fifth;\r\n" +
+                                 StreamWhole +
+                                 "  Last := Alpha + Beta + Gamma + Delta\r\n"
+                                 "    + Epsilon";
 
 TEST(LineBreakerStream, SameBytesWhateverTheBlocks) {
   for (std::size_t Block = 1; Block <= StreamText.size(); ++Block) {
