@@ -430,10 +430,10 @@ const char* TLineBreaker::TakeLines(const char* From, const char* To) {
     // that end within LineWidth + 1 bytes fit, and those before the next quote or
     // opener hold neither; their last line end is found from the far end.
     if (Open == TOpenComment::None) {
-      const char* const Special = Opener < NextQuote ? Opener : NextQuote;
+      const char* const Ahead = Opener < NextQuote ? Opener : NextQuote;
       for (;;) {
         const char* const Far = P + LineWidth + 1;
-        const char* const Limit = Far < Special ? Far : Special;
+        const char* const Limit = Far < Ahead ? Far : Ahead;
         const char* const Last = LastLineEnd(P, Limit < To ? Limit : To);
         if (Last == nullptr) break;  // the line at P is long, special or unfinished
         P = Last + 1;

@@ -12,13 +12,6 @@
 
 #include "platform/files.h"
 
-// Every block the output stream writes passes through here. Complete lines that fit
-// go on untouched, as one span; a longer one is broken between tokens, the rest on
-// continuation lines one step deeper than it; the unfinished last line is held until
-// its end arrives. Breaking takes nothing but the line's own text, so formatting the
-// output again breaks it the same way. Lines of assembler blocks, lines that begin or
-// end inside a comment, and the places beside a comment or directive are left as
-// they are. Widths count bytes.
 // A comment, directive or literal that a line leaves open (a literal runs through the
 // next quote, line ends and all).
 enum class TOpenComment : std::uint8_t { None, Brace, ParenStar, Quote };
@@ -42,6 +35,13 @@ struct TLineScan {
 
 }  // namespace line_breaking
 
+// Every block the output stream writes passes through here on its way to the file.
+// Complete lines that fit go on untouched, as spans; a longer one is broken between
+// tokens, the rest on continuation lines one step deeper than it; the unfinished last
+// line is held until its end arrives. Breaking takes nothing but the line's own text,
+// so formatting the output again breaks it the same way. Lines of assembler blocks (as
+// the writer notes them), lines that begin or end inside a comment or literal, and the
+// places beside a comment or directive are left as they are. Widths count bytes.
 class TLineBreaker : public platform::FileHandle {
  public:
   static constexpr int MinWidth = 40;
