@@ -396,18 +396,22 @@ const char* TLineBreaker::TakeLines(const char* From, const char* To) {
   Span = From;
   BaseAt = From;
   const char* P = From;
-  // The next "{" or "(*" at or after P, looked up again only once P passes it: most
-  // lines hold neither, and a line without them opens no comment.
+  // The next "{", "(*" or "//" at or after P, looked up again only once P passes it:
+  // most lines hold none, and a line without them opens no comment (nor hides a quote
+  // in one).
   auto Find = [To](const char* At, char C) {
     const void* Hit = std::memchr(At, C, static_cast<std::size_t>(To - At));
     return Hit == nullptr ? To : static_cast<const char*>(Hit);
   };
   const char* NextBrace = Find(From, '{');
   const char* NextStar = Find(From, '*');
+  const char* NextSlash = Find(From, '/');
   auto NextOpener = [&] {
     while (NextStar < To && (NextStar == From || NextStar[-1] != '(')) NextStar = Find(NextStar + 1, '*');
+    while (NextSlash < To && (NextSlash + 1 == To || NextSlash[1] != '/')) NextSlash = Find(NextSlash + 1, '/');
     const char* const ParenStar = NextStar < To ? NextStar - 1 : To;
-    return NextBrace < ParenStar ? NextBrace : ParenStar;
+    const char* const First = NextBrace < ParenStar ? NextBrace : ParenStar;
+    return NextSlash < First ? NextSlash : First;
   };
   const char* Opener = NextOpener();
   const char* NextQuote = Find(From, '\'');
@@ -417,6 +421,7 @@ const char* TLineBreaker::TakeLines(const char* From, const char* To) {
       // Every opener on this line is seen by its scan.
       if (NextBrace < Nl) NextBrace = Find(Nl, '{');
       if (NextStar <= Nl) NextStar = Find(Nl, '*');
+      if (NextSlash < Nl) NextSlash = Find(Nl, '/');
       Opener = NextOpener();
     }
     const bool Quotes = NextQuote < Nl;

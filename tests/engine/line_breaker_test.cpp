@@ -176,6 +176,7 @@ std::string BreakInBlocks(std::string_view Text, std::size_t Block, int Columns 
 // What no width changes: a comment that spans lines, a literal the reader runs over a
 // line end, an assembler block.
 const std::string StreamWhole =
+    "  X := 1; // don't\r\n"
     "  { a comment that spans lines, and one of them is far longer than the width\r\n"
     "    Look := Like + Code + That + Must + Not + Be + Broken + Here + At + All;\r\n"
     "  }\r\n"
