@@ -54,7 +54,7 @@ bool StartsBinaryOperator(std::string_view Rest) {
   if (N > 0) {
     const std::string_view Op = Rest.substr(0, N);
     return Op == "+"sv || Op == "-"sv || Op == "*"sv || Op == "/"sv || Op == "<>"sv || Op == "<"sv || Op == ">"sv ||
-           Op == "<="sv || Op == ">="sv || Op == "><"sv || Op == "**"sv;
+           Op == "<="sv || Op == ">="sv || Op == "><"sv || Op == "**"sv || Op == "<<"sv || Op == ">>"sv;
   }
   const std::string_view Word = LeadingName(Rest);
   return Word.size() == Rest.size() || (Word.size() < Rest.size() && !IsNameChar(Rest[Word.size()]))
