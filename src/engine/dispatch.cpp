@@ -422,6 +422,16 @@ void TFormatter::EndLine() {
 // the block's own text lies between the two offsets.
 void TFormatter::NoteAssembler() {
   if ((InAsmBlock != 0) == Breaker->InAssembler) return;
-  const std::int64_t Buffered = Target.Fresh ? 0 : Target.Position() - 1;
-  Breaker->NoteAssembler(Breaker->Received() + Buffered, InAsmBlock != 0);
+  Breaker->NoteAssembler(OutputOffset(), InAsmBlock != 0);
+}
+
+// Before the writer copies text as it stands (the rest after a text's final END): no
+// line of it is broken.
+void TFormatter::NoteKeptText() {
+  if (Breaker != nullptr) Breaker->KeepFrom(OutputOffset());
+}
+
+// The bytes written so far: those the breaker has been given, and those in the buffer.
+std::int64_t TFormatter::OutputOffset() const {
+  return Breaker->Received() + (Target.Fresh ? 0 : Target.Position() - 1);
 }

@@ -444,6 +444,8 @@ class TFormatter : public TTextStore {
   std::uint8_t WriterHooks = 0;
   [[gnu::noinline]] void WriteHooked(std::string_view A, std::string_view B, bool LineEnd);
   void NoteAssembler();
+  void NoteKeptText();
+  std::int64_t OutputOffset() const;
   // WriteText's own work, after the settled line and the hooks.
   void WritePlainText(std::string_view A, std::string_view B);
 

@@ -293,6 +293,23 @@ void BreakScanned(std::string_view Line, const TLineScan& S, int Width, int Step
 }  // namespace
 
 void TLineBreaker::WriteBlock(const void* Buffer, std::size_t N) {
+  const std::int64_t Size = static_cast<std::int64_t>(N);
+  if (Taken + Size <= KeptFrom) return TakeBlock(Buffer, N);
+  // What the writer keeps as it stands goes on untouched, with the unfinished line
+  // before it.
+  const std::size_t Before = Taken >= KeptFrom ? 0 : static_cast<std::size_t>(KeptFrom - Taken);
+  if (Before > 0) TakeBlock(Buffer, Before);
+  if (!Held.empty()) {
+    File->WriteBlock(Held.data(), Held.size());
+    Held.clear();
+  }
+  File->WriteBlock(static_cast<const char*>(Buffer) + Before, N - Before);
+  Taken += static_cast<std::int64_t>(N - Before);
+}
+
+void TLineBreaker::KeepFrom(std::int64_t At) { KeptFrom = std::min(KeptFrom, At); }
+
+void TLineBreaker::TakeBlock(const void* Buffer, std::size_t N) {
   const char* From = static_cast<const char*>(Buffer);
   const char* const To = From + N;
   if (!Held.empty()) {

@@ -61,6 +61,9 @@ class TLineBreaker : public platform::FileHandle {
   // after. A block's text lies between the two offsets noted.
   void NoteAssembler(std::int64_t At, bool Inside);
   bool InAssembler = false;  // the state last noted
+  // From this offset on the output is written as it stands (a text's rest that the
+  // writer copies), the unfinished line before it included.
+  void KeepFrom(std::int64_t At);
   std::int64_t Received() const { return Taken; }
 
   // Where one line of code (no line end, no comment open at its start) breaks: the
@@ -68,6 +71,8 @@ class TLineBreaker : public platform::FileHandle {
   static void BreakLine(std::string_view Line, int Width, int Step, std::string& Out);
 
  private:
+  // A block, or its part before KeptFrom, broken as it needs.
+  void TakeBlock(const void* Buffer, std::size_t N);
   // The complete lines in [From, To); returns where the unfinished one starts.
   const char* TakeLines(const char* From, const char* To);
   // One complete line, [From, Nl) with Nl at its LF; Opens when a "{" or "(*" stands on
@@ -90,6 +95,7 @@ class TLineBreaker : public platform::FileHandle {
   std::int64_t Base = 0;         // the offset of BaseAt, the start of what TakeLines reads
   const char* BaseAt = nullptr;
   std::int64_t HeldAt = 0;       // the offset of the held line
+  std::int64_t KeptFrom = NoAssembler;  // see KeepFrom
   bool Closed = false;
   std::string Held;
   const char* Span = nullptr;  // the lines TakeLines has not yet given to File start here

@@ -213,6 +213,25 @@ TEST(LineBreakerStream, LinesThatFitPassUntouched) {
   EXPECT_EQ(BreakInBlocks("", 7), "");
 }
 
+// The writer's copied rest (after a text's final END) goes on as it stands, with the
+// unfinished line before it; the lines before that are broken as usual.
+TEST(LineBreakerStream, KeptTextStaysAsItStands) {
+  const std::string Formatted = "  Total := First + Second + Third + Fourth + Fifth;\r\nend.";
+  const std::string Rest = "\r\n  Kept := Alpha + Beta + Gamma + Delta + Epsilon;\r\n";
+  for (std::size_t Block : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+    std::string Out;
+    TLineBreaker Breaker(std::make_unique<TCapture>(Out), 40, 2);
+    Breaker.KeepFrom(static_cast<std::int64_t>(Formatted.size()));
+    const std::string Text = Formatted + Rest;
+    for (std::size_t At = 0; At < Text.size(); At += Block) {
+      const std::string_view Piece = std::string_view(Text).substr(At, Block);
+      Breaker.WriteBlock(Piece.data(), Piece.size());
+    }
+    Breaker.Close();
+    EXPECT_EQ(Out, "  Total := First + Second + Third\r\n    + Fourth + Fifth;\r\nend." + Rest) << "blocks of " << Block;
+  }
+}
+
 // No place to break at all: the line stays as it is.
 TEST(LineBreakLine, UnbreakableLineStays) {
   std::string Out;
