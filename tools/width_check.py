@@ -7,7 +7,8 @@ Formats every *.pas and *.pp file under CORPUS_FOLDER with `--stdout --lf --widt
 (and the extra options), and without --width, and reports:
   - the lines longer than WIDTH, by kind: a single long token (no space outside its
     literals after the indentation), a comment, a directive, an assembler block's line,
-    other (a line the breaker should have broken);
+    a line after the final "end." kept as it stands in the input, other (a line the
+    breaker should have broken);
   - the same count without --width, for comparison;
   - files whose broken lines, joined again, do not give the unbroken output (tokens
     changed), and files whose output formatted again changes (not stable).
@@ -69,12 +70,20 @@ def scan_line(line, state):
     return None, comment, directive, spaced, literal
 
 
-def classify(lines, width):
-    """Counts of the lines over width by kind; comment, literal and assembler state followed line by line."""
-    counts = {"token": 0, "comment": 0, "directive": 0, "asm": 0, "other": 0}
+FINAL_END = re.compile(rb"^\s*end\s*\.\s*$", re.IGNORECASE)
+
+
+def classify(lines, width, input_lines=frozenset()):
+    """Counts of the lines over width by kind; comment, literal and assembler state followed line by line.
+    A line after the first "end." line that stands in the input as it is counts as kept (the text after a
+    program's final END is copied as it stands)."""
+    counts = {"token": 0, "comment": 0, "directive": 0, "asm": 0, "kept": 0, "other": 0}
     in_asm = False
     state = None
+    after_end = False
     for line in lines:
+        if state is None and FINAL_END.match(line):
+            after_end = True
         word = line.strip().lower()
         state, comment, directive, spaced, literal = scan_line(line, state)
         was_asm = in_asm
@@ -84,7 +93,9 @@ def classify(lines, width):
             in_asm = False
         if len(line) <= width:
             continue
-        if was_asm or in_asm:
+        if after_end and line.rstrip(b"\r") in input_lines:
+            counts["kept"] += 1
+        elif was_asm or in_asm:
             counts["asm"] += 1
         elif directive:
             counts["directive"] += 1
@@ -130,7 +141,7 @@ def main():
     for root, _, names in os.walk(folder):
         files += [os.path.join(root, f) for f in names if f.endswith((".pas", ".pp"))]
     files.sort()
-    total = {"token": 0, "comment": 0, "directive": 0, "asm": 0, "other": 0}
+    total = {"token": 0, "comment": 0, "directive": 0, "asm": 0, "kept": 0, "other": 0}
     before_total = 0
     changed = unstable = broken_tokens = 0
     faults = []
@@ -140,15 +151,15 @@ def main():
         rc0, plain = run(prog, extra, data)
         rc1, wrapped = run(prog, extra + ["--width=%d" % width], data)
         rc2, again = run(prog, extra + ["--width=%d" % width], wrapped) if rc1 == 0 else (1, b"")
-        return path, rc0, plain, rc1, wrapped, rc2, again
+        return path, data, rc0, plain, rc1, wrapped, rc2, again
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
         results = list(pool.map(outputs, files))
-    for path, rc0, plain, rc1, wrapped, rc2, again in results:
+    for path, data, rc0, plain, rc1, wrapped, rc2, again in results:
         if rc0 != 0 or rc1 != 0:
             continue
         before_total += sum(1 for l in plain.split(b"\n") if len(l) > width)
-        counts = classify(wrapped.split(b"\n"), width)
+        counts = classify(wrapped.split(b"\n"), width, frozenset(l.rstrip(b"\r") for l in data.split(b"\n")))
         for k in total:
             total[k] += counts[k]
         if counts["other"]:
@@ -165,8 +176,8 @@ def main():
     print("width %d%s over %s: %d files, %d changed by the width" % (
         width, (" " + " ".join(extra)) if extra else "", folder, len(files), changed))
     print("  lines over the width without --width: %d; with it: %d" % (before_total, over))
-    print("  by kind: single token %d, comment %d, directive %d, assembler %d, other %d" % (
-        total["token"], total["comment"], total["directive"], total["asm"], total["other"]))
+    print("  by kind: single token %d, comment %d, directive %d, assembler %d, kept after the final end %d, other %d" % (
+        total["token"], total["comment"], total["directive"], total["asm"], total["kept"], total["other"]))
     print("  files whose tokens changed: %d; files not stable: %d" % (broken_tokens, unstable))
     for f in faults[:40]:
         print("    " + f)
