@@ -22,18 +22,23 @@ struct TLongOptions {
   // --stdin-name=PATH: the name standard input goes by in messages, for the settings
   // file's folder and for the engine; empty when not given.
   std::string StdinName;
+  unsigned Width = 0;     // the engine's Width: 0, no limit
 };
 
 enum class TLongResult {
   Applied,
   Unknown,     // not one of the long options
   BadValue,    // --jobs without a whole number from 1 to MaxJobs
+  BadWidth,    // --width without a whole number from MinWidth to MaxWidth
   SecondMode,  // a mode other than the one already chosen
   NotASetting, // a mode in the settings file
   NoName,      // --stdin-name without a name
 };
 
 constexpr unsigned MaxJobs = 1024;
+// The line widths --width takes (TLineBreaker's).
+constexpr unsigned MinWidth = 40;
+constexpr unsigned MaxWidth = 1000;
 
 // An argument that begins with "--" (and "--" itself).
 bool IsLongOption(std::string_view Arg);

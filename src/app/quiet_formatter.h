@@ -13,9 +13,10 @@
 struct TLayoutSettings {
   std::uint8_t KeywordCase, IdentCase, IndentWidth;
   bool Divider, KeepComments, KeepBlankLines;
+  std::uint16_t Width;
 
   static TLayoutSettings Of(const TFormatter& F) {
-    return {F.KeywordCase, F.IdentCase, F.IndentWidth, F.Divider, F.KeepComments, F.KeepBlankLines};
+    return {F.KeywordCase, F.IdentCase, F.IndentWidth, F.Divider, F.KeepComments, F.KeepBlankLines, F.Width};
   }
   void ApplyTo(TFormatter& F) const {
     F.KeywordCase = KeywordCase;
@@ -24,6 +25,7 @@ struct TLayoutSettings {
     F.Divider = Divider;
     F.KeepComments = KeepComments;
     F.KeepBlankLines = KeepBlankLines;
+    F.Width = Width;
   }
 };
 

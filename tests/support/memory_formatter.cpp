@@ -35,6 +35,7 @@ void TMemoryFormatter::Apply(const FormatSettings& Settings) {
   Divider = Settings.Divider;
   KeepComments = Settings.KeepComments;
   KeepBlankLines = Settings.KeepBlankLines;
+  Width = Settings.Width;
 }
 
 FormatResult FormatWithErrors(std::string_view input, const FormatSettings& settings) {

@@ -16,6 +16,7 @@ struct FormatSettings {
   bool Divider = true;           // -p
   bool KeepComments = false;     // --keep-comments
   bool KeepBlankLines = false;   // --keep-blank-lines
+  std::uint16_t Width = 0;       // --width, 0 for none
 };
 
 // The second option set of the corpus checks, "-k2 -v1 -s4 -p-": upper-case keywords,
