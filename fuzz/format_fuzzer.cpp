@@ -39,7 +39,8 @@ FormatSettings SettingsFor(std::string_view input) {
 std::string Described(const FormatSettings& s) {
   return "  settings: -k" + std::to_string(s.KeywordCase + 1) + " -v" + std::to_string(s.IdentCase + 1) + " -s" +
          std::to_string(s.IndentWidth) + (s.Divider ? " -p+" : " -p-") + (s.KeepComments ? " --keep-comments" : "") +
-         (s.KeepBlankLines ? " --keep-blank-lines" : "");
+         (s.KeepBlankLines ? " --keep-blank-lines" : "") +
+         (s.Width != 0 ? " --width=" + std::to_string(s.Width) : "");
 }
 
 std::uint32_t Hash(std::string_view input) {
@@ -79,6 +80,22 @@ void CheckKept(std::string_view input, FormatSettings s, bool lexable) {
     Finding("the output with kept comments has other tokens than the output without", cmp.Explanation + "\n" + Described(s));
 }
 
+// With --width: no error, and the tokens of the output without it (a break only
+// parts tokens); comments kept on every other input.
+void CheckWidth(std::string_view input, FormatSettings s, bool lexable) {
+  s.KeepComments = (Hash(input) >> 10 & 1) != 0;
+  const std::string without = FormatText(input, s);
+  s.Width = 40;
+  const FormatResult result = FormatWithErrors(input, s);
+  if (!result.Errors.empty()) Finding("the run with a width reported an error code", Described(s));
+  if (!lexable) return;
+  const PascalLexResult expected = LexPascal(without);
+  const PascalLexResult broken = LexPascal(result.Output);
+  const TokenComparison cmp = CompareTokens(expected.Tokens, broken.Tokens, false);
+  if (expected.Complete && (!cmp.Same || expected.Tokens.size() != broken.Tokens.size()))
+    Finding("the output with a width has other tokens than the output without", cmp.Explanation + "\n" + Described(s));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -111,5 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string commented = WithComments(input, original.Tokens, Hash(input));
     if (commented.size() <= MaxInput) CheckKept(commented, SettingsFor(input), LexPascal(commented).Complete);
   }
+  CheckWidth(input, SettingsFor(input), original.Complete);
   return 0;
 }

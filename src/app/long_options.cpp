@@ -6,6 +6,7 @@
 #include "app/front_end.h"
 #include "app/options.h"
 #include "engine/formatter.h"
+#include "engine/line_breaker.h"
 
 namespace {
 
@@ -36,12 +37,13 @@ bool SameName(std::string_view Typed, std::string_view Name) {
   return true;
 }
 
-bool JobsValue(std::string_view Value, unsigned& Jobs) {
+// A whole number from Low to High, digits alone.
+bool RangeValue(std::string_view Value, unsigned Low, unsigned High, unsigned& Number) {
   unsigned N = 0;
   const auto [End, Error] = std::from_chars(Value.data(), Value.data() + Value.size(), N);
   if (Value.empty() || Error != std::errc() || End != Value.data() + Value.size()) return false;
-  if (N < 1 || N > MaxJobs) return false;
-  Jobs = N;
+  if (N < Low || N > High) return false;
+  Number = N;
   return true;
 }
 
@@ -85,8 +87,14 @@ TLongResult ApplyLongOption(std::string_view Arg, TLongOptions& Long, bool InSet
     return TLongResult::Applied;
   }
   if (SameName(Arg.substr(0, Equals), "--jobs")) {
-    return Equals != std::string_view::npos && JobsValue(Arg.substr(Equals + 1), Long.Jobs) ? TLongResult::Applied
-                                                                                             : TLongResult::BadValue;
+    return Equals != std::string_view::npos && RangeValue(Arg.substr(Equals + 1), 1, MaxJobs, Long.Jobs)
+               ? TLongResult::Applied
+               : TLongResult::BadValue;
+  }
+  if (SameName(Arg.substr(0, Equals), "--width")) {
+    return Equals != std::string_view::npos && RangeValue(Arg.substr(Equals + 1), MinWidth, MaxWidth, Long.Width)
+               ? TLongResult::Applied
+               : TLongResult::BadWidth;
   }
   if (SameName(Arg.substr(0, Equals), "--stdin-name")) {
     if (InSettingsFile) return TLongResult::NotASetting;
@@ -115,6 +123,8 @@ TLongResult ApplyLongOption(std::string_view Arg, TLongOptions& Long, bool InSet
   return TLongResult::Unknown;
 }
 
+static_assert(MinWidth == TLineBreaker::MinWidth && MaxWidth == TLineBreaker::MaxWidth);
+
 std::string_view ModeName(TMode Mode) {
   switch (Mode) {
     case TMode::Stdout: return "--stdout";
@@ -133,6 +143,11 @@ std::string LongRefusal(TLongResult Result, std::uint8_t Language) {
     case TLongResult::BadValue:
       return It ? "il numero di lavori va da 1 a " + std::to_string(MaxJobs) + " (--jobs=N)"
                 : "the number of jobs must be a whole number from 1 to " + std::to_string(MaxJobs) + " (--jobs=N)";
+    case TLongResult::BadWidth:
+      return It ? "la larghezza delle righe va da " + std::to_string(MinWidth) + " a " + std::to_string(MaxWidth) +
+                      " colonne (--width=N)"
+                : "the line width must be a whole number of columns from " + std::to_string(MinWidth) + " to " +
+                      std::to_string(MaxWidth) + " (--width=N)";
     case TLongResult::SecondMode:
       return It ? "una sola modalit\xc3\xa0 tra --stdout, --in-place e --check"
                 : "only one of --stdout, --in-place and --check";

@@ -25,12 +25,14 @@ struct TLongOptions {
   // file's folder and for the engine; empty when not given.
   std::string StdinName;
   TDialect Dialect = TDialect::Auto;  // the engine's Dialect
+  unsigned Width = 0;     // the engine's Width: 0, no limit
 };
 
 enum class TLongResult {
   Applied,
   Unknown,     // not one of the long options
   BadValue,    // --jobs without a whole number from 1 to MaxJobs
+  BadWidth,    // --width without a whole number from MinWidth to MaxWidth
   SecondMode,  // a mode other than the one already chosen
   NotASetting, // a mode in the settings file
   NoName,      // --stdin-name without a name
@@ -38,6 +40,9 @@ enum class TLongResult {
 };
 
 constexpr unsigned MaxJobs = 1024;
+// The line widths --width takes (TLineBreaker's).
+constexpr unsigned MinWidth = 40;
+constexpr unsigned MaxWidth = 1000;
 
 // An argument that begins with "--" (and "--" itself).
 bool IsLongOption(std::string_view Arg);

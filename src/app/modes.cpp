@@ -465,6 +465,7 @@ class TSettingsFinder {
     bool HelpAsked = false;
     ParseQuietArgs(Args, End, Formatter, Own, Long, nullptr, HelpAsked);  // accepted already
     Formatter.KeepComments = Long.KeepComments;
+    Formatter.Width = static_cast<std::uint16_t>(Long.Width);
     Formatter.KeepBlankLines = Long.KeepBlankLines;
     Formatter.Dialect = Long.Dialect;
     Found.push_back({TLayoutSettings::Of(Formatter), Own.Language, Long.Lf, Long.CrLf, Long.Jobs});
@@ -561,6 +562,7 @@ int RunLongOptions(const std::vector<std::string>& Args, TFormatter& Formatter, 
   TakeCommandLine(Args, End, Long);
   Long.Mode = Mode;
   Formatter.KeepComments = Long.KeepComments;
+  Formatter.Width = static_cast<std::uint16_t>(Long.Width);
   Formatter.KeepBlankLines = Long.KeepBlankLines;
   Formatter.Dialect = Long.Dialect;
   return -1;

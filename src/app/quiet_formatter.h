@@ -14,9 +14,10 @@ struct TLayoutSettings {
   std::uint8_t KeywordCase, IdentCase, IndentWidth;
   bool Divider, KeepComments, KeepBlankLines;
   TDialect Dialect;
+  std::uint16_t Width;
 
   static TLayoutSettings Of(const TFormatter& F) {
-    return {F.KeywordCase, F.IdentCase, F.IndentWidth, F.Divider, F.KeepComments, F.KeepBlankLines, F.Dialect};
+    return {F.KeywordCase, F.IdentCase, F.IndentWidth, F.Divider, F.KeepComments, F.KeepBlankLines, F.Dialect, F.Width};
   }
   void ApplyTo(TFormatter& F) const {
     F.KeywordCase = KeywordCase;
@@ -26,6 +27,7 @@ struct TLayoutSettings {
     F.KeepComments = KeepComments;
     F.KeepBlankLines = KeepBlankLines;
     F.Dialect = Dialect;
+    F.Width = Width;
   }
 };
 

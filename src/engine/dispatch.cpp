@@ -1,6 +1,7 @@
 // The dispatcher: hands a token to its construct's handler or writes it with its separator; the shared layout primitives.
 #include "engine/char_classes.h"
 #include "engine/formatter.h"
+#include "engine/line_breaker.h"
 #include "engine/next_token.h"
 
 #include <array>
@@ -354,12 +355,7 @@ void TFormatter::DispatchThenBranch() {
   }
 }
 
-void TFormatter::WriteText(std::string_view A, std::string_view B) {
-  SettleLine();
-  if (HeldWrites) [[unlikely]] {
-    if (HeldWrites & BlankLineWaits) return WriteTextAfterBlankLine(A, B);
-    if (HeldWrites & CommentsKept) return WriteKept(A, B, false);
-  }
+[[gnu::always_inline]] inline void TFormatter::WritePlainText(std::string_view A, std::string_view B) {
   if ((A.empty() && B.empty()) || OutputEnded) return;
   const bool space = SpaceBefore(!A.empty() ? A[0] : B[0]);
   LastWritten = !B.empty() ? B.back() : A.back();
@@ -377,13 +373,35 @@ void TFormatter::WriteText(std::string_view A, std::string_view B) {
   if (!B.empty()) Target.WriteStr(B);
 }
 
+void TFormatter::WriteText(std::string_view A, std::string_view B) {
+  SettleLine();
+  if (HeldWrites) [[unlikely]] return WriteHooked(A, B, false);
+  WritePlainText(A, B);
+}
+
+// The held writes of the writer's texts: the breaker's account of assembler blocks,
+// then a waiting empty line, kept comments or the plain write.
+void TFormatter::WriteHooked(std::string_view A, std::string_view B, bool LineEnd) {
+  if (HeldWrites & BreakerNotes) NoteAssembler();
+  if (HeldWrites & CommentsKept) return WriteKept(A, B, LineEnd);
+  if (!LineEnd) {
+    if (HeldWrites & BlankLineWaits) return WriteTextAfterBlankLine(A, B);
+    return WritePlainText(A, B);
+  }
+  if (A.empty() && B.empty()) return EndLine();
+  WriteText(A, B);
+  EndLine();
+}
+
+
 // The whole rule for a token: one open to the end of the text, kept comments, a
 // long token, a full buffer.
 void TFormatter::WriteTokenSlowly(std::string_view A, const TTokenView& B, bool LineEnd) {
   SettleLine();
-  if (HeldWrites) [[unlikely]] {
+  const std::uint8_t held = HeldWrites & (BlankLineWaits | CommentsKept);
+  if (held) [[unlikely]] {
     // A waiting empty line and kept comments never go together.
-    if (HeldWrites == BlankLineWaits) return WriteTokenAfterBlankLine(A, B, LineEnd);
+    if (held == BlankLineWaits) return WriteTokenAfterBlankLine(A, B, LineEnd);
     if (LineEnd) {
       // An open token ends the output, so no line end is held behind it.
       if (&B == &Token && OpenToken) return WriteTokenSlowly(A, B, false);
@@ -394,7 +412,7 @@ void TFormatter::WriteTokenSlowly(std::string_view A, const TTokenView& B, bool 
   if (&B == &Token && OpenToken && !OutputEnded) {
     WriteText(A, B.view());
     OutputEnded = 1;
-  } else if (HeldWrites) [[unlikely]] {
+  } else if (held) [[unlikely]] {
     return WriteKept(A, B.view(), false);
   } else if (B.empty() || B.size() > TText::Slack) {
     WriteText(A, B.view());
@@ -420,7 +438,7 @@ void TFormatter::WriteAfterGap(std::size_t Gap, const TTokenView& B, bool LineEn
 
 void TFormatter::WriteTextLine(std::string_view A, std::string_view B) {
   SettleLine();
-  if (KeepComments) [[unlikely]] return WriteKept(A, B, true);
+  if (HeldWrites) [[unlikely]] return WriteHooked(A, B, true);
   // Most often the line end alone, which WriteText would pass over: that path saves
   // no registers for the call.
   if (A.empty() && B.empty()) [[likely]] return EndLine();
@@ -439,4 +457,24 @@ void TFormatter::EndLine() {
     Target.WriteLine("");
   }
   LastWritten = '\0';
+}
+
+// An assembler block's lines are the texts between the first writer's text inside it
+// (every instruction line starts with one) and the first outside it: what is written
+// there stays as it is. Kept comments hold back only line ends, spaces and comments, so
+// the block's own text lies between the two offsets.
+void TFormatter::NoteAssembler() {
+  if ((InAsmBlock != 0) == Breaker->InAssembler) return;
+  Breaker->NoteAssembler(OutputOffset(), InAsmBlock != 0);
+}
+
+// Before the writer copies text as it stands (the rest after a text's final END): no
+// line of it is broken.
+void TFormatter::NoteKeptText() {
+  if (Breaker != nullptr) Breaker->KeepFrom(OutputOffset());
+}
+
+// The bytes written so far: those the breaker has been given, and those in the buffer.
+std::int64_t TFormatter::OutputOffset() const {
+  return Breaker->Received() + (Target.Fresh ? 0 : Target.Position() - 1);
 }

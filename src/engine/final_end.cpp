@@ -85,6 +85,7 @@ bool TFormatter::FinishText() {
     Comments.Clear();
   }
   if (!again) {
+    NoteKeptText();
     if (rest < Size) Target.WriteStr(std::string_view(TextChars() + rest, static_cast<std::size_t>(Size - rest)));
     Pos = Size;
     return false;

@@ -1,6 +1,7 @@
 // TFormatter: construction, destruction and the run that loads the input and drives the layout.
 #include "engine/formatter.h"
 
+#include "engine/line_breaker.h"
 #include "platform/stack.h"
 
 namespace {
@@ -54,6 +55,7 @@ void TFormatter::Init() {
   Dialect = TDialect::Auto;
   ObjectPascal = 0;
   DeclaredNames.clear();
+  Width = 0;
   ErrorCode = 0;
   StartLayout(0);
   FinalDot = -1;
@@ -63,6 +65,7 @@ void TFormatter::Init() {
   ProgressQuietLow = 0;
   ProgressQuietSpan = 0;
   Comments.Clear();
+  Breaker = nullptr;
   LookingAhead = 0;
   if (!Keywords) Keywords = NewTableBuffer();
   if (!Mnemonics) Mnemonics = NewTableBuffer();
@@ -134,12 +137,21 @@ void TFormatter::Run() {
     Source.Done();
     return;
   }
+  // The writer's every block passes through the breaker, which holds the open line.
+  Breaker = nullptr;
+  if (Width != 0) {
+    auto Owned = std::make_unique<TLineBreaker>(std::move(Target.Handle), Width, IndentWidth);
+    Breaker = Owned.get();
+    Target.Handle = std::move(Owned);
+    HeldWrites |= BreakerNotes;
+  }
   LoadText();
   ProgressQuietSpan = 0;
   if (ErrorCode == 0 && !AtEnd()) {
     platform::RunWithStack(FormatStackBytes(Size), [this] { FormatAll(); });
   }
   Target.Done();
+  Breaker = nullptr;
   Source.Done();
 }
 

@@ -36,6 +36,8 @@ struct TIndent {
   bool Empty() const { return Length == 0; }
 };
 
+class TLineBreaker;
+
 class TFormatter : public TTextStore {
  public:
   static constexpr std::uint16_t RunBufSize = 32767;
@@ -164,6 +166,8 @@ class TFormatter : public TTextStore {
   // --dialect: how a text is read; ObjectPascal is what the run decided for its text.
   TDialect Dialect = TDialect::Auto;
   std::uint8_t ObjectPascal = 0;
+  // --width: the longest output line in columns, 0 for no limit (see TLineBreaker).
+  std::uint16_t Width = 0;
   std::uint8_t ErrorCode = 0;
 
   // Word tables: 580 slots of 26 bytes each.
@@ -234,9 +238,13 @@ class TFormatter : public TTextStore {
   TComments Comments;
   // What sends a write off its usual way, one bit each, so that the slow paths test
   // them all at once: comments are kept (set by Run), a kept empty line waits for the
-  // next text (engine/blank_lines.cpp).
-  enum : std::uint8_t { CommentsKept = 1, BlankLineWaits = 2 };
+  // next text (engine/blank_lines.cpp), a line breaker is told of assembler blocks
+  // (engine/line_breaker).
+  enum : std::uint8_t { CommentsKept = 1, BlankLineWaits = 2, BreakerNotes = 4 };
   std::uint8_t HeldWrites = 0;
+  // The line breaker of this run (Width), owned by Target: the writer tells it where
+  // assembler blocks are.
+  TLineBreaker* Breaker = nullptr;
 
  private:
   void LoadText();
@@ -524,6 +532,13 @@ class TFormatter : public TTextStore {
   void WriteAfterGap(std::size_t Gap, const TTokenView& B, bool LineEnd);
   void PlaceAfterGap(std::size_t Gap, const TTokenView& B, bool LineEnd);
   [[gnu::noinline]] void WriteTokenSlowly(std::string_view A, const TTokenView& B, bool LineEnd);
+
+  [[gnu::noinline]] void WriteHooked(std::string_view A, std::string_view B, bool LineEnd);
+  void NoteAssembler();
+  void NoteKeptText();
+  std::int64_t OutputOffset() const;
+  // WriteText's own work, after the settled line and the hooks.
+  void WritePlainText(std::string_view A, std::string_view B);
 
   std::string KeptText;
   // The blank skip from From once a comment shows up in it: a real read records the

@@ -86,6 +86,36 @@ INSTANTIATE_TEST_SUITE_P(
                     LongCase{{"--std"}, TLongResult::Unknown, C0, false, false, false, false, false, false, 0},
                     LongCase{{"--stdout=x"}, TLongResult::Unknown, C0, false, false, false, false, false, false, 0}));
 
+struct WidthCase {
+  const char* Arg;
+  TLongResult Result;
+  unsigned Width;  // what Long.Width holds after it
+};
+
+class WidthOption : public testing::TestWithParam<WidthCase> {};
+
+TEST_P(WidthOption, TakesAWholeNumberOfColumnsFrom40To1000) {
+  TLongOptions Long;
+  EXPECT_EQ(ApplyLongOption(GetParam().Arg, Long), GetParam().Result);
+  EXPECT_EQ(Long.Width, GetParam().Width);
+  EXPECT_EQ(ApplyLongOption(GetParam().Arg, Long, true), GetParam().Result) << "in the settings file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, WidthOption,
+    testing::Values(WidthCase{"--width=40", A, 40}, WidthCase{"--width=100", A, 100}, WidthCase{"--WIDTH=1000", A, 1000},
+                    WidthCase{"--width=39", TLongResult::BadWidth, 0}, WidthCase{"--width=1001", TLongResult::BadWidth, 0},
+                    WidthCase{"--width=0", TLongResult::BadWidth, 0}, WidthCase{"--width=-80", TLongResult::BadWidth, 0},
+                    WidthCase{"--width=80x", TLongResult::BadWidth, 0}, WidthCase{"--width=", TLongResult::BadWidth, 0},
+                    WidthCase{"--width", TLongResult::BadWidth, 0},
+                    WidthCase{"--width=99999999999", TLongResult::BadWidth, 0}));
+
+TEST(WidthOption, TheRefusalNamesTheRange) {
+  EXPECT_EQ(LongRefusal(TLongResult::BadWidth, 1),
+            "the line width must be a whole number of columns from 40 to 1000 (--width=N)");
+  EXPECT_EQ(LongRefusal(TLongResult::BadWidth, 0), "la larghezza delle righe va da 40 a 1000 colonne (--width=N)");
+}
+
 TEST(LongOptions, AModeIsNotASettingOfTheFile) {
   TLongOptions Long;
   for (const char* Mode : {"--stdout", "--in-place", "--check"})

@@ -76,11 +76,16 @@ Applied Apply(const std::string& Text, const std::string& Path) {
 }
 
 TEST(ApplySettingsFile, AppliesEveryWordOrNamesTheLineOfTheFirstBadOne) {
-  Applied Good = Apply("# team layout\n-k2\n--lf --jobs=2\n", "");
+  Applied Good = Apply("# team layout\n-k2\n--lf --jobs=2\n--width=100\n", "");
   EXPECT_TRUE(Good.Accepted);
   EXPECT_EQ(Good.KeywordCase, 1);
   EXPECT_TRUE(Good.Long.Lf);
   EXPECT_EQ(Good.Long.Jobs, 2u);
+  EXPECT_EQ(Good.Long.Width, 100u);
+
+  Applied Narrow = Apply("--width=20\n", "");
+  EXPECT_FALSE(Narrow.Accepted);
+  EXPECT_EQ(Narrow.Message, "velmfmt: PATH:1: --width=20: la larghezza delle righe va da 40 a 1000 colonne (--width=N)");
 
   Applied Bad = Apply("-k2\n\n-le --bogus -k9\n", "");
   EXPECT_FALSE(Bad.Accepted);

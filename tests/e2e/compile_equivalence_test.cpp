@@ -294,6 +294,16 @@ bool FormatKeepingCommentsAndBlankLines(const fs::path& folder, const std::strin
   return FormatInProcess(settings, folder, from, to, log);
 }
 
+// The narrowest --width with comments and blank lines kept: the most breaks, beside
+// comments too.
+bool FormatNarrowest(const fs::path& folder, const std::string& from, const std::string& to, std::string& log) {
+  FormatSettings settings;
+  settings.KeepComments = true;
+  settings.KeepBlankLines = true;
+  settings.Width = 40;
+  return FormatInProcess(settings, folder, from, to, log);
+}
+
 void ExpectCorpusCompilesToTheSameCode(const fs::path& work, const FormatStep& format, const char* title) {
   const fs::path corpus = fs::path(VELMORA_CORPUS) / "fpc";
   std::error_code ec;
@@ -372,6 +382,10 @@ TEST_F(CompileEquivalence, FormattedCorpusCompilesToTheSameCode) {
 
 TEST_F(CompileEquivalence, FormattedCorpusWithKeptCommentsCompilesToTheSameCode) {
   ExpectCorpusCompilesToTheSameCode(Work.Path, FormatKeepingComments, ", comments kept");
+}
+
+TEST_F(CompileEquivalence, CorpusBrokenToTheNarrowestWidthCompilesToTheSameCode) {
+  ExpectCorpusCompilesToTheSameCode(Work.Path, FormatNarrowest, ", comments and blank lines kept, --width=40");
 }
 
 TEST_F(CompileEquivalence, FormattedCorpusWithKeptBlankLinesCompilesToTheSameCode) {

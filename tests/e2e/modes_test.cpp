@@ -65,6 +65,24 @@ TEST(Stdout, FiltersStandardInputWithoutAnyConsoleText) {
   EXPECT_EQ(Lf.Status, 0);
 }
 
+// The width from the command line or the settings file reaches every file's run, with
+// --lf after the breaking.
+TEST(Stdout, WidthBreaksLongLines) {
+  ScratchFolder Folder;
+  const std::string Long = "program p; begin WriteLn(FirstArgument, SecondArgument, ThirdArgument); end.";
+  const std::string Broken = "program\n  p;\n\nbegin\n  Writeln ( FirstArgument, SecondArgument,\n    ThirdArgument );\nend.";
+  // Up to the final "end.": what follows it is not the width's business.
+  ProgramRun Run = RunProgram({"--stdout", "--lf", "--width=45"}, Long, Folder.Path());
+  EXPECT_EQ(Run.Out.substr(0, Broken.size()), Broken);
+  EXPECT_EQ(Run.Status, 0);
+  Folder.Put(".velmfmt", "--width=45 --lf\n");
+  ProgramRun Set = RunProgram({"--stdout"}, Long, Folder.Path());
+  EXPECT_EQ(Set.Out.substr(0, Broken.size()), Broken);
+  ProgramRun Wider = RunProgram({"--stdout", "--width=1000"}, Long, Folder.Path());
+  EXPECT_NE(Wider.Out.find("  Writeln ( FirstArgument, SecondArgument, ThirdArgument );\n"), std::string::npos)
+      << "the command line's width wins";
+}
+
 TEST(Stdout, EmptyInputGivesNothing) {
   ScratchFolder Folder;
   ProgramRun Run = RunProgram({"--stdout"}, "", Folder.Path());
@@ -365,6 +383,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{{"--check", "--jobs=two", "prog.pas"},
                 "velmfmt: --jobs=two: il numero di lavori va da 1 a 1024 (--jobs=N)\n"},
         Refusal{{"--stdout", "-"}, "velmfmt: -: opzione sconosciuta\n"},
+        Refusal{{"--stdout", "--width=39", "-le"},
+                "velmfmt: --width=39: the line width must be a whole number of columns from 40 to 1000 (--width=N)\n"},
         // An absolute path is no -l: the -le before it holds.
         Refusal{{"--stdout", "--bogus", "-le", "/lib/prog.pas"}, "velmfmt: --bogus: unknown option\n"},
         Refusal{{"prog", "--stdout", "--in-place"},
@@ -397,7 +417,7 @@ TEST(LongOptions, VersionAndHelpDoNothingElse) {
   EXPECT_EQ(English.Status, 0);
   EXPECT_EQ(Italian.Out.substr(0, 5), "Uso:\n");
   EXPECT_EQ(English.Out.substr(0, 7), "Usage:\n");
-  for (const char* Option : {"--stdout", "--in-place", "--check", "--keep-comments", "--keep-blank-lines", "--lf", "--jobs=N", "--yes",
+  for (const char* Option : {"--stdout", "--in-place", "--check", "--keep-comments", "--keep-blank-lines", "--lf", "--jobs=N", "--width=N", "--yes",
                              "--no-config", "--help", "--version", "-k1", "-v1", "-sN", "-p+", "-le", ".velmfmt"}) {
     EXPECT_NE(English.Out.find(Option), std::string::npos) << Option;
     EXPECT_NE(Italian.Out.find(Option), std::string::npos) << Option;

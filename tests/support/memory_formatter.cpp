@@ -36,6 +36,7 @@ void TMemoryFormatter::Apply(const FormatSettings& Settings) {
   KeepComments = Settings.KeepComments;
   KeepBlankLines = Settings.KeepBlankLines;
   Dialect = Settings.Dialect;
+  Width = Settings.Width;
 }
 
 FormatResult FormatWithErrors(std::string_view input, const FormatSettings& settings) {

@@ -17,6 +17,7 @@ struct FormatSettings {
   bool KeepComments = false;     // --keep-comments
   bool KeepBlankLines = false;   // --keep-blank-lines
   TDialect Dialect = TDialect::Auto;  // --dialect
+  std::uint16_t Width = 0;       // --width, 0 for none
 };
 
 // The second option set of the corpus checks, "-k2 -v1 -s4 -p-": upper-case keywords,
