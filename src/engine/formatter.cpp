@@ -172,7 +172,16 @@ void TFormatter::LoadText() {
   }
 }
 
+// A UTF-8 byte-order mark is no token: read as one it gained a space and a divider
+// before it, and the compiler then refused the file. It stays the text's first bytes.
+void TFormatter::KeepByteOrderMark() {
+  if (Size < 3 || At(0) != '\xEF' || At(1) != '\xBB' || At(2) != '\xBF') return;
+  Target.WriteStr("\xEF\xBB\xBF");
+  Pos = 3;
+}
+
 void TFormatter::FormatAll() {
+  KeepByteOrderMark();
   do {
     DecideDialect();
     LastWritten = 0;

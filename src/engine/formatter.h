@@ -249,6 +249,7 @@ class TFormatter : public TTextStore {
  private:
   void LoadText();
   void FormatAll();
+  void KeepByteOrderMark();
 
   // The Object Pascal reading (engine/object_pascal_reading.cpp) and its layout state.
   void DecideDialect();
@@ -602,15 +603,16 @@ inline constexpr TClasses Classes = MakeClasses();
 
 // A "." or " " before: always touching. A tight token (",", ".", ";") touches all but
 // an operator. Quoted pieces and control codes form one string: 'It''s',
-// 'a'#13#10'b', 'x'^M, #7'y' (a quote after a code), and in an assembler block also
-// "a""b" («db "a""b"» stays «DB "a""b"»: the assembler rejects «"a" "b"»).
+// 'a'#13#10'b', 'x'^M, #7'y' (a quote after a code), ^[^]#13 (a code after a code
+// that ends in no word character), and in an assembler block also "a""b" («db
+// "a""b"» stays «DB "a""b"»: the assembler rejects «"a" "b"»).
 inline constexpr TJoin Joins[AfterKinds][FirstKinds] = {
     // other, tight, quote, code, double quote
-    {Space, Touch, IfCodeBefore, Space, Space},         // after anything else
-    {Touch, Touch, Touch, Touch, Touch},                // after "." or " "
-    {Space, Touch, Touch, Touch, Space},                // after a quote
-    {Space, Touch, IfCodeBefore, Space, IfAssembler},   // after a double quote
-    {Space, Space, IfCodeBefore, Space, Space},         // after an operator
+    {Space, Touch, IfCodeBefore, IfCodeBefore, Space},         // after anything else
+    {Touch, Touch, Touch, Touch, Touch},                       // after "." or " "
+    {Space, Touch, Touch, Touch, Space},                       // after a quote
+    {Space, Touch, IfCodeBefore, Space, IfAssembler},          // after a double quote
+    {Space, Space, IfCodeBefore, IfCodeBefore, Space},         // after an operator
 };
 
 }  // namespace separators
@@ -657,6 +659,8 @@ inline bool TFormatter::ContinuesString() const {
   const char c = PrevLastChar();
   const char first = Token.empty() ? '\0' : Token[0];
   if (c == '\'' && (first == '\'' || first == '#' || first == '^')) return true;
-  if (first == '\'' && !PrevRaw.empty() && (PrevRaw[0] == '#' || PrevRaw[0] == '^')) return true;
+  if ((first == '\'' || first == '#' || first == '^') && !PrevRaw.empty() && (PrevRaw[0] == '#' || PrevRaw[0] == '^')) {
+    return true;
+  }
   return InAsmBlock && c == '"' && first == '"';
 }

@@ -85,6 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"StringWithCaretCode", "s:='x'^M;", " s := 'x'^M;\r\n"},
         LayoutCase{"CharCodeThenString", "s:=#7'y';", " s := #7'y';\r\n"},
         LayoutCase{"CaretBracketThenString", "SendString(^['[D');", " SendString ( ^['[D' );\r\n"},
+        // Codes that end in no word character run on into the next code: a space
+        // between them would end the string there.
+        LayoutCase{"CaretCodesAfterCaretCodes", "s:='a'^]^r'b'+^[^]#13;", " s := 'a'^]^r'b' + ^[^]#13;\r\n"},
         LayoutCase{"LongLiteralWrittenWhole", "s:='" + LongText + "';", " s := '" + LongText + "';\r\n"},
         // Tokens of sixteen bytes and longer at each kind of gap: after a word, an
         // operator, a "(", a "," and a ".", and at the start of a statement's line.

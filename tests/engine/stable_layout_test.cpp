@@ -152,6 +152,19 @@ const Case StableCases[] = {
      "asm\r\n"
      "    DB \"a\"\"b\"\r\n"
      "end;\r\n"},
+    // A UTF-8 byte-order mark stays the text's first bytes, with nothing before it:
+    // read as a token it gained a space and a divider, and the compiler refused it.
+    {"ByteOrderMarkStaysFirst", "\xEF\xBB\xBFprocedure p; begin end;\r\nbegin p end.\r\n", {},
+     "\xEF\xBB\xBF\r\n"
+     VELMORA_DIVIDER "\r\n"
+     "\r\n"
+     "procedure p;\r\n"
+     "begin\r\n"
+     "end;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "  p\r\n"
+     "end.\r\n"},
 };
 
 class StableLayout : public testing::TestWithParam<Case> {};
