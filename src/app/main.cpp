@@ -63,6 +63,18 @@ TFoundFiles FindFiles(const TTypedNames& Typed) {
   return Found;
 }
 
+// The input's bytes, when the dialect line of the summary depends on them: a regular
+// file read whole (a stream can be read only once, by the run); anything that fails
+// here is left for the run to report.
+std::string TextForSummary(const TConsoleFormatter& Formatter, const std::string& Path) {
+  std::string Bytes;
+  if (Formatter.Dialect != TDialect::Auto || Path.empty()) return Bytes;
+  int Failure = 0;
+  struct stat St {};
+  if (ReadInput(Path, Bytes, Failure, true, St) != TRead::Done) Bytes.clear();
+  return Bytes;
+}
+
 constexpr std::string_view CommentsLost[2][2] = {{"Attenzione: i commenti di ", " andranno persi"},
                                                  {"Warning: the comments of ", " will be lost"}};
 
@@ -156,9 +168,9 @@ int main(int argc, char** argv) {
   int Status = Outcome == TParseOutcome::Refused ? exit_status::Refused : exit_status::Success;
 
   if (Front.GoOn) {
-    ShowSettings(Formatter, Front);
-    Con.LineEnd();
     const TFoundFiles Found = FindFiles(Typed);
+    ShowSettings(Formatter, Front, TextForSummary(Formatter, Found.In));
+    Con.LineEnd();
     if (Found.SameFile) WarnOfLostComments(Formatter, Front, Typed);
     char Answer = 'Y';  // --yes: no prompt
     if (!Long.Yes) {

@@ -37,7 +37,7 @@ std::string_view ModeText(const std::string_view (&Modes)[4], std::uint8_t Mode)
 
 }  // namespace
 
-void ShowSettings(const TFormatter& Formatter, TFrontEnd& Front) {
+void ShowSettings(const TFormatter& Formatter, TFrontEnd& Front, std::string_view Text) {
   if (Front.Language > 1) return;
   const Texts& T = Languages[Front.Language];
   platform::Console& Con = Front.Con;
@@ -68,8 +68,8 @@ void ShowSettings(const TFormatter& Formatter, TFrontEnd& Front) {
     Con.Write(T.BlankLinesKept);
     Con.LineEnd();
   }
-  // Known before the file is read: the setting, or a name that only Object Pascal uses.
-  if (dialect::ReadsAsObjectPascal({}, Formatter.InName, Formatter.Dialect)) {
+  // The same decision the run makes: the setting, the name, or the text itself.
+  if (dialect::ReadsAsObjectPascal(Text, Formatter.InName, Formatter.Dialect)) {
     Con.Write(T.ObjectPascal);
     Con.LineEnd();
   }

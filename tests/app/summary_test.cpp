@@ -110,17 +110,21 @@ TEST(Summary, KeptBlankLinesAddALineAfterThatOfTheComments) {
 
 namespace {
 
-// Known before the file is read: from --dialect=objpas, or from a name only Object
-// Pascal uses; the line comes after the comments line.
+// From --dialect=objpas, a name only Object Pascal uses, or the text's own mode
+// directive, as the run decides; the line comes after the comments line.
 TEST(Summary, ObjectPascalAddsTheDialectLine) {
   struct Row {
     TDialect Dialect;
     const char* Name;
     bool Shown;
+    const char* Text = "";
   };
   const Row Rows[] = {{TDialect::Auto, "PROG.PAS", false}, {TDialect::Auto, "PROG.LPR", true},
                       {TDialect::Auto, "X.DPR", true},     {TDialect::ObjectPascal, "PROG.PAS", true},
-                      {TDialect::TurboPascal, "PROG.LPR", false}};
+                      {TDialect::TurboPascal, "PROG.LPR", false},
+                      {TDialect::Auto, "PROG.PAS", true, "{$mode objfpc}\nprogram p; begin end."},
+                      {TDialect::Auto, "PROG.PAS", false, "{$mode tp}\nprogram p; begin end."},
+                      {TDialect::TurboPascal, "PROG.PAS", false, "{$mode delphi}\nbegin end."}};
   for (const Row& R : Rows) {
     for (const std::uint8_t Language : {std::uint8_t{0}, std::uint8_t{1}}) {
       std::string Plain, Shown;
@@ -133,7 +137,7 @@ TEST(Summary, ObjectPascalAddsTheDialectLine) {
       Formatter.Dialect = TDialect::TurboPascal;
       ShowSettings(Formatter, PlainFront);
       Formatter.Dialect = R.Dialect;
-      ShowSettings(Formatter, ShownFront);
+      ShowSettings(Formatter, ShownFront, R.Text);
       const std::string Line[] = {"Dialetto: Object Pascal\r\n", "Dialect: Object Pascal\r\n"};
       EXPECT_EQ(Shown, Plain + (R.Shown ? Line[Language] : "")) << R.Name;
     }
