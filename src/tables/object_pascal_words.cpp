@@ -93,12 +93,17 @@ constexpr char Up(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C 
 
 // Open addressing over four times the words: a name that is not listed nearly always
 // meets an empty bucket at once.
-constexpr std::size_t Buckets = 1024;
+constexpr std::size_t Buckets = 1024;  // 2 to the 10th, as Hash gives
 
+// The first, middle and last letters and the length, mixed by one multiplication: a
+// few steps for any word (the words that agree in all four share a chain).
 constexpr std::uint32_t Hash(std::string_view Upper) {
-  std::uint32_t h = 2166136261u;
-  for (char c : Upper) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
-  return h & (Buckets - 1);
+  const std::size_t n = Upper.size();
+  const std::uint32_t mix = static_cast<std::uint32_t>(static_cast<std::uint8_t>(Upper[0])) |
+                            static_cast<std::uint32_t>(static_cast<std::uint8_t>(Upper[n / 2])) << 8 |
+                            static_cast<std::uint32_t>(static_cast<std::uint8_t>(Upper[n - 1])) << 16 |
+                            static_cast<std::uint32_t>(n) << 24;
+  return (mix * 0x9E3779B1u) >> (32 - 10);
 }
 
 struct TTable {
