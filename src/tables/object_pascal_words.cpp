@@ -1,6 +1,8 @@
 // The Object Pascal dictionary: reserved words and directives in lower case, the common run-time library names in their usual spelling.
 #include "tables/object_pascal_words.h"
 
+#include "tables/word_index.h"
+
 #include <array>
 #include <cstddef>
 
@@ -161,7 +163,44 @@ constexpr std::array<std::uint32_t, 256> MakeLengths() {
 }
 constexpr std::array<std::uint32_t, 256> Lengths = MakeLengths();
 
+static_assert(Count <= MaxWords);
+
+// The words of up to word_index::KeyChars characters by their keys, as the read makes
+// them: one probe of a name that is no word nearly always meets an empty bucket.
+constexpr int KeyBits = 10;
+struct TKeyTable {
+  word_index::TKey Keys[Count] = {};
+  std::uint16_t Heads[1 << KeyBits] = {};  // word number + 1, 0 for an empty bucket
+};
+
+constexpr TKeyTable MakeKeyTable() {
+  TKeyTable t;
+  for (std::size_t i = 0; i < Count; ++i) {
+    const std::string_view upper = Table.Words[i].Upper;
+    if (upper.size() > word_index::KeyChars) continue;
+    t.Keys[i] = word_index::KeyOfUpper(upper);
+    std::uint32_t b = word_index::HashKey(t.Keys[i], KeyBits);
+    while (t.Heads[b] != 0) b = (b + 1) & ((1u << KeyBits) - 1);
+    t.Heads[b] = static_cast<std::uint16_t>(i + 1);
+  }
+  return t;
+}
+constexpr TKeyTable KeyTable = MakeKeyTable();
+
 }  // namespace
+
+const TWord* FindKey(word_index::TKey Key, std::size_t Length) {
+  for (std::uint32_t b = word_index::HashKey(Key, KeyBits);; b = (b + 1) & ((1u << KeyBits) - 1)) {
+    const unsigned head = KeyTable.Heads[b];
+    if (head == 0) return nullptr;
+    const word_index::TKey& k = KeyTable.Keys[head - 1];
+    if (((k.Lo ^ Key.Lo) | (k.Hi ^ Key.Hi)) == 0 && Table.Words[head - 1].Upper.size() == Length) {
+      return &Table.Words[head - 1];
+    }
+  }
+}
+
+std::size_t NumberOf(const TWord& Word) { return static_cast<std::size_t>(&Word - Table.Words); }
 
 const TWord* Find(std::string_view Upper) {
   if (Upper.empty() || Upper.size() >= 32) return nullptr;
