@@ -441,18 +441,21 @@ std::vector<std::string> DeclaredNames(std::string_view Text, bool (*Matters)(st
       afterRoutineWord = false;
       continue;
     }
-    if (t.Is(W("USES"))) {
-      inUses = true;
-      continue;
-    }
-    if (t.Is(W("BEGIN")) || t.Is(W("TRY")) || t.Is(W("REPEAT")) || (t.Is(W("CASE")) && inCode)) {
-      blocks.push_back(TBlock::Code);
-    } else if (t.Is(W("ASM"))) {
-      blocks.push_back(TBlock::Assembler);
-    } else if (OpensTypeBody(ts, i)) {
-      blocks.push_back(TBlock::Declarations);
-    } else if ((t.Is(W("END")) || t.Is(W("UNTIL"))) && !blocks.empty()) {
-      blocks.pop_back();
+    // Only the words of Words open or close a block (most names are none of them).
+    if (t.Word != 0) {
+      if (t.Is(W("USES"))) {
+        inUses = true;
+        continue;
+      }
+      if (t.Is(W("BEGIN")) || t.Is(W("TRY")) || t.Is(W("REPEAT")) || (t.Is(W("CASE")) && inCode)) {
+        blocks.push_back(TBlock::Code);
+      } else if (t.Is(W("ASM"))) {
+        blocks.push_back(TBlock::Assembler);
+      } else if (OpensTypeBody(ts, i)) {
+        blocks.push_back(TBlock::Declarations);
+      } else if ((t.Is(W("END")) || t.Is(W("UNTIL"))) && !blocks.empty()) {
+        blocks.pop_back();
+      }
     }
     if (inUses) continue;
     if (afterRoutineWord || (enumParens >= 0 && enumParens == parens)) {

@@ -19,8 +19,10 @@ void TFormatter::DecideDialect() {
   const std::uint8_t was = ObjectPascal;
   ObjectPascal = dialect::ReadsAsObjectPascal(text, InName, Dialect) ? 1 : 0;
   DeclaredNames.clear();
-  if (ObjectPascal) DeclaredNames = dialect::DeclaredNames(text, IsDictionaryWord);
-  NoteDeclaredWords();
+  if (ObjectPascal) {
+    DeclaredNames = dialect::DeclaredNames(text, IsDictionaryWord);
+    NoteDeclaredWords();
+  }
   if (ObjectPascal == was) return;
   // The index is found again for the keyword table at the next read (IndexFor).
   IndexedTable = nullptr;
