@@ -142,7 +142,9 @@ constexpr std::array<std::uint8_t, 256> Starts = MakeStarts();
 // matter.
 std::vector<TToken> Tokens(std::string_view T) {
   std::vector<TToken> out;
-  out.reserve(T.size() / 6 + 16);
+  // About as many as the text has tokens (one each four bytes or more), so that the
+  // vector rarely grows.
+  out.reserve(T.size() / 4 + 16);
   const char* const text = T.data();
   const std::size_t n = T.size();
   std::size_t p = 0;
