@@ -46,6 +46,13 @@ bool TFormatter::PrevRawIs(std::string_view Upper) const {
 // Whether either dictionary holds Upper, a word in capital letters (the built-in
 // classic dictionary: the one every front end installs).
 bool TFormatter::IsDictionaryWord(std::string_view Upper) {
+  if (Upper.size() - 1 < word_index::KeyChars) {
+    // Most names: one key probes both.
+    const word_index::TKey key = word_index::KeyOfUpper(Upper);
+    if (object_pascal::FindKey(key, Upper.size()) != nullptr) return true;
+    const TWordIndex::TEntry* found = KeywordIndex.FindKey(key, Upper.size());
+    return found != nullptr && found->Answer != 0;
+  }
   return object_pascal::Find(Upper) != nullptr || (Upper.size() <= word_index::MaxWord && KeywordIndex.Find(Upper) != 0);
 }
 
@@ -156,6 +163,7 @@ void TFormatter::RecaseObjectPascalToken() {
   const TWordIndex* index = KeywordIndexed.Index;
   std::string_view upper;
   const object_pascal::TWord* word = nullptr;
+  const char* spelling = nullptr;  // the keyword's, in the index (null: copied from the table)
   bool declared = false;
   if (index != nullptr && index == DeclaredIndex && n <= word_index::KeyChars) {
     // As the read's own look-up: one key, made where the bytes stand, is the upper-case
@@ -172,6 +180,7 @@ void TFormatter::RecaseObjectPascalToken() {
     if (found != nullptr) {
       slot = found->Answer;
       kind = found->Kind;
+      spelling = found->Spelling;
     }
     declared = (slot != 0 && IsDeclaredWord(static_cast<std::size_t>(found - index->Entries))) ||
                (word != nullptr && IsDeclaredWord(DeclaredObjectPascal + object_pascal::NumberOf(*word)));
@@ -229,7 +238,7 @@ void TFormatter::RecaseObjectPascalToken() {
     return ApplyTokenCase(0, nullptr, true);
   }
   TokenKind = kind == TWordKind::Modifier ? TWordKind::Other : ObjectPascalKind(kind);
-  ApplyTokenCase(slot, nullptr, true);
+  ApplyTokenCase(slot, spelling, true);
 }
 
 // What the angle brackets need to know of the words before them: whether the
