@@ -276,7 +276,8 @@ class TFormatter : public TTextStore {
   // (by its number), set when the text declares the entry's word. Null: no such
   // index, the names are searched (IsDeclaredName).
   static constexpr std::size_t DeclaredObjectPascal = TWordTable::SlotCount + 1;
-  std::array<std::uint64_t, (DeclaredObjectPascal + object_pascal::MaxWords + 63) / 64> DeclaredWords{};
+  static constexpr std::size_t DeclaredWordCount = DeclaredObjectPascal + object_pascal::MaxWords;
+  std::vector<std::uint64_t> DeclaredWords;  // sized for an Object Pascal text only
   const TWordIndex* DeclaredIndex = nullptr;
   void NoteDeclaredWords();
   bool IsDeclaredWord(std::size_t Number) const { return (DeclaredWords[Number / 64] >> (Number % 64)) & 1; }

@@ -59,7 +59,7 @@ bool TFormatter::IsDictionaryWord(std::string_view Upper) {
 // DeclaredWords for DeclaredNames, by the keyword index the read probes (one that
 // gives every word's kind) and the Object Pascal dictionary.
 void TFormatter::NoteDeclaredWords() {
-  DeclaredWords.fill(0);
+  DeclaredWords.assign((DeclaredWordCount + 63) / 64, 0);
   const TWordIndex* index = KeywordIndexed.Index;
   DeclaredIndex = index != nullptr && index->CoversKinds ? index : nullptr;
   if (DeclaredIndex == nullptr) return;
