@@ -71,8 +71,9 @@ const TWordIndex* TFormatter::IndexFor(const std::uint8_t* Table, std::int16_t C
   for (const TIndexedTable* entry : {&KeywordIndexed, &MnemonicIndexed}) {
     if (entry->Table == Table && entry->Index) found = entry->Count == Count ? entry->Index : nullptr;
   }
-  // An Object Pascal text reads its words its own way (RecaseObjectPascalToken).
-  if (ObjectPascal && Table == KeywordIndexed.Table) found = nullptr;
+  // An Object Pascal text reads its words its own way (RecaseObjectPascalToken): the
+  // built-in table's index for it leaves them there and settles the rest at once.
+  if (ObjectPascal && Table == KeywordIndexed.Table) found = found == &KeywordIndex ? &ObjectPascalKeywordIndex : nullptr;
   IndexedTable = Table;
   IndexedCount = Count;
   ActiveIndex = found;

@@ -46,10 +46,23 @@ constexpr std::array<std::uint8_t, WordBuckets> MakeWordIndex() {
 }
 constexpr std::array<std::uint8_t, WordBuckets> WordIndex = MakeWordIndex();
 
+// For each first letter, in either case, the lengths of the words that begin with it,
+// one bit each: most names are ruled out by these alone.
+constexpr std::array<std::uint16_t, 256> MakeWordLengths() {
+  std::array<std::uint16_t, 256> t{};
+  for (std::size_t i = 1; i < std::size(Words); ++i) {
+    const auto first = static_cast<std::uint8_t>(Words[i][0]);
+    t[first] |= static_cast<std::uint16_t>(1u << Words[i].size());
+    t[first + 32] |= static_cast<std::uint16_t>(1u << Words[i].size());
+  }
+  return t;
+}
+constexpr std::array<std::uint16_t, 256> WordLengths = MakeWordLengths();
+
 // The number of the word among Words, 0 for any other name.
 std::uint8_t WordNumber(std::string_view Name) {
   const std::size_t n = Name.size();
-  if (n < 2 || n > 14) return 0;
+  if (n < 2 || n > 14 || !((WordLengths[static_cast<std::uint8_t>(Name[0])] >> n) & 1)) return 0;
   for (std::size_t b = WordBucket(Up(Name[0]), Up(Name[n - 1]), n);; b = (b + 1) & (WordBuckets - 1)) {
     const std::uint8_t w = WordIndex[b];
     if (w == 0) return 0;
@@ -75,75 +88,153 @@ bool EndsWithUpper(std::string_view Name, std::string_view Upper) {
 
 enum class TKind : std::uint8_t { Name, Number, String, Symbol, Directive };
 
+// The number of a word of Words, for the comparisons below: a name's Word is set once.
+consteval std::uint8_t W(std::string_view Upper) {
+  for (std::size_t i = 1; i < std::size(Words); ++i) {
+    if (Words[i] == Upper) return static_cast<std::uint8_t>(i);
+  }
+  throw "no such word";
+}
+
+// A symbol of one or two characters as one number, compared in one step.
+constexpr std::uint16_t SymbolCode(char C, char D) {
+  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(C) | (static_cast<std::uint8_t>(D) << 8));
+}
+consteval std::uint16_t S(std::string_view Symbol) { return SymbolCode(Symbol[0], Symbol.size() > 1 ? Symbol[1] : '\0'); }
+
 struct TToken {
-  std::string_view Text;
+  const char* Start;
+  std::uint32_t Length;
   TKind Kind;
-  std::uint8_t Word = 0;  // WordNumber of a name
-  bool Is(std::string_view Upper) const { return Word != 0 && Words[Word] == Upper; }
-  bool IsSymbol(std::string_view S) const { return Kind == TKind::Symbol && Text == S; }
+  std::uint8_t Word = 0;     // WordNumber of a name, 0 for any other token
+  std::uint16_t Symbol = 0;  // SymbolCode of a symbol, 0 for any other token
+  std::string_view Text() const { return {Start, Length}; }
+  bool Is(std::uint8_t Number) const { return Word == Number; }
+  bool IsSymbol(std::uint16_t Code) const { return Symbol == Code; }
 };
 
+// What a byte starts, for the scan below.
+enum TStart : std::uint8_t { Blank, Name, Digit, Brace, Paren, Slash, Quote, Sigil, Ampersand, Other };
+
+constexpr std::array<std::uint8_t, 256> MakeStarts() {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    t[c] = Other;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') t[c] = Name;
+    if (c >= '0' && c <= '9') t[c] = Digit;
+  }
+  for (char c : {' ', '\t', '\r', '\n', '\f', '\0'}) t[static_cast<std::uint8_t>(c)] = Blank;
+  t['{'] = Brace;
+  t['('] = Paren;
+  t['/'] = Slash;
+  t['\''] = Quote;
+  t['#'] = Quote;
+  t['$'] = Sigil;
+  t['%'] = Sigil;
+  t['&'] = Ampersand;
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> Starts = MakeStarts();
+
 // The tokens of a text as Free Pascal reads them, comments left out, up to its
-// final «end.» (where the layout's text ends too). Enough for the decisions here:
-// names, literals, directives and the symbols that matter.
+// final «end.» (where the layout's text ends too), in one pass over its bytes.
+// Enough for the decisions here: names, literals, directives and the symbols that
+// matter.
 std::vector<TToken> Tokens(std::string_view T) {
   std::vector<TToken> out;
-  out.reserve(std::min<std::size_t>(T.size() / 4, 4096));
+  // About as many as the text has tokens (one each four bytes or more), so that the
+  // vector rarely grows.
+  out.reserve(T.size() / 4 + 16);
+  const char* const text = T.data();
   const std::size_t n = T.size();
   std::size_t p = 0;
-  auto at = [&](std::size_t i) { return i < n ? T[i] : '\0'; };
+  auto at = [&](std::size_t i) { return i < n ? text[i] : '\0'; };
+  auto push = [&](std::size_t Start, TKind Kind, std::uint8_t Word = 0, std::uint16_t Symbol = 0) {
+    out.push_back({text + Start, static_cast<std::uint32_t>(p - Start), Kind, Word, Symbol});
+  };
+  bool afterEnd = false;  // the token before is END
   while (p < n) {
-    const char c = T[p];
+    const char c = text[p];
     const std::size_t start = p;
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0') {
-      ++p;
-    } else if (c == '{') {
-      const std::size_t close = T.find('}', p + 1);
-      p = close == std::string_view::npos ? n : close + 1;
-      if (at(start + 1) == '$') out.push_back({T.substr(start, p - start), TKind::Directive});
-    } else if (c == '(' && at(p + 1) == '*') {
-      const std::size_t close = T.find("*)", p + 2);
-      p = close == std::string_view::npos ? n : close + 2;
-      if (at(start + 2) == '$') out.push_back({T.substr(start, p - start), TKind::Directive});
-    } else if (c == '/' && at(p + 1) == '/') {
-      while (p < n && T[p] != '\n' && T[p] != '\r') ++p;
-    } else if (c == '\'' || c == '#') {
-      // Quoted pieces and character codes run together as one string.
-      while (p < n && (T[p] == '\'' || T[p] == '#')) {
-        if (T[p] == '\'') {
-          const std::size_t close = T.find('\'', p + 1);
-          p = close == std::string_view::npos ? n : close + 1;
-        } else {
-          ++p;
-          if (at(p) == '$') ++p;
-          while (p < n && IsWordChar(T[p])) ++p;
+    switch (Starts[static_cast<std::uint8_t>(c)]) {
+      case Blank:
+        ++p;
+        while (p < n && Starts[static_cast<std::uint8_t>(text[p])] == Blank) ++p;
+        continue;
+      case Name: {
+        ++p;
+        while (p < n && IsWordChar(text[p])) ++p;
+        const std::uint8_t word = WordNumber({text + start, p - start});
+        push(start, TKind::Name, word);
+        afterEnd = word == W("END");
+        continue;
+      }
+      case Digit:
+        ++p;
+        while (p < n && (IsWordChar(text[p]) || (text[p] == '.' && at(p + 1) != '.'))) ++p;
+        push(start, TKind::Number);
+        break;
+      case Brace: {
+        const std::size_t close = T.find('}', p + 1);
+        p = close == std::string_view::npos ? n : close + 1;
+        if (at(start + 1) != '$') continue;
+        push(start, TKind::Directive);
+        break;
+      }
+      case Paren:
+        if (at(p + 1) == '*') {
+          const std::size_t close = T.find("*)", p + 2);
+          p = close == std::string_view::npos ? n : close + 2;
+          if (at(start + 2) != '$') continue;
+          push(start, TKind::Directive);
+          break;
         }
+        ++p;
+        push(start, TKind::Symbol, 0, S("("));
+        break;
+      case Slash:
+        if (at(p + 1) == '/') {
+          while (p < n && text[p] != '\n' && text[p] != '\r') ++p;
+          continue;
+        }
+        ++p;
+        push(start, TKind::Symbol, 0, S("/"));
+        break;
+      case Quote:
+        // Quoted pieces and character codes run together as one string.
+        while (p < n && (text[p] == '\'' || text[p] == '#')) {
+          if (text[p] == '\'') {
+            const std::size_t close = T.find('\'', p + 1);
+            p = close == std::string_view::npos ? n : close + 1;
+          } else {
+            ++p;
+            if (at(p) == '$') ++p;
+            while (p < n && IsWordChar(text[p])) ++p;
+          }
+        }
+        push(start, TKind::String);
+        break;
+      case Sigil:
+      case Ampersand:
+        if (IsWordChar(at(p + 1))) {
+          ++p;
+          while (p < n && IsWordChar(text[p])) ++p;
+          push(start, TKind::Number);
+          break;
+        }
+        [[fallthrough]];
+      default: {
+        // The pairs that matter: ":=", "..", "<=", ">=", "<>".
+        const char d = at(p + 1);
+        const bool pair = (c == ':' && d == '=') || (c == '.' && d == '.') || ((c == '<' || c == '>') && d == '=') ||
+                          (c == '<' && d == '>');
+        p += pair ? 2 : 1;
+        push(start, TKind::Symbol, 0, SymbolCode(c, pair ? d : '\0'));
+        if (!pair && c == '.' && afterEnd) return out;
+        break;
       }
-      out.push_back({T.substr(start, p - start), TKind::String});
-    } else if (IsWordChar(c) || (c == '&' && IsWordChar(at(p + 1)))) {
-      const bool number = c >= '0' && c <= '9';
-      ++p;
-      while (p < n && (IsWordChar(T[p]) || (number && T[p] == '.' && at(p + 1) != '.'))) ++p;
-      const std::string_view text = T.substr(start, p - start);
-      if (number || c == '&') {
-        out.push_back({text, TKind::Number});
-      } else {
-        out.push_back({text, TKind::Name, WordNumber(text)});
-      }
-    } else if ((c == '$' || c == '%') && IsWordChar(at(p + 1))) {
-      ++p;
-      while (p < n && IsWordChar(T[p])) ++p;
-      out.push_back({T.substr(start, p - start), TKind::Number});
-    } else {
-      // The pairs that matter: ":=", "..", "<=", ">=", "<>".
-      const char d = at(p + 1);
-      const bool pair = (c == ':' && d == '=') || (c == '.' && d == '.') || ((c == '<' || c == '>') && d == '=') ||
-                        (c == '<' && d == '>');
-      const std::size_t len = pair ? 2 : 1;
-      p += len;
-      out.push_back({T.substr(start, len), TKind::Symbol});
-      if (len == 1 && T[start] == '.' && out.size() >= 2 && out[out.size() - 2].Is("END")) break;
     }
+    afterEnd = false;
   }
   return out;
 }
@@ -214,9 +305,13 @@ int HeadMode(std::string_view T) {
 bool StartsNoOperand(const TToken* Next) {
   if (Next == nullptr) return false;
   if (Next->Kind != TKind::Symbol) return true;
-  static constexpr std::string_view Operands[] = {":=", ":", ".", ",", "(", ")", "[", "]", "^", "=", ";", "+", "-", "*", "/", "<", ">", "<=", ">=", "<>", "@"};
-  for (std::string_view s : Operands) {
-    if (Next->Text == s) return false;
+  switch (Next->Symbol) {
+    case S(":="): case S(":"): case S("."): case S(","): case S("("): case S(")"): case S("["): case S("]"):
+    case S("^"): case S("="): case S(";"): case S("+"): case S("-"): case S("*"): case S("/"): case S("<"):
+    case S(">"): case S("<="): case S(">="): case S("<>"): case S("@"):
+      return false;
+    default:
+      break;
   }
   return true;
 }
@@ -229,17 +324,17 @@ bool UsesObjectPascalConstruct(const std::vector<TToken>& Ts) {
     if (t.Kind != TKind::Name) continue;
     const TToken* prev = i > 0 ? &Ts[i - 1] : nullptr;
     const TToken* next = i + 1 < Ts.size() ? &Ts[i + 1] : nullptr;
-    if (t.Is("CLASS") && prev && prev->IsSymbol("=") && next &&
-        (next->IsSymbol("(") || next->IsSymbol(";") || StartsNoOperand(next))) {
+    if (t.Is(W("CLASS")) && prev && prev->IsSymbol(S("=")) && next &&
+        (next->IsSymbol(S("(")) || next->IsSymbol(S(";")) || StartsNoOperand(next))) {
       return true;
     }
-    if (t.Is("TRY") && StartsNoOperand(next)) sawTry = true;
-    if (sawTry && (t.Is("EXCEPT") || t.Is("FINALLY"))) return true;
-    if (t.Is("PROPERTY") && next && next->Kind == TKind::Name && i + 2 < Ts.size() &&
-        (Ts[i + 2].IsSymbol(":") || Ts[i + 2].IsSymbol("[") || Ts[i + 2].IsSymbol(";"))) {
+    if (t.Is(W("TRY")) && StartsNoOperand(next)) sawTry = true;
+    if (sawTry && (t.Is(W("EXCEPT")) || t.Is(W("FINALLY")))) return true;
+    if (t.Is(W("PROPERTY")) && next && next->Kind == TKind::Name && i + 2 < Ts.size() &&
+        (Ts[i + 2].IsSymbol(S(":")) || Ts[i + 2].IsSymbol(S("[")) || Ts[i + 2].IsSymbol(S(";")))) {
       return true;
     }
-    if ((t.Is("INITIALIZATION") || t.Is("FINALIZATION")) && prev && (prev->IsSymbol(";") || prev->Is("IMPLEMENTATION")) &&
+    if ((t.Is(W("INITIALIZATION")) || t.Is(W("FINALIZATION"))) && prev && (prev->IsSymbol(S(";")) || prev->Is(W("IMPLEMENTATION"))) &&
         StartsNoOperand(next)) {
       return true;
     }
@@ -266,8 +361,8 @@ namespace {
 enum class TBlock : std::uint8_t { Code, Declarations, Assembler };
 
 bool IsRoutineWord(const TToken& T) {
-  return T.Is("PROCEDURE") || T.Is("FUNCTION") || T.Is("CONSTRUCTOR") || T.Is("DESTRUCTOR") || T.Is("PROPERTY") ||
-         T.Is("PROGRAM") || T.Is("UNIT") || T.Is("LIBRARY") || T.Is("OPERATOR");
+  return T.Is(W("PROCEDURE")) || T.Is(W("FUNCTION")) || T.Is(W("CONSTRUCTOR")) || T.Is(W("DESTRUCTOR")) || T.Is(W("PROPERTY")) ||
+         T.Is(W("PROGRAM")) || T.Is(W("UNIT")) || T.Is(W("LIBRARY")) || T.Is(W("OPERATOR"));
 }
 
 // A "class", "object", "interface" or "record" at I that opens a body closed by END.
@@ -275,23 +370,23 @@ bool OpensTypeBody(const std::vector<TToken>& Ts, std::size_t I) {
   const TToken& t = Ts[I];
   const TToken* prev = I > 0 ? &Ts[I - 1] : nullptr;
   const TToken* next = I + 1 < Ts.size() ? &Ts[I + 1] : nullptr;
-  if (t.Is("RECORD")) return true;
-  if (t.Is("OBJECT")) return !(prev && prev->Is("OF"));
-  if (!(t.Is("CLASS") || t.Is("INTERFACE") || t.Is("DISPINTERFACE"))) return false;
-  if (t.Is("INTERFACE") && !(prev && prev->IsSymbol("="))) return false;
-  if (t.Is("CLASS") && !(prev && (prev->IsSymbol("=") || prev->Is("PACKED")))) return false;
-  if (next == nullptr || next->IsSymbol(";") || next->Is("OF")) return false;
-  if (next->IsSymbol("(")) {
+  if (t.Is(W("RECORD"))) return true;
+  if (t.Is(W("OBJECT"))) return !(prev && prev->Is(W("OF")));
+  if (!(t.Is(W("CLASS")) || t.Is(W("INTERFACE")) || t.Is(W("DISPINTERFACE")))) return false;
+  if (t.Is(W("INTERFACE")) && !(prev && prev->IsSymbol(S("=")))) return false;
+  if (t.Is(W("CLASS")) && !(prev && (prev->IsSymbol(S("=")) || prev->Is(W("PACKED"))))) return false;
+  if (next == nullptr || next->IsSymbol(S(";")) || next->Is(W("OF"))) return false;
+  if (next->IsSymbol(S("("))) {
     // «class(Exception);» has no body.
     std::size_t j = I + 1;
     int depth = 0;
     for (; j < Ts.size(); ++j) {
       // No list of ancestors holds these: the look stays short on any text.
-      if (Ts[j].IsSymbol(";") || Ts[j].IsSymbol("=") || Ts[j].IsSymbol(":")) return false;
-      if (Ts[j].IsSymbol("(")) ++depth;
-      if (Ts[j].IsSymbol(")") && --depth == 0) break;
+      if (Ts[j].IsSymbol(S(";")) || Ts[j].IsSymbol(S("=")) || Ts[j].IsSymbol(S(":"))) return false;
+      if (Ts[j].IsSymbol(S("("))) ++depth;
+      if (Ts[j].IsSymbol(S(")")) && --depth == 0) break;
     }
-    return !(j + 1 < Ts.size() && Ts[j + 1].IsSymbol(";"));
+    return !(j + 1 < Ts.size() && Ts[j + 1].IsSymbol(S(";")));
   }
   return true;
 }
@@ -306,10 +401,19 @@ std::vector<std::string> DeclaredNames(std::string_view Text, bool (*Matters)(st
   bool afterRoutineWord = false;
   int parens = 0;
   int enumParens = -1;  // the depth of the enumeration's parenthesis, -1: none open
-  auto declare = [&](std::string_view W) {
-    std::string u(W);
-    for (char& c : u) c = Up(c);
-    if (Matters(u)) names.push_back(std::move(u));
+  // The upper case of a name made in place (no dictionary word is longer), a copy
+  // kept only of what matters.
+  char upper[64];
+  auto declare = [&](std::string_view Name) {
+    if (Name.size() > sizeof upper) {
+      std::string u(Name);
+      for (char& c : u) c = Up(c);
+      if (Matters(u)) names.push_back(std::move(u));
+      return;
+    }
+    for (std::size_t i = 0; i < Name.size(); ++i) upper[i] = Up(Name[i]);
+    const std::string_view u(upper, Name.size());
+    if (Matters(u)) names.emplace_back(u);
   };
   for (std::size_t i = 0; i < ts.size(); ++i) {
     const TToken& t = ts[i];
@@ -317,50 +421,53 @@ std::vector<std::string> DeclaredNames(std::string_view Text, bool (*Matters)(st
     const TToken* next = i + 1 < ts.size() ? &ts[i + 1] : nullptr;
     const bool inCode = !blocks.empty() && blocks.back() != TBlock::Declarations;
     if (!blocks.empty() && blocks.back() == TBlock::Assembler) {
-      if (t.Is("END")) blocks.pop_back();
+      if (t.Is(W("END"))) blocks.pop_back();
       continue;
     }
     // The text ends at its final «end.», as the layout's does.
-    if (t.Is("END") && next && next->IsSymbol(".")) break;
+    if (t.Is(W("END")) && next && next->IsSymbol(S("."))) break;
     if (t.Kind == TKind::Symbol) {
-      if (t.Text == "(") {
+      if (t.IsSymbol(S("("))) {
         ++parens;
-        if (!inCode && prev && (prev->IsSymbol("=") || prev->IsSymbol(":") || prev->Is("OF"))) enumParens = parens;
-      } else if (t.Text == ")") {
+        if (!inCode && prev && (prev->IsSymbol(S("=")) || prev->IsSymbol(S(":")) || prev->Is(W("OF")))) enumParens = parens;
+      } else if (t.IsSymbol(S(")"))) {
         if (enumParens == parens) enumParens = -1;
         if (parens > 0) --parens;
-      } else if (t.Text == ";" && parens == 0) {
+      } else if (t.IsSymbol(S(";")) && parens == 0) {
         inUses = false;
       }
-      if (!(t.Text == "." && afterRoutineWord)) afterRoutineWord = false;
+      if (!(t.IsSymbol(S(".")) && afterRoutineWord)) afterRoutineWord = false;
       continue;
     }
     if (t.Kind != TKind::Name) {
       afterRoutineWord = false;
       continue;
     }
-    if (t.Is("USES")) {
-      inUses = true;
-      continue;
-    }
-    if (t.Is("BEGIN") || t.Is("TRY") || t.Is("REPEAT") || (t.Is("CASE") && inCode)) {
-      blocks.push_back(TBlock::Code);
-    } else if (t.Is("ASM")) {
-      blocks.push_back(TBlock::Assembler);
-    } else if (OpensTypeBody(ts, i)) {
-      blocks.push_back(TBlock::Declarations);
-    } else if ((t.Is("END") || t.Is("UNTIL")) && !blocks.empty()) {
-      blocks.pop_back();
+    // Only the words of Words open or close a block (most names are none of them).
+    if (t.Word != 0) {
+      if (t.Is(W("USES"))) {
+        inUses = true;
+        continue;
+      }
+      if (t.Is(W("BEGIN")) || t.Is(W("TRY")) || t.Is(W("REPEAT")) || (t.Is(W("CASE")) && inCode)) {
+        blocks.push_back(TBlock::Code);
+      } else if (t.Is(W("ASM"))) {
+        blocks.push_back(TBlock::Assembler);
+      } else if (OpensTypeBody(ts, i)) {
+        blocks.push_back(TBlock::Declarations);
+      } else if ((t.Is(W("END")) || t.Is(W("UNTIL"))) && !blocks.empty()) {
+        blocks.pop_back();
+      }
     }
     if (inUses) continue;
     if (afterRoutineWord || (enumParens >= 0 && enumParens == parens)) {
-      declare(t.Text);
+      declare(t.Text());
     } else if (!inCode && next &&
-               (next->IsSymbol(":") || next->IsSymbol(",") || next->IsSymbol("=") || next->IsSymbol("<"))) {
-      declare(t.Text);
+               (next->IsSymbol(S(":")) || next->IsSymbol(S(",")) || next->IsSymbol(S("=")) || next->IsSymbol(S("<")))) {
+      declare(t.Text());
     }
     // «procedure TFoo.Bar»: every part of the dotted name.
-    afterRoutineWord = IsRoutineWord(t) || (afterRoutineWord && next && next->IsSymbol("."));
+    afterRoutineWord = IsRoutineWord(t) || (afterRoutineWord && next && next->IsSymbol(S(".")));
   }
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());

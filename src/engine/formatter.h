@@ -16,6 +16,7 @@
 #include "engine/comments.h"
 #include "engine/dialect.h"
 #include "engine/token_text.h"
+#include "tables/object_pascal_words.h"
 #include "tables/word_index.h"
 #include "tables/word_kinds.h"
 #include "tables/word_tables.h"
@@ -279,6 +280,16 @@ class TFormatter : public TTextStore {
   void StartRoutineHeading();
   // The names the text declares, in capital letters, sorted (see dialect::DeclaredNames).
   std::vector<std::string> DeclaredNames;
+  // The same as the read finds them: one bit for each entry of the keyword index
+  // DeclaredIndex (by its slot number) and, past those, for each Object Pascal word
+  // (by its number), set when the text declares the entry's word. Null: no such
+  // index, the names are searched (IsDeclaredName).
+  static constexpr std::size_t DeclaredObjectPascal = TWordTable::SlotCount + 1;
+  static constexpr std::size_t DeclaredWordCount = DeclaredObjectPascal + object_pascal::MaxWords;
+  std::vector<std::uint64_t> DeclaredWords;  // sized for an Object Pascal text only
+  const TWordIndex* DeclaredIndex = nullptr;
+  void NoteDeclaredWords();
+  bool IsDeclaredWord(std::size_t Number) const { return (DeclaredWords[Number / 64] >> (Number % 64)) & 1; }
   std::uint8_t InExcept = 0;
   std::uint8_t ConstSection = 0;
   std::uint8_t Specializing = 0;

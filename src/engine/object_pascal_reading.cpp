@@ -19,7 +19,10 @@ void TFormatter::DecideDialect() {
   const std::uint8_t was = ObjectPascal;
   ObjectPascal = dialect::ReadsAsObjectPascal(text, InName, Dialect) ? 1 : 0;
   DeclaredNames.clear();
-  if (ObjectPascal) DeclaredNames = dialect::DeclaredNames(text, IsDictionaryWord);
+  if (ObjectPascal) {
+    DeclaredNames = dialect::DeclaredNames(text, IsDictionaryWord);
+    NoteDeclaredWords();
+  }
   if (ObjectPascal == was) return;
   // The index is found again for the keyword table at the next read (IndexFor).
   IndexedTable = nullptr;
@@ -43,7 +46,34 @@ bool TFormatter::PrevRawIs(std::string_view Upper) const {
 // Whether either dictionary holds Upper, a word in capital letters (the built-in
 // classic dictionary: the one every front end installs).
 bool TFormatter::IsDictionaryWord(std::string_view Upper) {
+  if (Upper.size() - 1 < word_index::KeyChars) {
+    // Most names: one key probes both.
+    const word_index::TKey key = word_index::KeyOfUpper(Upper);
+    if (object_pascal::FindKey(key, Upper.size()) != nullptr) return true;
+    const TWordIndex::TEntry* found = KeywordIndex.FindKey(key, Upper.size());
+    return found != nullptr && found->Answer != 0;
+  }
   return object_pascal::Find(Upper) != nullptr || (Upper.size() <= word_index::MaxWord && KeywordIndex.Find(Upper) != 0);
+}
+
+// DeclaredWords for DeclaredNames, by the keyword index the read probes (one that
+// gives every word's kind) and the Object Pascal dictionary.
+void TFormatter::NoteDeclaredWords() {
+  DeclaredWords.assign((DeclaredWordCount + 63) / 64, 0);
+  const TWordIndex* index = KeywordIndexed.Index;
+  DeclaredIndex = index != nullptr && index->CoversKinds ? index : nullptr;
+  if (DeclaredIndex == nullptr) return;
+  auto note = [&](std::size_t Number) { DeclaredWords[Number / 64] |= std::uint64_t{1} << (Number % 64); };
+  for (const std::string& name : DeclaredNames) {
+    if (name.empty() || name.size() > word_index::KeyChars) continue;
+    const word_index::TKey key = word_index::KeyOfUpper(name);
+    if (const TWordIndex::TEntry* found = DeclaredIndex->FindKey(key, name.size())) {
+      note(static_cast<std::size_t>(found - DeclaredIndex->Entries));
+    }
+    if (const object_pascal::TWord* word = object_pascal::FindKey(key, name.size())) {
+      note(DeclaredObjectPascal + object_pascal::NumberOf(*word));
+    }
+  }
 }
 
 bool TFormatter::IsDeclaredName(std::string_view Upper) const {
@@ -132,15 +162,28 @@ void TFormatter::RecaseObjectPascalToken() {
   const std::size_t n = RawToken.size();
   const TWordIndex* index = KeywordIndexed.Index;
   std::string_view upper;
-  if (index != nullptr && index->CoversKinds && n <= word_index::KeyChars) {
+  const object_pascal::TWord* word = nullptr;
+  const char* spelling = nullptr;  // the keyword's, in the index (null: copied from the table)
+  bool declared = false;
+  if (index != nullptr && index == DeclaredIndex && n <= word_index::KeyChars) {
     // As the read's own look-up: one key, made where the bytes stand, is the upper-case
-    // copy and probes the index once.
+    // copy and probes either dictionary once; a name in neither is settled at once.
     const word_index::TKey key = word_index::ReadKey(RawToken.data(), n, UpperText.data());
     upper = std::string_view(UpperText.data(), n);
-    if (const TWordIndex::TEntry* found = index->FindKey(key, n)) {
+    UpToken = TTokenView(upper.data(), n);
+    const TWordIndex::TEntry* found = index->FindKey(key, n);
+    word = object_pascal::FindKey(key, n);
+    if (found == nullptr && word == nullptr) [[likely]] {
+      TokenKind = TWordKind::Other;
+      return ApplyTokenCase(0, nullptr, true);
+    }
+    if (found != nullptr) {
       slot = found->Answer;
       kind = found->Kind;
+      spelling = found->Spelling;
     }
+    declared = (slot != 0 && IsDeclaredWord(static_cast<std::size_t>(found - index->Entries))) ||
+               (word != nullptr && IsDeclaredWord(DeclaredObjectPascal + object_pascal::NumberOf(*word)));
   } else {
     chars::UpperInto(UpperText, RawToken);
     upper = UpperText.view();
@@ -148,9 +191,10 @@ void TFormatter::RecaseObjectPascalToken() {
       slot = index ? index->Find(upper, kind) : SearchSlot(upper);
       if (!index || !index->CoversKinds) kind = ClassifyWord(upper);
     }
+    UpToken = TTokenView(upper.data(), upper.size());
+    word = object_pascal::Find(upper);
+    declared = (slot != 0 || word != nullptr) && IsDeclaredName(upper);
   }
-  UpToken = TTokenView(upper.data(), upper.size());
-  const object_pascal::TWord* word = object_pascal::Find(upper);
   if (kind == TWordKind::Section || kind == TWordKind::Begin ||
       (word != nullptr && (word->Kind == TWordKind::Section || upper == "SPECIALIZE"sv))) {
     NoteSectionWord(upper);
@@ -159,7 +203,7 @@ void TFormatter::RecaseObjectPascalToken() {
   const bool reserved = (word && !word->Contextual && word->Kind != TWordKind::Other) || (slot != 0 && kind != TWordKind::Other &&
                                                         kind != TWordKind::Modifier && kind != TWordKind::Visibility);
   // Only a dictionary's word can be spelt otherwise than written: the others need no look.
-  if (!reserved && (slot != 0 || word != nullptr) && IsDeclaredName(upper)) {
+  if (!reserved && declared) {
     TokenKind = TWordKind::Other;
     return ApplyTokenCase(0, nullptr, true);
   }
@@ -194,7 +238,7 @@ void TFormatter::RecaseObjectPascalToken() {
     return ApplyTokenCase(0, nullptr, true);
   }
   TokenKind = kind == TWordKind::Modifier ? TWordKind::Other : ObjectPascalKind(kind);
-  ApplyTokenCase(slot, nullptr, true);
+  ApplyTokenCase(slot, spelling, true);
 }
 
 // What the angle brackets need to know of the words before them: whether the

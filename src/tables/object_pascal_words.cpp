@@ -1,6 +1,8 @@
 // The Object Pascal dictionary: reserved words and directives in lower case, the common run-time library names in their usual spelling.
 #include "tables/object_pascal_words.h"
 
+#include "tables/word_index.h"
+
 #include <array>
 #include <cstddef>
 
@@ -93,12 +95,17 @@ constexpr char Up(char C) { return (C >= 'a' && C <= 'z') ? static_cast<char>(C 
 
 // Open addressing over four times the words: a name that is not listed nearly always
 // meets an empty bucket at once.
-constexpr std::size_t Buckets = 1024;
+constexpr std::size_t Buckets = 1024;  // 2 to the 10th, as Hash gives
 
+// The first, middle and last letters and the length, mixed by one multiplication: a
+// few steps for any word (the words that agree in all four share a chain).
 constexpr std::uint32_t Hash(std::string_view Upper) {
-  std::uint32_t h = 2166136261u;
-  for (char c : Upper) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
-  return h & (Buckets - 1);
+  const std::size_t n = Upper.size();
+  const std::uint32_t mix = static_cast<std::uint32_t>(static_cast<std::uint8_t>(Upper[0])) |
+                            static_cast<std::uint32_t>(static_cast<std::uint8_t>(Upper[n / 2])) << 8 |
+                            static_cast<std::uint32_t>(static_cast<std::uint8_t>(Upper[n - 1])) << 16 |
+                            static_cast<std::uint32_t>(n) << 24;
+  return (mix * 0x9E3779B1u) >> (32 - 10);
 }
 
 struct TTable {
@@ -156,7 +163,44 @@ constexpr std::array<std::uint32_t, 256> MakeLengths() {
 }
 constexpr std::array<std::uint32_t, 256> Lengths = MakeLengths();
 
+static_assert(Count <= MaxWords);
+
+// The words of up to word_index::KeyChars characters by their keys, as the read makes
+// them: one probe of a name that is no word nearly always meets an empty bucket.
+constexpr int KeyBits = 10;
+struct TKeyTable {
+  word_index::TKey Keys[Count] = {};
+  std::uint16_t Heads[1 << KeyBits] = {};  // word number + 1, 0 for an empty bucket
+};
+
+constexpr TKeyTable MakeKeyTable() {
+  TKeyTable t;
+  for (std::size_t i = 0; i < Count; ++i) {
+    const std::string_view upper = Table.Words[i].Upper;
+    if (upper.size() > word_index::KeyChars) continue;
+    t.Keys[i] = word_index::KeyOfUpper(upper);
+    std::uint32_t b = word_index::HashKey(t.Keys[i], KeyBits);
+    while (t.Heads[b] != 0) b = (b + 1) & ((1u << KeyBits) - 1);
+    t.Heads[b] = static_cast<std::uint16_t>(i + 1);
+  }
+  return t;
+}
+constexpr TKeyTable KeyTable = MakeKeyTable();
+
 }  // namespace
+
+const TWord* FindKey(word_index::TKey Key, std::size_t Length) {
+  for (std::uint32_t b = word_index::HashKey(Key, KeyBits);; b = (b + 1) & ((1u << KeyBits) - 1)) {
+    const unsigned head = KeyTable.Heads[b];
+    if (head == 0) return nullptr;
+    const word_index::TKey& k = KeyTable.Keys[head - 1];
+    if (((k.Lo ^ Key.Lo) | (k.Hi ^ Key.Hi)) == 0 && Table.Words[head - 1].Upper.size() == Length) {
+      return &Table.Words[head - 1];
+    }
+  }
+}
+
+std::size_t NumberOf(const TWord& Word) { return static_cast<std::size_t>(&Word - Table.Words); }
 
 const TWord* Find(std::string_view Upper) {
   if (Upper.empty() || Upper.size() >= 32) return nullptr;

@@ -1,10 +1,12 @@
 // The extra words of Object Pascal files: their spelling and what the dispatcher does with them, apart from the classic dictionary.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "tables/word_kinds.h"
+#include "tables/word_index.h"
 
 namespace object_pascal {
 
@@ -19,5 +21,13 @@ struct TWord {
 
 // The entry of a word already in upper case, or null.
 const TWord* Find(std::string_view Upper);
+
+// The same for a word of 1 to word_index::KeyChars characters by its key (as
+// word_index::ReadKey makes it from the word in any case): one probe.
+const TWord* FindKey(word_index::TKey Key, std::size_t Length);
+
+// The words number fewer than MaxWords; NumberOf tells each its own below it.
+inline constexpr std::size_t MaxWords = 256;
+std::size_t NumberOf(const TWord& Word);
 
 }  // namespace object_pascal

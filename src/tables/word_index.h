@@ -292,3 +292,5 @@ constexpr void TWordIndex::Build(const std::uint8_t* Table, std::int16_t TableCo
 // The indexes of the two built-in tables, computed when the program is compiled.
 extern const TWordIndex KeywordIndex;
 extern const TWordIndex MnemonicIndex;
+// KeywordIndex for the read of an Object Pascal text (see word_tables.cpp).
+extern const TWordIndex ObjectPascalKeywordIndex;

@@ -160,6 +160,25 @@ consteval TWordIndex MakeIndex(const TWordTable& Table) {
 extern constexpr TWordIndex KeywordIndex = MakeIndex(KeywordTable);
 extern constexpr TWordIndex MnemonicIndex = MakeIndex(MnemonicTable);
 
+namespace {
+
+// The keyword index as an Object Pascal text's read takes it: the same answers, but no
+// kinds and "<" and ">" among the listed first bytes, so that the read's shortest paths
+// settle only the tokens that need no look (operator runs, numbers, strings) and leave
+// every word and angle bracket to the Object Pascal reading.
+consteval TWordIndex MakeObjectPascalIndex(const TWordTable& Table) {
+  TWordIndex Index = MakeIndex(Table);
+  Index.CoversKinds = false;
+  Index.NamesOnly = false;
+  Index.First[static_cast<std::uint8_t>('<')] |= TWordIndex::Listed;
+  Index.First[static_cast<std::uint8_t>('>')] |= TWordIndex::Listed;
+  return Index;
+}
+
+}  // namespace
+
+extern constexpr TWordIndex ObjectPascalKeywordIndex = MakeObjectPascalIndex(KeywordTable);
+
 void CopyWordTable(const TWordTable& Table, std::uint8_t* Buffer, std::int16_t& Count) {
   // In pieces of 2 KiB: the C library moves larger blocks with a repeated string
   // instruction, which instruction counts (valgrind) charge once per byte.

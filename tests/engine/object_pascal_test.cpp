@@ -335,6 +335,18 @@ const Case Cases[] = {
      "  c := red;\r\n"
      "  Writeln ( c );\r\n"
      "end."},
+    // Words of either dictionary, of more and of fewer than sixteen characters (the
+    // read looks the short ones up by their key, the long ones by their whole text).
+    {"DeclaredDictionaryWordsOfAnyLength",
+     "var tinterfacedobject, sysutils, move: integer; begin tinterfacedobject := sysutils + move; end.",
+     ObjectPascal(),
+     "\r\n"
+     "var\r\n"
+     "  tinterfacedobject, sysutils, move : Integer;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "  tinterfacedobject := sysutils + move;\r\n"
+     "end."},
     {"UpperKeywordsMode",
      "type TFoo = class public procedure A; virtual; abstract; property P: Integer read F write F; end; begin try except end; end.",
      ObjectPascalCased(1),
