@@ -320,6 +320,7 @@ class TFormatter : public TTextStore {
   std::int32_t CommentEndAt(std::int32_t P) const;
   std::int32_t LineCommentEnd(std::int32_t P) const;
   bool EndsRunAt(char C, std::int32_t P) const;
+  bool SigilStartsWord(std::int32_t P) const;
   void ReadSigilWord();
   void NextSigilToken(std::int32_t P);
   // The last skip, since a look-ahead and the read after it skip the same text.

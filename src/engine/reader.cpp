@@ -140,12 +140,17 @@ bool TFormatter::StopsOperatorRun(std::int32_t P) {
   return chars::EndsRun(c) || (c == '(' && At(P + 1) == '*') || (InAsmBlock && c == '"') || EndsRunAt(c, P);
 }
 
-// "//" (a comment), and "%" or "&" before a word character (a word of its own),
-// end an operator run where they stand.
+// "//" (a comment), and "%" or "&" that begin a word, end an operator run where
+// they stand.
 bool TFormatter::EndsRunAt(char C, std::int32_t P) const {
   if (C == '/') return At(P + 1) == '/';
-  return (C == '%' || C == '&') && IsIdent(At(P + 1));
+  return (C == '%' || C == '&') && SigilStartsWord(P);
 }
+
+// "%" or "&" at P begins a word (a binary or octal number, an escaped name) before a
+// letter, digit or "_". Before "#", "$", "@" or "^" it stays an operator as always:
+// "&#13'x'" is "&" and one string, never a word that parts the string.
+bool TFormatter::SigilStartsWord(std::int32_t P) const { return chars::IsNameChar(At(P + 1)); }
 
 // What every read does first: the shifts and the flags of the token before.
 [[gnu::always_inline]] inline void TFormatter::StartRead() {
@@ -186,7 +191,7 @@ bool TFormatter::EndsRunAt(char C, std::int32_t P) const {
     // Only a directive: the skip passed every other brace comment.
     if (start == TStart::Brace) return ReadDirective(false);
     if (start == TStart::Paren && At(Pos + 1) == '*') return ReadDirective(true);
-    if (start == TStart::Sigil && IsIdent(At(Pos + 1))) return ReadSigilWord();
+    if (start == TStart::Sigil && SigilStartsWord(Pos)) return ReadSigilWord();
     if (start == TStart::Nul && FinalDot >= 0 && Pos + 2 >= Size) return ReadPastFinalEnd();
   }
   ReadOperatorRun();
@@ -262,7 +267,7 @@ void TFormatter::ReadSigilWord() {
 // re-cases it.
 [[gnu::noinline]] void TFormatter::NextSigilToken(std::int32_t P) {
   Pos = P;
-  if (!IsIdent(At(P + 1))) return NextOtherToken();
+  if (!SigilStartsWord(P)) return NextOtherToken();
   ReadSigilWord();
   Token = RawToken;
   SettleUnlisted();

@@ -157,6 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"EscapedWord", "&begin:=&End", {"&begin", ":= ", "&End"}},
         TokenCase{"SigilsEndOperatorRun", "a<%1]&b", {"a", "<", "%1", "]", "&b"}},
         TokenCase{"SigilsAloneStayInRuns", "a % b & c", {"a", "%", "b", "&", "c"}},
+        // Before "$", "@", "^" or "#" a sigil begins no word: "&#13'x'" is one string.
+        TokenCase{"SigilsBeforeCodesStayInRuns", "a%$F&@p%^M&#13'x'",
+                  {"a", "%", "$F", "&", "@p", "%", "^M", "&", "#13", "'x'"}},
         TokenCase{"OperatorPairs", "a**b><c>>d<<e", {"a", "** ", "b", "><", "c", ">> ", "d", "<<", "e"}},
         TokenCase{"AssignmentPairs", "a+=1;b-=2;c*=3;d/=4", {"a", "+= ", "1", ";", "b", "-= ", "2", ";", "c", "*= ", "3", ";", "d", "/= ", "4"}},
         TokenCase{"PairsBeforeTightCharacters", "a**,b>>;", {"a", "**, ", "b", ">> ", ";"}},

@@ -143,6 +143,7 @@ TEST(PascalLexer, RefusesUnterminatedConstructs) {
       {"string across a line end", "x := 'ab\r\ncd';"},
       {"unterminated { comment", "x { abc"},
       {"unterminated (* comment", "x (* abc *"},
+      {"a // comment that Ctrl-Z cuts", "x // abc \x1a def\r\ny"},
       {"unterminated directive", "x {$I+"},
       {"unterminated (*$ directive", "x (*$I+ )"},
       {"unterminated asm string", "asm db \"ab end"},

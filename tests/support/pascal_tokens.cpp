@@ -20,6 +20,7 @@ class Lexer {
     // The compiler stops reading at Ctrl-Z, the old end-of-file mark.
     std::size_t eof = Text.find('\x1a');
     if (eof != std::string_view::npos) Text = Text.substr(0, eof);
+    CutAtCtrlZ = eof != std::string_view::npos;
   }
 
   PascalLexResult Run() {
@@ -109,8 +110,15 @@ class Lexer {
         }
         Pos = close + 2;
       } else if (At(Pos) == '/' && At(Pos + 1) == '/') {
-        // Free Pascal's line comment, to the line end.
-        Pos = std::min(Text.size(), Text.find_first_of("\r\n", Pos + 2));
+        // Free Pascal's line comment, to the line end. Where Ctrl-Z cuts it, the
+        // formatter drops the Ctrl-Z with the comment and reads on past it, as it
+        // does past an unterminated comment.
+        const std::size_t end = Text.find_first_of("\r\n", Pos + 2);
+        if (end == std::string_view::npos && CutAtCtrlZ) {
+          ReleaseLastConstant();
+          return Fail(Pos, "a // comment cut at Ctrl-Z");
+        }
+        Pos = std::min(Text.size(), end);
       } else {
         return;
       }
@@ -295,6 +303,7 @@ class Lexer {
   std::size_t Pos = 0;
   bool InAsm = false;
   bool FinalEnd = false;  // "end." has been read
+  bool CutAtCtrlZ = false;  // the text was cut at a Ctrl-Z
   std::size_t LastEnd = 0;  // where the last token ended
   int LastStringPieces = 0;  // quoted pieces and codes of the last string read
   PascalLexResult Result;
