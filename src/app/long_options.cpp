@@ -6,7 +6,7 @@
 #include "app/front_end.h"
 #include "app/options.h"
 #include "engine/formatter.h"
-#include "engine/line_breaker.h"
+#include "engine/write/line_breaker.h"
 
 namespace {
 

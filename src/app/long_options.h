@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/dialect.h"
+#include "engine/read/dialect.h"
 
 enum class TMode : std::uint8_t { Classic, Stdout, InPlace, Check };
 

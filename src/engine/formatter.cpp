@@ -1,7 +1,7 @@
 // TFormatter: construction, destruction and the run that loads the input and drives the layout.
 #include "engine/formatter.h"
 
-#include "engine/line_breaker.h"
+#include "engine/write/line_breaker.h"
 #include "platform/stack.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Kept comments: what the reader records of the comments it skips, and how the one writer places them in the output.
-#include "engine/comments.h"
+#include "engine/write/comments.h"
 
-#include "engine/blank_lines.h"
-#include "engine/char_classes.h"
+#include "engine/write/blank_lines.h"
+#include "engine/read/char_classes.h"
 #include "engine/formatter.h"
 
 using namespace std::string_view_literals;

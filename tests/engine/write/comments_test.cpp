@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/comments.h"
-#include "layout_case.h"
+#include "engine/write/comments.h"
+#include "engine/layout_case.h"
 #include "support/hand_reader.h"
 #include "support/memory_formatter.h"
 

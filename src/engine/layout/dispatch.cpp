@@ -1,8 +1,8 @@
 // The dispatcher: hands a token to its construct's handler or writes it with its separator; the shared layout primitives.
-#include "engine/char_classes.h"
+#include "engine/read/char_classes.h"
 #include "engine/formatter.h"
-#include "engine/line_breaker.h"
-#include "engine/next_token.h"
+#include "engine/write/line_breaker.h"
+#include "engine/read/next_token.h"
 
 #include <array>
 #include <cstring>

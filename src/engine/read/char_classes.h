@@ -9,7 +9,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/token_text.h"
+#include "engine/read/token_text.h"
 
 namespace chars {
 

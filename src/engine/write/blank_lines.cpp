@@ -1,9 +1,9 @@
 // Kept blank lines (--keep-blank-lines): the reader's record of an author's empty line and where the writer gives it back.
-#include "engine/blank_lines.h"
+#include "engine/write/blank_lines.h"
 
-#include "engine/char_classes.h"
+#include "engine/read/char_classes.h"
 #include "engine/formatter.h"
-#include "engine/next_token.h"
+#include "engine/read/next_token.h"
 
 #include <vector>
 

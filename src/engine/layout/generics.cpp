@@ -1,7 +1,7 @@
 // The angle brackets of generic types, written tight: «TList<Integer>», «TDictionary<string, TList<Integer>>».
 #include "engine/formatter.h"
 
-#include "engine/next_token.h"
+#include "engine/read/next_token.h"
 
 void TFormatter::DoAngle() {
   std::size_t n = Token.size();

@@ -1,9 +1,9 @@
 // The token reader: cuts the text into tokens, drops comments (or records them to be kept), keeps directives, appends operator spacing.
 #include "engine/formatter.h"
 
-#include "engine/char_classes.h"
-#include "engine/next_token.h"
-#include "engine/token_case.h"
+#include "engine/read/char_classes.h"
+#include "engine/read/next_token.h"
+#include "engine/read/token_case.h"
 
 #include <algorithm>
 #include <array>

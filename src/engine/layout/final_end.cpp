@@ -1,8 +1,8 @@
 // The end of a program or unit: the first END read that a "." follows ends the text there; what follows is written as it stands, or formatted as a new text.
-#include "engine/char_classes.h"
+#include "engine/read/char_classes.h"
 #include "engine/formatter.h"
-#include "engine/next_token.h"
-#include "engine/token_case.h"
+#include "engine/read/next_token.h"
+#include "engine/read/token_case.h"
 
 using namespace std::string_view_literals;
 

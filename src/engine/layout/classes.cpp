@@ -1,7 +1,7 @@
 // Class, interface and helper types, advanced records, their heading words, sections and class members; forward types and «class of».
 #include "engine/formatter.h"
 
-#include "engine/char_classes.h"
+#include "engine/read/char_classes.h"
 
 using namespace std::string_view_literals;
 

@@ -1,7 +1,7 @@
 // Word case rules: the dictionary lookup and the keyword and identifier re-casing modes.
-#include "engine/char_classes.h"
+#include "engine/read/char_classes.h"
 #include "engine/formatter.h"
-#include "engine/token_case.h"
+#include "engine/read/token_case.h"
 #include "tables/word_index.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/char_classes.h"
+#include "engine/read/char_classes.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Turbo Pascal or Object Pascal for a text, decided once before the layout, and the names an Object Pascal text declares.
-#include "engine/dialect.h"
+#include "engine/read/dialect.h"
 
 #include <algorithm>
 #include <array>

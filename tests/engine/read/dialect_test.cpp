@@ -1,5 +1,5 @@
 // The dialect decision for a text and its name, and the names an Object Pascal text declares.
-#include "engine/dialect.h"
+#include "engine/read/dialect.h"
 
 #include <gtest/gtest.h>
 

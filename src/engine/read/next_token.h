@@ -5,9 +5,9 @@
 #include <bit>
 #include <cstdint>
 
-#include "engine/char_classes.h"
+#include "engine/read/char_classes.h"
 #include "engine/formatter.h"
-#include "engine/token_case.h"
+#include "engine/read/token_case.h"
 #include "tables/word_index.h"
 
 static_assert(TText::Slack <= TTextStore::TailSize, "a short token's copy must stay inside the text region");

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/char_classes.h"
-#include "engine/token_text.h"
+#include "engine/read/char_classes.h"
+#include "engine/read/token_text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The Object Pascal reading of a token: its dictionary spelling, its kind by the place it stands in, the declared names kept as written.
-#include "engine/char_classes.h"
-#include "engine/dialect.h"
+#include "engine/read/char_classes.h"
+#include "engine/read/dialect.h"
 #include "engine/formatter.h"
-#include "engine/token_case.h"
+#include "engine/read/token_case.h"
 #include "tables/object_pascal_words.h"
 
 #include <algorithm>

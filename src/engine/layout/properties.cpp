@@ -1,7 +1,7 @@
 // Property declarations: one line each, read/write/default/stored/index/implements/nodefault as keywords.
 #include "engine/formatter.h"
 
-#include "engine/char_classes.h"
+#include "engine/read/char_classes.h"
 
 using namespace std::string_view_literals;
 

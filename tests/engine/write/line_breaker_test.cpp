@@ -1,5 +1,5 @@
 // --width: where long output lines break, what stays whole, and that the broken output formats to itself.
-#include "engine/line_breaker.h"
+#include "engine/write/line_breaker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // --width: finds where an output line too long breaks, and passes every other line through untouched.
-#include "engine/line_breaker.h"
+#include "engine/write/line_breaker.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // Assembler blocks (one instruction a line, the assembler dictionary in force) and compiler directives.
-#include "engine/char_classes.h"
+#include "engine/read/char_classes.h"
 #include "engine/formatter.h"
 
 using namespace std::string_view_literals;

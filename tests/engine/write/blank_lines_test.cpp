@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "layout_case.h"
+#include "engine/layout_case.h"
 #include "support/corpus_files.h"
 #include "support/filled_lines.h"
 #include "support/memory_formatter.h"
