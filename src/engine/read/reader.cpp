@@ -331,9 +331,9 @@ void TFormatter::CutAsmWord(std::int32_t Start) {
   RecaseNonName();
 }
 
-// A number keeps the signed exponent: «1.5e-3» reads «5e-3» as one word. «^[», «^\»
-// and «^]» are control characters, not a dereference followed by a bracket, also as
-// the last of a run of codes («^M^[», «^^^[», «#13^[»).
+// A number keeps the signed exponent: «1.5e-3» reads «5e-3» as one word. «^[», «^\»,
+// «^]» and «^)» are control characters, not a dereference followed by a bracket, also
+// as the last of a run of codes («^M^[», «^^^[», «#13^[», «ord(^)»).
 void TFormatter::ReadWordOn(std::int32_t Start) {
   const char first = At(Start);
   if (IsDigit(first)) {
@@ -348,7 +348,7 @@ void TFormatter::ReadWordOn(std::int32_t Start) {
   }
   if (EndsInLoneCaret(RawToken.view())) {
     const char next = At(Pos);
-    if ((next == '[' || next == '\\' || next == ']') && !PrevRawEndsOperand()) {
+    if ((next == '[' || next == '\\' || next == ']' || next == ')') && !PrevRawEndsOperand()) {
       ++Pos;
       TakeRange(Start, Pos);
     }

@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"CaretBackslashAfterAssign", "c:=^\\;", {"c", ":= ", "^\\", ";"}},
         TokenCase{"CaretCloseBracketAfterAssign", "c:=^];", {"c", ":= ", "^]", ";"}},
         TokenCase{"CaretBracketFirstInText", "^[", {"^["}},
+        TokenCase{"CaretCloseParenAfterParenthesis", "writeln(ord(^)));", {"writeln", "( ", "ord", "( ", "^)", ") ", ")", ";"}},
+        TokenCase{"CaretCloseParenAfterOperandDereferences", "f(p^);g(a[1] ^)", {"f", "( ", "p^", ")", ";", "g", "( ", "a", "[ ", "1", "]", "^", ") "}},
         TokenCase{"CaretBracketEndsRunOfCodes", "s:='x'^M^[;t:=^^^[", {"s", ":= ", "'x'", "^M^[", ";", "t", ":= ", "^^^["}},
         TokenCase{"CaretBracketBehindCharacterCodes", "s:=#13#$0A^[;", {"s", ":= ", "#13#$0A^[", ";"}},
         TokenCase{"DereferencesBeforeBracket", "u:=p^^[1]", {"u", ":= ", "p^^", "[ ", "1", "]"}},
