@@ -69,8 +69,11 @@ TFoundFiles FindFiles(const TTypedNames& Typed) {
 std::string TextForSummary(const TConsoleFormatter& Formatter, const std::string& Path) {
   std::string Bytes;
   if (Formatter.Dialect != TDialect::Auto || Path.empty()) return Bytes;
-  int Failure = 0;
+  // Not even opened unless regular: opening a named pipe would release its writer,
+  // whose text then met a closed pipe before the run could read it.
   struct stat St {};
+  if (::stat(Path.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) return Bytes;
+  int Failure = 0;
   if (ReadInput(Path, Bytes, Failure, true, St) != TRead::Done) Bytes.clear();
   return Bytes;
 }

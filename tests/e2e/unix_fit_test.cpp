@@ -161,6 +161,12 @@ TEST(Streams, AreReadUpToTheLimitAndPipesNeverHang) {
       {"the classic run formats a pipe it can read",
        "(cat bare.pas > fifo.pas &) ; printf y | timeout 20 $V --no-config fifo.pas out.vmf >/dev/null && cat out.vmf",
        0, "program\r\n  p;\r\n\r\nbegin\r\n  x := 1;\r\nend.", ""},
+      // The writer waits in its open before the program starts: nothing before the run
+      // may open the pipe and close it again, which takes the writer's text with it.
+      {"the classic run's summary leaves a pipe to the run",
+       "(cat bare.pas > fifo.pas &) ; sleep 0.5; printf y | timeout 20 $V --no-config fifo.pas out.vmf "
+       ">/dev/null && cat out.vmf",
+       0, "program\r\n  p;\r\n\r\nbegin\r\n  x := 1;\r\nend.", ""},
       {"the classic run refuses a pipe nobody writes to",
        "printf y | timeout 20 $V -le fifo.pas none.vmf | grep -c 'Error loading input file'", 0, "1\n",
        "velmfmt: fifo.pas: no program writes to this named pipe"},
