@@ -269,9 +269,12 @@ class TFormatter : public TTextStore {
   bool PrevRawIs(std::string_view Upper) const;
   bool IsObjectPascalModifierAt(std::int32_t Start);
   bool NextStartsRoutine();
+  bool ClosesBeforeDot();
+  std::string NextWordUpper();
   void LayOutTryPart();
   void LayOutClassBody();
   void WriteClassHeading();
+  void WriteParenthesized();
   void DoClassMember();
   void DoObjectPascalRecord();
   bool TypeHasBody();

@@ -82,33 +82,53 @@ void TFormatter::WriteClassHeading() {
     const bool helper = NextUp.view() == "HELPER"sv;
     NextToken();
     WriteText(" ", Token);
+    // «class helper(TBaseHelper) for TFoo»: the helper's ancestor and its FOR on one
+    // line, which the object rule would end after the ")".
+    if (helper && FirstCharAhead() == '(') {
+      InObject = 0;
+      WriteParenthesized();
+      InObject = 1;
+    }
     if (helper && NextIsName("FOR"sv)) {
+      // The ")" of an ancestor brings its space along.
+      const bool spaced = LastWritten == ' ';
       NextToken();
-      WriteText(" ", Token);
+      WriteText(spaced ? "" : " ", Token);
       NextToken();
       WriteText(" ", Token);
     }
   }
   bool lineEnded = false;
   if (FirstCharAhead() == '(') {
-    const int outerDepth = ParenDepth;
-    do {
-      NextToken();
-      Dispatch();
-    } while (!AtEnd() && !(ParenDepth <= outerDepth && RawToken.view().find(')') != std::string_view::npos));
+    WriteParenthesized();
     // The reader's object rule ended the line after the ")" unless a ";" or ":" follows.
     lineEnded = RawToken.view().ends_with("\n"sv);
     MethodBreak = 0;
   }
   if (FirstCharAhead() == '[') {
-    do {
+    // The GUID on a line of its own at the members' level, as after ancestors.
+    if (!lineEnded) {
+      WriteTextLine("");
+      NextToken();
+      WriteText(Indent.Text(), Token);
+    }
+    while (!AtEnd() && RawToken.view().find(']') == std::string_view::npos) {
       NextToken();
       Dispatch();
-    } while (!AtEnd() && RawToken.view().find(']') == std::string_view::npos);
+    }
     lineEnded = false;
   }
   if (!lineEnded) WriteTextLine("");
   MarkStatementEnd();
+}
+
+// The parenthesis ahead and what it holds, each token laid out as anywhere.
+void TFormatter::WriteParenthesized() {
+  const int outerDepth = ParenDepth;
+  do {
+    NextToken();
+    Dispatch();
+  } while (!AtEnd() && !(ParenDepth <= outerDepth && RawToken.view().find(')') != std::string_view::npos));
 }
 
 // «class function», «class procedure», «class constructor», «class destructor»,
@@ -198,6 +218,8 @@ void TFormatter::DoObjectPascalRecord() {
   InClassBody = 0;
   MemberSectionOpen = 0;
   DoRecord();
+  // As after an object type: a method heading inside left its flag behind.
+  if (InObject) InHeading = 0;
   InObject = outerObject;
   InClassBody = outerBody;
   MemberSectionOpen = outerSection;

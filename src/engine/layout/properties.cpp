@@ -35,6 +35,9 @@ void TFormatter::LayOutProperty() {
   bool argument = false;  // the token is a directive's argument
   bool named = false;     // the property's name has been passed
   char before = ' ';
+  // «property Values[const Key: string]»: CONST is a parameter's word there, which
+  // opens no section for what follows the property either.
+  const std::uint8_t constSection = ConstSection;
   NextToken();
   while (!AtEnd()) {
     const std::string_view u = UpToken.view();
@@ -49,6 +52,9 @@ void TFormatter::LayOutProperty() {
       InParamList = 1;
       argument = false;
     } else {
+      if (brackets > 0 && (TokenKind == TWordKind::Section || TokenKind == TWordKind::MemberSection)) {
+        TokenKind = TWordKind::Other;
+      }
       for (char c : u) brackets += c == '[' ? 1 : c == ']' ? -1 : 0;
       if (brackets <= 0) {
         brackets = 0;
@@ -61,6 +67,7 @@ void TFormatter::LayOutProperty() {
     before = u.empty() ? ' ' : u[0];
     NextToken();
   }
+  ConstSection = constSection;
   Dispatch();
 }
 

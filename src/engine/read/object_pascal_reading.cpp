@@ -122,6 +122,11 @@ TWordKind TFormatter::ObjectPascalKind(TWordKind Kind) {
 
 TWordKind TFormatter::ObjectPascalPlaceKind(TWordKind Kind) {
   using K = TWordKind;
+  // «TFoo<T: class, constructor>»: a constraint, neither a type nor a heading.
+  if (GenericDepth > 0 && (Kind == K::Class || Kind == K::Record || Kind == K::Routine) &&
+      (PrevRawIs(":"sv) || PrevRawIs(","sv))) {
+    return K::Other;
+  }
   switch (Kind) {
     case K::UnitPart:
       // «IFoo = interface»: a type, not the unit's part.
@@ -133,6 +138,9 @@ TWordKind TFormatter::ObjectPascalPlaceKind(TWordKind Kind) {
       if (InRecord && !InObject && !InParens && PrevLastChar() != ':' && PrevLastChar() != ' ') return K::RecordMethod;
       return Kind;
     case K::Section:
+      // «TFoo = type helper for Integer»: a helper type, as a class helper; «TFoo =
+      // type Integer»: a new type, no section.
+      if (UpToken == "TYPE"sv && PrevRawIs("="sv)) return NextWordUpper() == "HELPER"sv ? K::Class : K::Other;
       if ((InObject || InRecord) && !InParens) return K::MemberSection;
       return Kind;
     case K::Visibility:
@@ -222,7 +230,9 @@ void TFormatter::RecaseObjectPascalToken() {
     // «generic function Max<T>»: the heading starts with GENERIC.
     if (upper == "GENERIC"sv && !InParens && NextStartsRoutine()) opKind = TWordKind::GenericRoutine;
     if (inPlace) {
-      TokenKind = opKind == TWordKind::Routine || opKind == TWordKind::Visibility ? ObjectPascalKind(opKind) : opKind;
+      TokenKind = opKind == TWordKind::Routine || opKind == TWordKind::Visibility || opKind == TWordKind::Class
+                      ? ObjectPascalKind(opKind)
+                      : opKind;
       return SpellObjectPascalWord(word->Spelling);
     }
   }
@@ -259,7 +269,8 @@ TWordKind TFormatter::AngleKind() {
   if (t == "<"sv) {
     const char before = PrevLastChar();
     const bool afterName = chars::IsIdent(before) && before != '#' && before != '$';
-    if (afterName && (Specializing || ((InDecl || InObject || InRecord || InHeading) && !ConstSection))) {
+    if (afterName && (Specializing || ((InDecl || InObject || InRecord || InHeading) && !ConstSection) ||
+                      ClosesBeforeDot())) {
       return TWordKind::AngleOpen;
     }
   } else if ((t == ">"sv || t == ">>"sv) && GenericDepth > 0) {
@@ -268,12 +279,40 @@ TWordKind TFormatter::AngleKind() {
   return TWordKind::Other;
 }
 
-// Whether the word ahead is PROCEDURE, FUNCTION or a class member's CLASS.
-bool TFormatter::NextStartsRoutine() {
+// The word ahead in capital letters (empty before a symbol), read from the text
+// without a nested read: the reading of a token may ask.
+std::string TFormatter::NextWordUpper() {
   const std::int32_t start = SkipAhead(Pos);
   const std::int32_t end = WordEnd(start);
   std::string upper(TextChars() + start, static_cast<std::size_t>(end - start));
   for (char& c : upper) c = chars::ToUpper(c);
+  return upper;
+}
+
+// Whether the "<" just read opens a type's parameters in an expression, as Delphi
+// writes them: «TList<Integer>.Create». Only names, commas, dots and nested lists
+// stand before its ">", and a "." follows that: a comparison is never followed so.
+// The look is short: a few names at most.
+bool TFormatter::ClosesBeforeDot() {
+  int depth = 1;
+  for (std::int32_t p = Pos, end = std::min(Size, Pos + 256); p < end; ++p) {
+    const char c = At(p);
+    if (c == '<') {
+      ++depth;
+    } else if (c == '>') {
+      if (--depth > 0) continue;
+      const std::int32_t after = SkipAhead(p + 1);
+      return after < Size && At(after) == '.' && (after + 1 >= Size || At(after + 1) != '.');
+    } else if (!(chars::IsIdent(c) || c == ',' || c == '.' || c == ' ')) {
+      return false;
+    }
+  }
+  return false;
+}
+
+// Whether the word ahead is PROCEDURE, FUNCTION or a class member's CLASS.
+bool TFormatter::NextStartsRoutine() {
+  const std::string upper = NextWordUpper();
   return upper == "PROCEDURE"sv || upper == "FUNCTION"sv || upper == "CLASS"sv;
 }
 

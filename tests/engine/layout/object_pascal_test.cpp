@@ -118,6 +118,7 @@ const Case Cases[] = {
      "      procedure Clear;\r\n"
      "      class operator + ( const A, B : TP ) : TP;\r\n"
      "    end;\r\n"
+     "\r\n"
      "begin\r\n"
      "end."},
     {"ArrayPropertyDefault",
