@@ -64,7 +64,6 @@ void TFormatter::LayOutClassBody() {
   WriteClassHeading();
   NextToken();
   DispatchUntil(TWordKind::End);
-  CloseMemberSection();
   CloseTypeBody();
   InObject = outerObject;
   InRecord = outerRecord;
@@ -211,16 +210,18 @@ void TFormatter::DoEndMemberSection() {
 void TFormatter::DoObjectPascalRecord() {
   if (NextIsName("HELPER"sv)) return LayOutClassBody();
   const std::uint8_t outerObject = InObject;
+  const std::uint8_t outerRecord = InRecord;  // a record around it goes on after its END
   const std::uint8_t outerBody = InClassBody;
   const std::uint8_t outerSection = MemberSectionOpen;
   InObject = 0;
-  // A record's END is its classic handler's: its sections stay at the members' level.
-  InClassBody = 0;
+  // Its CONST, VAR and TYPE sections as a class's: their declarations one level deeper.
+  InClassBody = 1;
   MemberSectionOpen = 0;
   DoRecord();
   // As after an object type: a method heading inside left its flag behind.
   if (InObject) InHeading = 0;
   InObject = outerObject;
+  InRecord = outerRecord;
   InClassBody = outerBody;
   MemberSectionOpen = outerSection;
 }

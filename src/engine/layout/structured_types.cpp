@@ -32,6 +32,7 @@ void TFormatter::OpenTypeBody() {
 }
 
 void TFormatter::CloseTypeBody() {
+  CloseMemberSection();  // a section inside ends with its type
   Shallower();
   if (PrevLastChar() != ';') WriteTextLine("");
   WriteText(Indent.Text(), Token);

@@ -113,7 +113,8 @@ TWordKind TFormatter::ObjectPascalKind(TWordKind Kind) {
   using K = TWordKind;
   const TWordKind kind = ObjectPascalPlaceKind(Kind);
   // A visibility word or a method heading ends a section open inside a class.
-  if (MemberSectionOpen && (kind == K::Visibility || (kind == K::Routine && PrevLastChar() == ';'))) {
+  if (MemberSectionOpen &&
+      (kind == K::Visibility || ((kind == K::Routine || kind == K::RecordMethod) && PrevLastChar() == ';'))) {
     EndedSectionKind = kind;
     return K::EndMemberSection;
   }
