@@ -270,7 +270,8 @@ TWordKind TFormatter::AngleKind() {
   if (t == "<"sv) {
     const char before = PrevLastChar();
     const bool afterName = chars::IsIdent(before) && before != '#' && before != '$';
-    if (afterName && (Specializing || ((InDecl || InObject || InRecord || InHeading) && !ConstSection) ||
+    // Inside a list only types stand: «TList<Integer>» there is one too.
+    if (afterName && (Specializing || GenericDepth > 0 || ((InDecl || InObject || InRecord || InHeading) && !ConstSection) ||
                       ClosesBeforeDot())) {
       return TWordKind::AngleOpen;
     }

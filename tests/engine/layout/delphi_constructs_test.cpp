@@ -1,0 +1,159 @@
+// Layout of the Object Pascal constructs the hand-written Delphi and objfpc units (tests/e2e/delphi_units) showed: helpers, generics, record sections, property parameters, GUIDs.
+#include "engine/layout_case.h"
+
+#include "support/stable_format.h"
+
+namespace {
+
+using layout::Case;
+
+FormatSettings ObjectPascal() {
+  FormatSettings S;
+  S.Dialect = TDialect::ObjectPascal;
+  return S;
+}
+
+// A type helper as a class helper; «= type X» a new type, no section; a helper's
+// ancestor and FOR on its keyword's line; constraint words inside angle brackets no
+// type or heading; Delphi's specializations before a "." tight in code, comparisons
+// spaced; CONST in a property's brackets a parameter's word; a GUID on its own line
+// with or without ancestors; a record's sections as a class's.
+const Case Cases[] = {
+    {"TypeHelperAndDistinctType",
+     "type TH = type helper for Integer function Twice: Integer; end; TMyInt = type Integer; TS = type string; begin end.",
+     ObjectPascal(),
+     "\r\n"
+     "type\r\n"
+     "  TH = \r\n"
+     "    type helper for Integer\r\n"
+     "      function Twice : Integer;\r\n"
+     "    end;\r\n"
+     "  TMyInt = type Integer;\r\n"
+     "  TS = type string;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end."},
+    {"HelperWithAncestor",
+     "type TB = class helper (TA) for TStringList procedure P; end; begin end.",
+     ObjectPascal(),
+     "\r\n"
+     "type\r\n"
+     "  TB = \r\n"
+     "    class helper ( TA ) for TStringList\r\n"
+     "      procedure P;\r\n"
+     "    end;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end."},
+    {"GenericConstraints",
+     "type TF<T: TEntity, constructor> = class F: T; end; TR<T: class> = class end; TQ<T: record> = record F: T; end; begin end.",
+     ObjectPascal(),
+     "\r\n"
+     "type\r\n"
+     "  TF<T : TEntity, constructor> = \r\n"
+     "    class\r\n"
+     "      F : T;\r\n"
+     "    end;\r\n"
+     "  TR<T : class> = \r\n"
+     "    class\r\n"
+     "    end;\r\n"
+     "  TQ<T : record> = \r\n"
+     "    record\r\n"
+     "      F : T;\r\n"
+     "    end;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end."},
+    {"DelphiGenericsInCode",
+     "begin L := TObjectList<T>.Create(True); TArrayHelper<string>.Sort(R); D := TDictionary<string, TList<Integer>>.Create; if A < B then Y := C > D; F(A < B, C > D); end.",
+     ObjectPascal(),
+     "\r\n"
+     "begin\r\n"
+     "  L := TObjectList<T>.Create ( True );\r\n"
+     "  TArrayHelper<string>.Sort ( R );\r\n"
+     "  D := TDictionary<string, TList<Integer>>.Create;\r\n"
+     "  if A < B then\r\n"
+     "    Y := C > D;\r\n"
+     "  F ( A < B, C > D );\r\n"
+     "end."},
+    {"ConstInArrayPropertyBrackets",
+     "type TS = class property Values[const Key: string]: string read Get write Put; default; FList: TList<Integer>; end; begin end.",
+     ObjectPascal(),
+     "\r\n"
+     "type\r\n"
+     "  TS = \r\n"
+     "    class\r\n"
+     "      property Values [ const Key : string ]: string read Get write Put; default;\r\n"
+     "      FList : TList<Integer>;\r\n"
+     "    end;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end."},
+    {"GuidWithoutAncestor",
+     "type IFoo = interface ['{0000}'] procedure Bar; end; begin end.",
+     ObjectPascal(),
+     "\r\n"
+     "type\r\n"
+     "  IFoo = \r\n"
+     "    interface\r\n"
+     "      [ '{0000}' ]\r\n"
+     "      procedure Bar;\r\n"
+     "    end;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end."},
+    {"SectionsInsideARecord",
+     "type TM = record private const Zero: Integer = 0; var F: Integer; public procedure Clear; class var Count: Integer; function Get: Integer; end; const E = 1; begin end.",
+     ObjectPascal(),
+     "\r\n"
+     "type\r\n"
+     "  TM = \r\n"
+     "    record\r\n"
+     "        private\r\n"
+     "      const\r\n"
+     "        Zero : Integer = 0;\r\n"
+     "      var\r\n"
+     "        F : Integer;\r\n"
+     "        public\r\n"
+     "      procedure Clear;\r\n"
+     "      class var\r\n"
+     "        Count : Integer;\r\n"
+     "      function Get : Integer;\r\n"
+     "    end;\r\n"
+     "\r\n"
+     "const\r\n"
+     "  E = 1;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end."},
+    {"VisibilityAfterANestedRecord",
+     "type TT = record public type TSub = record f: Integer; end; public f: TSub; end; begin end.",
+     ObjectPascal(),
+     "\r\n"
+     "type\r\n"
+     "  TT = \r\n"
+     "    record\r\n"
+     "        public\r\n"
+     "      type\r\n"
+     "        TSub = \r\n"
+     "          record\r\n"
+     "            f : Integer;\r\n"
+     "          end;\r\n"
+     "        public\r\n"
+     "      f : TSub;\r\n"
+     "    end;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end."},
+};
+
+class DelphiUnitConstructs : public testing::TestWithParam<Case> {};
+
+TEST_P(DelphiUnitConstructs, WritesExactBytesAndThemAgain) {
+  layout::ExpectLayout(GetParam());
+  EXPECT_TRUE(FormatsToItself(GetParam().Expected, GetParam().Settings));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, DelphiUnitConstructs, testing::ValuesIn(Cases), layout::CaseName);
+
+}  // namespace
