@@ -120,6 +120,7 @@ class TFormatter : public TTextStore {
   void DoAsm();
   void DoAsmToken();
   void DoDirective();
+  void DoObjectPascalDirective();
   // Object Pascal files only: no other text gives their words' kinds.
   void DoTry();
   void DoOn();

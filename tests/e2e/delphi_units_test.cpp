@@ -210,6 +210,13 @@ const Shape Shapes[] = {
     {"Config.pas", "--dialect=objpas",
      "      property Values [ const Key : string ]: string read GetValue write SetValue; default;\n"
      "      property Cells [ Row, Col : Integer ]: Integer read GetCell;\n"},
+    {"Config.pas", "--dialect=objpas", "  FLimits [ 1 ] := {$ifdef CPU64} 64 {$else} 32 {$endif};\n"},
+    {"Tool.lpr", "",
+     "uses\n"
+     "  {$ifdef UNIX}\n"
+     "  cthreads, \n"
+     "  {$endif}\n"
+     "  SysUtils, Classes,"},
     {"Config.pas", "--dialect=objpas",
      "resourcestring\n"
      "  SNoKey = 'no key %s';\n"},

@@ -248,7 +248,9 @@ void TFormatter::DispatchConstruct() {
     if (HandledFirsts[static_cast<std::uint8_t>(UpToken[0])]) [[unlikely]] {
       const std::string_view u = UpToken;
       if (InCase && u == ":"sv && !InParens && ParenDepth == 0) return DoCaseLabel();
-      if (!u.empty() && (u[0] == '{' || (u.size() >= 2 && u[0] == '(' && u[1] == '*'))) return DoDirective();
+      if (!u.empty() && (u[0] == '{' || (u.size() >= 2 && u[0] == '(' && u[1] == '*'))) {
+        return ObjectPascal ? DoObjectPascalDirective() : DoDirective();
+      }
     }
     return DefaultLayout();
   }

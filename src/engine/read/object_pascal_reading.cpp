@@ -322,6 +322,14 @@ bool TFormatter::NextStartsRoutine() {
 // place: the kept-comments path asks before the read, where the kind is not known yet.
 bool TFormatter::IsObjectPascalModifierAt(std::int32_t Start) {
   if (InParens || !(InHeading || InObject || InRecord)) return false;
+  // «; {$ifdef A} cdecl»: the word after a directive, which stays on the heading's
+  // line with it (DoObjectPascalDirective).
+  if (At(Start) == '{' && Start + 1 < Size && At(Start + 1) == '$') {
+    std::int32_t close = Start + 2;
+    while (close < Size && At(close) != '}') ++close;
+    if (close >= Size) return false;
+    Start = SkipAhead(close + 1);
+  }
   const std::int32_t end = WordEnd(Start);
   std::string upper(TextChars() + Start, static_cast<std::size_t>(end - Start));
   for (char& c : upper) c = chars::ToUpper(c);

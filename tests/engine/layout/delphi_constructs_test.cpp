@@ -17,7 +17,8 @@ FormatSettings ObjectPascal() {
 // ancestor and FOR on its keyword's line; constraint words inside angle brackets no
 // type or heading; Delphi's specializations before a "." tight in code, comparisons
 // spaced; CONST in a property's brackets a parameter's word; a GUID on its own line
-// with or without ancestors; a record's sections as a class's.
+// with or without ancestors; a record's sections as a class's; a directive inside a
+// line stays there, one after a list's "," stands on its own line.
 const Case Cases[] = {
     {"TypeHelperAndDistinctType",
      "type TH = type helper for Integer function Twice: Integer; end; TMyInt = type Integer; TS = type string; begin end.",
@@ -145,6 +146,51 @@ const Case Cases[] = {
      "\r\n"
      "begin\r\n"
      "end."},
+    {"DirectivesInsideAnExpression",
+     "begin X := {$ifdef A} 1 {$else} 2 {$endif}; Writeln({$I %LINE%}); end.",
+     ObjectPascal(),
+     "\r\n"
+     "begin\r\n"
+     "  X := {$ifdef A} 1 {$else} 2 {$endif};\r\n"
+     "  Writeln ( {$I %LINE%} );\r\n"
+     "end."},
+    {"DirectivesBetweenRoutineDirectives",
+     "type TFoo = class function Q(out Obj): HResult; {$ifndef WINDOWS}cdecl{$else}stdcall{$endif}; {$ifdef DEBUG} F: Integer; {$endif} end; procedure P; {$ifdef fpc} inline; {$endif} begin end; begin end.",
+     ObjectPascal(),
+     "\r\n"
+     "type\r\n"
+     "  TFoo = \r\n"
+     "    class\r\n"
+     "      function Q ( out Obj ) : HResult; {$ifndef WINDOWS} cdecl {$else} stdcall {$endif};\r\n"
+     "      {$ifdef DEBUG}\r\n"
+     "      F : Integer;\r\n"
+     "      {$endif}\r\n"
+     "    end;\r\n"
+     "\r\n"
+     VELMORA_DIVIDER "\r\n"
+     "\r\n"
+     "procedure P; {$ifdef fpc} inline;\r\n"
+     "{$endif}\r\n"
+     "begin\r\n"
+     "end;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end."},
+    {"DirectivesInAList",
+     "uses {$ifdef UNIX} cthreads, {$endif} SysUtils; var A {$ifdef B}, C {$endif}: Integer; begin end.",
+     ObjectPascal(),
+     "\r\n"
+     "uses\r\n"
+     "  {$ifdef UNIX}\r\n"
+     "  cthreads, \r\n"
+     "  {$endif}\r\n"
+     "  SysUtils;\r\n"
+     "\r\n"
+     "var\r\n"
+     "  A {$ifdef B}, C {$endif} : Integer;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end."},
 };
 
 class DelphiUnitConstructs : public testing::TestWithParam<Case> {};
@@ -152,6 +198,13 @@ class DelphiUnitConstructs : public testing::TestWithParam<Case> {};
 TEST_P(DelphiUnitConstructs, WritesExactBytesAndThemAgain) {
   layout::ExpectLayout(GetParam());
   EXPECT_TRUE(FormatsToItself(GetParam().Expected, GetParam().Settings));
+}
+
+// Kept comments hold back line ends: without comments to keep, the layout is the same.
+TEST_P(DelphiUnitConstructs, AreLaidOutAlikeWhenCommentsAreKept) {
+  FormatSettings Kept = GetParam().Settings;
+  Kept.KeepComments = true;
+  EXPECT_EQ(FormatText(GetParam().Input, Kept), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, DelphiUnitConstructs, testing::ValuesIn(Cases), layout::CaseName);
