@@ -16,9 +16,12 @@ void TFormatter::DoAngle() {
   // «> >» stays two closers: written together they would read as one «>>».
   WriteText(!opens && PrevLastChar() == '>' ? " " : "", TTokenView(Token.data(), n));
   // What comes next touches an opening bracket, and a closing one but for a name or
-  // a symbol that would run into it («> =», «> >»): the next gap reads the token before.
+  // a symbol that would run into it («> =», «> >») and a closing parenthesis or
+  // bracket, spaced as after a name («class ( specialize TBase<T> )»): the next gap
+  // reads the token before.
   const char next = FirstCharAhead();
-  const bool spaced = !opens && (chars::IsIdent(next) || next == '=' || next == '<' || next == '>' || next == '(');
+  const bool spaced = !opens && (chars::IsIdent(next) || next == '=' || next == '<' || next == '>' || next == '(' ||
+                                 next == ')' || next == ']');
   const char last = opens ? '<' : '>';
   RawToken = TTokenView(runs::SpacedBytes.data() + 2 * static_cast<std::uint8_t>(last), spaced ? 1 : 2);
 }

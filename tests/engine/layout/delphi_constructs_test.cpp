@@ -191,6 +191,24 @@ const Case Cases[] = {
      "\r\n"
      "begin\r\n"
      "end."},
+    {"GenericBeforeAClosingParenthesis",
+     "type TD<T> = class(TBase<T>) end; procedure P(L: TList<Integer>); begin Q(TList<Integer>.Create); end; begin end.",
+     ObjectPascal(),
+     "\r\n"
+     "type\r\n"
+     "  TD<T> = \r\n"
+     "    class ( TBase<T> ) \r\n"
+     "    end;\r\n"
+     "\r\n"
+     VELMORA_DIVIDER "\r\n"
+     "\r\n"
+     "procedure P ( L : TList<Integer> );\r\n"
+     "begin\r\n"
+     "  Q ( TList<Integer>.Create );\r\n"
+     "end;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end."},
 };
 
 class DelphiUnitConstructs : public testing::TestWithParam<Case> {};
