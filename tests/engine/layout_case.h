@@ -70,6 +70,13 @@ inline FormatSettings NoDivider() {
   return S;
 }
 
+// A text read as Object Pascal whatever it says (--dialect=objpas).
+inline FormatSettings ObjectPascal() {
+  FormatSettings S;
+  S.Dialect = TDialect::ObjectPascal;
+  return S;
+}
+
 inline FormatSettings Cased(std::uint8_t KeywordCase, std::uint8_t IdentCase) {
   FormatSettings S;
   S.KeywordCase = KeywordCase;

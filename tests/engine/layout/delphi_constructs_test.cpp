@@ -6,12 +6,7 @@
 namespace {
 
 using layout::Case;
-
-FormatSettings ObjectPascal() {
-  FormatSettings S;
-  S.Dialect = TDialect::ObjectPascal;
-  return S;
-}
+using layout::ObjectPascal;
 
 // A type helper as a class helper; «= type X» a new type, no section; a helper's
 // ancestor and FOR on its keyword's line; constraint words inside angle brackets no
