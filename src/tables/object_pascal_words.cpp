@@ -34,7 +34,7 @@ constexpr TListed Listed[] = {
     {"helper", K::Other, true}, {"sealed", K::Other, true}, {"reference", K::Other, true},
     {"read", K::Other, true}, {"write", K::Other, true}, {"stored", K::Other, true},
     {"implements", K::Other, true}, {"nodefault", K::Other, true}, {"readonly", K::Other, true},
-    {"writeonly", K::Other, true}, {"default", K::Modifier, true},
+    {"writeonly", K::Other, true}, {"default", K::Modifier, true}, {"otherwise", K::Else, true},
     // Routine directives.
     {"override", K::Modifier, true}, {"overload", K::Modifier, true},
     {"reintroduce", K::Modifier, true}, {"abstract", K::Modifier, true}, {"final", K::Modifier, true},

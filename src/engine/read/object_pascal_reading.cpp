@@ -225,6 +225,8 @@ void TFormatter::RecaseObjectPascalToken() {
         case TWordKind::Visibility: inPlace = (InObject || InRecord) && !InParens; break;
         case TWordKind::Strict: inPlace = (InObject || InRecord) && !InParens; break;
         case TWordKind::On: inPlace = InExcept && !FollowsAsName(FirstCharAhead()); break;
+        // Free Pascal's OTHERWISE: a CASE statement's ELSE, where a label would stand.
+        case TWordKind::Else: inPlace = InCase && PrevLastChar() == ';' && !FollowsAsName(FirstCharAhead()); break;
         default: inPlace = false; break;
       }
     }

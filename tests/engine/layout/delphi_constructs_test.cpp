@@ -13,7 +13,8 @@ using layout::ObjectPascal;
 // type or heading; Delphi's specializations before a "." tight in code, comparisons
 // spaced; CONST in a property's brackets a parameter's word; a GUID on its own line
 // with or without ancestors; a record's sections as a class's; a directive inside a
-// line stays there, one after a list's "," stands on its own line.
+// line stays there, one after a list's "," stands on its own line; Free Pascal's
+// OTHERWISE in a CASE as ELSE.
 const Case Cases[] = {
     {"TypeHelperAndDistinctType",
      "type TH = type helper for Integer function Twice: Integer; end; TMyInt = type Integer; TS = type string; begin end.",
@@ -203,6 +204,20 @@ const Case Cases[] = {
      "end;\r\n"
      "\r\n"
      "begin\r\n"
+     "end."},
+    {"OtherwiseAsTheElseOfACase",
+     "begin case X of 1: Y := 2; otherwise Y := 3; Z := 4; end; Otherwise := 1; end.",
+     ObjectPascal(),
+     "\r\n"
+     "begin\r\n"
+     "  case X of\r\n"
+     "    1:\r\n"
+     "      Y := 2;\r\n"
+     "    otherwise\r\n"
+     "      Y := 3;\r\n"
+     "      Z := 4;\r\n"
+     "  end;\r\n"
+     "  Otherwise := 1;\r\n"
      "end."},
 };
 
