@@ -278,7 +278,8 @@ class TFormatter : public TTextStore {
   void WriteParenthesized();
   void DoClassMember();
   void DoObjectPascalRecord();
-  bool TypeHasBody();
+  bool TypeHasBody(std::int32_t P);
+  std::int32_t AncestorsAfterHeadingWord();
   void LayOutProperty();
   void WriteDirectiveWord();
   void StartRoutineHeading();

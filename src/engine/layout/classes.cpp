@@ -24,16 +24,28 @@ void TFormatter::DoClass() {
   const bool typeBody = PrevRawIs("="sv) || PrevRawIs("PACKED"sv);
   if (UpToken == "CLASS"sv && !typeBody) return DoClassMember();
   const char next = FirstCharAhead();
-  // «TFoo = class;», «TFoo = class of TBar», «EFoo = class(Exception);»: one line.
-  if (next == ';' || NextIsName("OF"sv) || (next == '(' && !TypeHasBody())) return DefaultLayout();
+  // «TFoo = class;», «TFoo = class of TBar», «EFoo = class(Exception);», «TFoo =
+  // class abstract(TBar);»: one line.
+  if (next == ';' || NextIsName("OF"sv) || (next == '(' && !TypeHasBody(SkipAhead(Pos)))) return DefaultLayout();
+  if (const std::int32_t ancestors = AncestorsAfterHeadingWord(); ancestors >= 0 && !TypeHasBody(ancestors)) {
+    return DefaultLayout();
+  }
   LayOutClassBody();
 }
 
-// Whether the parenthesis ahead (a class's ancestors) is followed by more than ";".
+// Where the "(" of the ancestors stands after «abstract» or «sealed» ahead, -1 where
+// no such word and parenthesis follow.
+std::int32_t TFormatter::AncestorsAfterHeadingWord() {
+  const std::string word = NextWordUpper();
+  if (word != "ABSTRACT"sv && word != "SEALED"sv) return -1;
+  const std::int32_t p = SkipAhead(WordEnd(SkipAhead(Pos)));
+  return p < Size && At(p) == '(' ? p : -1;
+}
+
+// Whether the parenthesis at P (a class's ancestors) is followed by more than ";".
 // A list of ancestors holds no ";", "=" or ":": one ends the look (no body), so that
 // the look stays short on any text.
-bool TFormatter::TypeHasBody() {
-  std::int32_t p = SkipAhead(Pos);
+bool TFormatter::TypeHasBody(std::int32_t p) {
   int depth = 0;
   for (; p < Size; ++p) {
     const char c = At(p);

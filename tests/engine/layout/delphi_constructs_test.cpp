@@ -14,7 +14,7 @@ using layout::ObjectPascal;
 // spaced; CONST in a property's brackets a parameter's word; a GUID on its own line
 // with or without ancestors; a record's sections as a class's; a directive inside a
 // line stays there, one after a list's "," stands on its own line; Free Pascal's
-// OTHERWISE in a CASE as ELSE.
+// OTHERWISE in a CASE as ELSE; «class abstract(TBar);» on one line as «class(TBar);».
 const Case Cases[] = {
     {"TypeHelperAndDistinctType",
      "type TH = type helper for Integer function Twice: Integer; end; TMyInt = type Integer; TS = type string; begin end.",
@@ -218,6 +218,20 @@ const Case Cases[] = {
      "      Z := 4;\r\n"
      "  end;\r\n"
      "  Otherwise := 1;\r\n"
+     "end."},
+    {"AbstractOrSealedClassWithoutBody",
+     "type TA = class abstract(TBar); TB = class sealed(TBar); TC = class abstract(TBar) F: Integer; end; begin end.",
+     ObjectPascal(),
+     "\r\n"
+     "type\r\n"
+     "  TA = class abstract ( TBar );\r\n"
+     "  TB = class sealed ( TBar );\r\n"
+     "  TC = \r\n"
+     "    class abstract ( TBar ) \r\n"
+     "      F : Integer;\r\n"
+     "    end;\r\n"
+     "\r\n"
+     "begin\r\n"
      "end."},
 };
 
