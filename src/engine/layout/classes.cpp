@@ -92,7 +92,7 @@ void TFormatter::WriteClassHeading() {
     if (!IsHeadingWord(NextUp.view())) break;
     const bool helper = NextUp.view() == "HELPER"sv;
     NextToken();
-    WriteText(" ", Token);
+    WriteDirectiveWord();  // in the keywords' case, as the directives after a heading
     // «class helper(TBaseHelper) for TFoo»: the helper's ancestor and its FOR on one
     // line, which the object rule would end after the ")".
     if (helper && FirstCharAhead() == '(') {

@@ -8,13 +8,21 @@ namespace {
 using layout::Case;
 using layout::ObjectPascal;
 
+// -k2: keywords in capitals.
+FormatSettings ObjectPascalUpper() {
+  FormatSettings S = ObjectPascal();
+  S.KeywordCase = 1;
+  return S;
+}
+
 // A type helper as a class helper; «= type X» a new type, no section; a helper's
 // ancestor and FOR on its keyword's line; constraint words inside angle brackets no
 // type or heading; Delphi's specializations before a "." tight in code, comparisons
 // spaced; CONST in a property's brackets a parameter's word; a GUID on its own line
 // with or without ancestors; a record's sections as a class's; a directive inside a
 // line stays there, one after a list's "," stands on its own line; Free Pascal's
-// OTHERWISE in a CASE as ELSE; «class abstract(TBar);» on one line as «class(TBar);».
+// OTHERWISE in a CASE as ELSE; «class abstract(TBar);» on one line as «class(TBar);»;
+// a class's heading words in the keywords' case.
 const Case Cases[] = {
     {"TypeHelperAndDistinctType",
      "type TH = type helper for Integer function Twice: Integer; end; TMyInt = type Integer; TS = type string; begin end.",
@@ -233,6 +241,20 @@ const Case Cases[] = {
      "\r\n"
      "begin\r\n"
      "end."},
+    {"HeadingWordsInTheKeywordsCase",
+     "type TA = class Sealed(TB) end; TH = class Helper for TA end; begin end.",
+     ObjectPascalUpper(),
+     "\r\n"
+     "TYPE\r\n"
+     "  TA = \r\n"
+     "    CLASS SEALED ( TB ) \r\n"
+     "    END;\r\n"
+     "  TH = \r\n"
+     "    CLASS HELPER FOR TA\r\n"
+     "    END;\r\n"
+     "\r\n"
+     "BEGIN\r\n"
+     "END."},
 };
 
 class DelphiUnitConstructs : public testing::TestWithParam<Case> {};
