@@ -294,20 +294,34 @@ std::string TFormatter::NextWordUpper() {
 }
 
 // Whether the "<" just read opens a type's parameters in an expression, as Delphi
-// writes them: «TList<Integer>.Create». Only names, commas, dots and nested lists
-// stand before its ">", and a "." follows that: a comparison is never followed so.
-// The look is short: a few names at most.
+// writes them: «TList<Integer>.Create», «Max<Integer>(A, B)», «TFoo<T>(P)». Up to
+// its ">" stand names (dotted, each beginning with a letter) parted by commas, and
+// nested lists: no comparison reads so, as Pascal never chains two (a word after a
+// word, «B then», ends the look). The one reading left, «F(A < B, C > (D))», has a
+// comma: with one the list must be followed by a "."; a ">" or "=" after the ">"
+// («B >> C», «B >= C») makes it an operator. The look is short: a few names at most.
 bool TFormatter::ClosesBeforeDot() {
   int depth = 1;
+  bool comma = false;     // a comma at the outer list's level
+  bool wantName = true;   // a name must come next
   for (std::int32_t p = Pos, end = std::min(Size, Pos + 256); p < end; ++p) {
     const char c = At(p);
-    if (c == '<') {
-      ++depth;
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    if (wantName) {
+      if (!(chars::IsLetter(c) || c == '_')) return false;
+      while (p + 1 < end && chars::IsIdent(At(p + 1)) && At(p + 1) != '#' && At(p + 1) != '$') ++p;
+      wantName = false;
+    } else if (c == ',' || c == '.' || c == '<') {
+      if (c == ',' && depth == 1) comma = true;
+      if (c == '<') ++depth;
+      wantName = true;
     } else if (c == '>') {
       if (--depth > 0) continue;
       const std::int32_t after = SkipAhead(p + 1);
-      return after < Size && At(after) == '.' && (after + 1 >= Size || At(after + 1) != '.');
-    } else if (!(chars::IsIdent(c) || c == ',' || c == '.' || c == ' ')) {
+      const char next = after < Size ? At(after) : '\0';
+      if (next == '.') return after + 1 >= Size || At(after + 1) != '.';
+      return !comma && next != '>' && next != '=';
+    } else {
       return false;
     }
   }

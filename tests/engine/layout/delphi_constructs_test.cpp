@@ -255,6 +255,22 @@ const Case Cases[] = {
      "\r\n"
      "BEGIN\r\n"
      "END."},
+    {"DelphiGenericCallsAndCasts",
+     "begin I := Max<Integer>(A, B); P := TFoo<T>(Obj); Test<Longint>; F(A < B, C > (D)); X := A < B >> C; if A < B then Exit else if C > D then Halt; end.",
+     ObjectPascal(),
+     "\r\n"
+     "begin\r\n"
+     "  I := Max<Integer> ( A, B );\r\n"
+     "  P := TFoo<T> ( Obj );\r\n"
+     "  Test<Longint>;\r\n"
+     "  F ( A < B, C > ( D ) );\r\n"
+     "  X := A < B >> C;\r\n"
+     "  if A < B then\r\n"
+     "    Exit\r\n"
+     "  else\r\n"
+     "    if C > D then\r\n"
+     "      Halt;\r\n"
+     "end."},
 };
 
 class DelphiUnitConstructs : public testing::TestWithParam<Case> {};
