@@ -134,6 +134,7 @@ class TFormatter : public TTextStore {
   void DoGenericRoutine();
   void DoEndMemberSection();
   void DoAnonymousMethod();
+  void DoEmptyStatement();
 
   // The one writer of the engine: every output text goes through these two.
   void WriteText(std::string_view A, std::string_view B = {});
