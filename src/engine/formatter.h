@@ -502,6 +502,7 @@ class TFormatter : public TTextStore {
   void StartBody();
   void LayOutBlock(TWordKind Closing);
   void WriteVariantPartEnd();
+  void WriteEmptyCaseElse();
   void WriteDividerLine();
   void OpenTypeBody();
   void CloseTypeBody();
