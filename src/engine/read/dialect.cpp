@@ -328,6 +328,9 @@ bool UsesObjectPascalConstruct(const std::vector<TToken>& Ts) {
         (next->IsSymbol(S("(")) || next->IsSymbol(S(";")) || StartsNoOperand(next))) {
       return true;
     }
+    // A method pointer type («procedure of object»): OBJECT is a reserved word of
+    // Turbo Pascal, which has no such type.
+    if (t.Is(W("OF")) && next && next->Is(W("OBJECT"))) return true;
     if (t.Is(W("TRY")) && StartsNoOperand(next)) sawTry = true;
     if (sawTry && (t.Is(W("EXCEPT")) || t.Is(W("FINALLY")))) return true;
     if (t.Is(W("PROPERTY")) && next && next->Kind == TKind::Name && i + 2 < Ts.size() &&
