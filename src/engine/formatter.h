@@ -503,6 +503,7 @@ class TFormatter : public TTextStore {
   void LayOutBlock(TWordKind Closing);
   void WriteVariantPartEnd();
   void WriteEmptyCaseElse();
+  bool KeepsDirectiveInLine();
   void WriteDividerLine();
   void OpenTypeBody();
   void CloseTypeBody();
