@@ -110,7 +110,7 @@ void TFormatter::ContinueLine() {
 }
 
 void TFormatter::DoDirective() {
-  if (ObjectPascal && LastWritten != '\0' && !InAsmBlock && KeepsDirectiveInLine()) [[unlikely]] return;
+  if (ObjectPascal && !InAsmBlock && KeepsDirectiveInLine()) [[unlikely]] return;
   WriteTextLine(Indent.Text(), Token);
   MarkStatementEnd();
 }

@@ -3,15 +3,21 @@
 
 // «function F: Integer; {$ifdef win}stdcall{$else}cdecl{$endif};», «p({$ifdef a}var{$else}out{$endif} x)»:
 // on a line of their own the directives cut the heading or the statement into pieces
-// that start at odd columns. Where the line is open (not after a statement's ";",
-// unless a routine modifier follows the directive), the directive is written in it
-// like a word and the tokens after it go on as though it were not there. Anywhere
+// that start at odd columns (a routine modifier after one at column 1). Where the
+// line is open, the directive is written in it like a word and the tokens after it go
+// on as though it were not there; after a heading's ";" or at a line's start it
+// does so only when a routine modifier follows it, which goes on the same line. Anywhere
 // else it takes a line of its own, as in Turbo Pascal files.
 bool TFormatter::KeepsDirectiveInLine() {
-  if (LineEndPending) {
-    if (!NextIsModifierWord()) return false;
+  if (LastWritten == '\0' || LineEndPending) {
+    // Between statements a name may be spelled as a modifier («message := 'x'»).
+    if (!InHeading || !NextIsModifierWord()) return false;
     LineEndPending = 0;
   }
-  WriteText(LastWritten == ' ' ? "" : " ", Token);
+  if (LastWritten == '\0') {
+    WriteText(Indent.Text(), Token);
+  } else {
+    WriteText(LastWritten == ' ' ? "" : " ", Token);
+  }
   return true;
 }
