@@ -504,6 +504,7 @@ class TFormatter : public TTextStore {
   void WriteVariantPartEnd();
   void WriteEmptyCaseElse();
   bool KeepsDirectiveInLine();
+  bool BranchIsEmpty();
   void WriteDividerLine();
   void OpenTypeBody();
   void CloseTypeBody();

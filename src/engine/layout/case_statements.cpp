@@ -45,8 +45,10 @@ void TFormatter::DoCaseLabel() {
   WriteTextLine(Token);
   MarkStatementEnd();
   Deeper();
-  NextToken();
-  Dispatch();
+  if (!BranchIsEmpty()) {
+    NextToken();
+    Dispatch();
+  }
   Shallower();
 }
 

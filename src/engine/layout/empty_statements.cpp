@@ -1,5 +1,6 @@
-// Object Pascal files: the ";" of an empty statement at the level of the statement it stands for.
+// Object Pascal files: empty statements, a ";" at the level of the statement it stands for and a branch left empty before its block's closing word.
 #include "engine/formatter.h"
+#include "engine/read/char_classes.h"
 
 // «if a then ;», «while a do ;», «0: ;», «x := 1;;»: the ";" begins its line. Turbo
 // Pascal files keep it at the left margin; here it takes the indentation a statement
@@ -10,4 +11,28 @@ void TFormatter::DoEmptyStatement() {
   if (!Target.HasFarRoom() || OutputEnded) return WriteAfterGap(gap, Token, !NextIsModifierWord());
   WriteAfterGap(gap, Token, false);
   LineEndPending = 1;
+}
+
+namespace {
+
+bool ClosesBranch(const TTokenView& Ahead) {
+  static constexpr std::string_view Words[] = {"END", "ELSE", "UNTIL", "EXCEPT", "FINALLY"};
+  for (const std::string_view w : Words) {
+    if (Ahead.size() != w.size()) continue;
+    std::size_t i = 0;
+    while (i < w.size() && chars::Upper[static_cast<std::uint8_t>(Ahead[i])] == w[i]) ++i;
+    if (i == w.size()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// «if a then end», «while a do until b», «0: else»: the statement after "then", "do",
+// "else" or a case label is empty when the next word closes the block around it.
+// Read as the branch, that word left its block to the branch and every line after
+// it a level too deep; in an Object Pascal file the branch is left empty and the word
+// to its block. (Turbo Pascal files keep the classic layout.)
+bool TFormatter::BranchIsEmpty() {
+  return ObjectPascal && ClosesBranch(ReadAhead());
 }

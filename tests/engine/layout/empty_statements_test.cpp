@@ -90,6 +90,40 @@ const Case Cases[] = {
      "  end;\r\n"
      "  y := 1;\r\n"
      "end."},
+    // A branch with no statement before its block's closing word: the word stays
+    // its block's, at the block's level.
+    {"EmptyBranchesBeforeClosingWords",
+     "begin begin if b then end; begin while b do end; repeat if a then until b; if a then else c; "
+     "try with r do finally end; case k of 1: else end; end.",
+     In(TDialect::ObjectPascal),
+     "\r\n"
+     "begin\r\n"
+     "  begin\r\n"
+     "    if b then\r\n"
+     "  end;\r\n"
+     "  begin\r\n"
+     "    while b do\r\n"
+     "  end;\r\n"
+     "  repeat\r\n"
+     "    if a then\r\n"
+     "  until b;\r\n"
+     "  if a then\r\n"
+     "  else\r\n"
+     "    c;\r\n"
+     "  try\r\n"
+     "    with r do\r\n"
+     "  finally\r\n"
+     "  end;\r\n"
+     "  case k of\r\n"
+     "    1:\r\n"
+     "    else\r\n"
+     "  end;\r\n"
+     "end."},
+    {"TurboPascalBranchTakesTheWord", "begin if b then end.", In(TDialect::TurboPascal),
+     "\r\n"
+     "begin\r\n"
+     "  if b then\r\n"
+     "    end."},
     // Turbo Pascal files: the classic layout, the ";" at the left margin.
     {"TurboPascalKeepsTheMargin", "begin if a then ; case k of 0: ; end; x := 1;; end.", In(TDialect::TurboPascal),
      "\r\n"
