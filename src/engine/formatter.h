@@ -662,11 +662,12 @@ inline bool TFormatter::TouchesPrevious() const {
 
 // A statement that starts with a parenthesis it does not close («(p^).x := 1») is laid
 // out as a parameter list goes on: one space before its first token, not the
-// indentation, as that parenthesis gives every token after it.
+// indentation, as that parenthesis gives every token after it. Not in an Object
+// Pascal file, where it starts at the statement's level as any statement does.
 inline void TFormatter::SettleStatementStart() {
   const char* const from = RawToken.data();
   const char* const to = from + RawToken.size();
-  if (InParens && std::find(from, to, ')') == to) [[unlikely]] InParamList = 1;
+  if (InParens && std::find(from, to, ')') == to && !ObjectPascal) [[unlikely]] InParamList = 1;
 }
 
 // Quoted pieces and control codes form one string (see separators::Joins): a

@@ -13,26 +13,23 @@ void TFormatter::DoEmptyStatement() {
   LineEndPending = 1;
 }
 
-namespace {
-
-bool ClosesBranch(const TTokenView& Ahead) {
-  static constexpr std::string_view Words[] = {"END", "ELSE", "UNTIL", "EXCEPT", "FINALLY"};
-  for (const std::string_view w : Words) {
-    if (Ahead.size() != w.size()) continue;
-    std::size_t i = 0;
-    while (i < w.size() && chars::Upper[static_cast<std::uint8_t>(Ahead[i])] == w[i]) ++i;
-    if (i == w.size()) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 // «if a then end», «while a do until b», «0: else»: the statement after "then", "do",
 // "else" or a case label is empty when the next word closes the block around it.
 // Read as the branch, that word left its block to the branch and every line after
 // it a level too deep; in an Object Pascal file the branch is left empty and the word
-// to its block. (Turbo Pascal files keep the classic layout.)
+// to its block. (Turbo Pascal files keep the classic layout.) The word is compared
+// where it stands: a read ahead would leave its flags behind («then (p^).x := 1»
+// would then start inside parentheses).
 bool TFormatter::BranchIsEmpty() {
-  return ObjectPascal && ClosesBranch(ReadAhead());
+  if (!ObjectPascal) return false;
+  const std::int32_t start = SkipAhead(Pos);
+  static constexpr std::string_view Words[] = {"END", "ELSE", "UNTIL", "EXCEPT", "FINALLY"};
+  for (const std::string_view w : Words) {
+    const auto n = static_cast<std::int32_t>(w.size());
+    if (start + n > Size || chars::IsNameChar(At(start + n))) continue;
+    std::int32_t i = 0;
+    while (i < n && chars::Upper[static_cast<std::uint8_t>(At(start + i))] == w[static_cast<std::size_t>(i)]) ++i;
+    if (i == n) return true;
+  }
+  return false;
 }

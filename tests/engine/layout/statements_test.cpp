@@ -5,6 +5,12 @@ namespace {
 
 using layout::Case;
 
+FormatSettings In(TDialect Dialect) {
+  FormatSettings S;
+  S.Dialect = Dialect;
+  return S;
+}
+
 // A BEGIN at the left margin that follows no routine heading is set off by a line end,
 // so every program block here starts with an empty line.
 const Case Cases[] = {
@@ -126,6 +132,26 @@ const Case Cases[] = {
      "\r\n"
      "begin\r\n"
      "  x := 1; near := 2;\r\n"
+     "end."},
+    // A statement that begins with "(": one space in a Turbo Pascal file, the
+    // statement's level in an Object Pascal file, after a ";" as after "then".
+    {"ParenthesisStartsStatementTurboPascal", "begin x := 1; (p^).x := 1; if a then (p^).x := 2 end.",
+     In(TDialect::TurboPascal),
+     "\r\n"
+     "begin\r\n"
+     "  x := 1;\r\n"
+     " ( p^ ).x := 1;\r\n"
+     "  if a then\r\n"
+     "    ( p^ ).x := 2\r\n"
+     "end."},
+    {"ParenthesisStartsStatementObjectPascal", "begin x := 1; (p^).x := 1; if a then (p^).x := 2 end.",
+     In(TDialect::ObjectPascal),
+     "\r\n"
+     "begin\r\n"
+     "  x := 1;\r\n"
+     "  ( p^ ).x := 1;\r\n"
+     "  if a then\r\n"
+     "    ( p^ ).x := 2\r\n"
      "end."},
     // What follows the final END's "." stands as it is.
     {"LineEndAfterFinalEnd", "begin end.\r\n", {},
