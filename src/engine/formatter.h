@@ -275,6 +275,7 @@ class TFormatter : public TTextStore {
   void WriteClassHeading();
   void DoClassMember();
   void DoObjectPascalRecord();
+  void LayOutRecordInParentheses();
   bool TypeHasBody();
   void LayOutProperty();
   void WriteDirectiveWord();
