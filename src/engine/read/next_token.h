@@ -264,7 +264,7 @@ inline constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpac
   const std::uint8_t k = chars::Classes[c];
   if (k & chars::Ident) {
     // A word: codes («#13^»), and numbers before a sign, may read on.
-    if (chars::BranchEndFirsts[c] && chars::EndsThenBranchAt(text + p)) return 0;
+    if (chars::BranchEndFirsts[c] && chars::EndsThenBranchAt(text + p, ObjectPascal)) return 0;
     if (c == '#' || c == '^') return -1;
     const std::uint8_t* after = text + p + chars::IdentRun(text + p);
     if (chars::IsDigit(static_cast<char>(c)) && (*after == '+' || *after == '-')) return -1;
