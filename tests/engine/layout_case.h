@@ -64,6 +64,12 @@ inline FormatSettings Indented(std::uint8_t Width) {
   return S;
 }
 
+inline FormatSettings InDialect(TDialect Dialect) {
+  FormatSettings S;
+  S.Dialect = Dialect;
+  return S;
+}
+
 inline FormatSettings NoDivider() {
   FormatSettings S;
   S.Divider = false;

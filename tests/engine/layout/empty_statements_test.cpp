@@ -7,14 +7,10 @@ namespace {
 
 using layout::Case;
 
-FormatSettings In(TDialect Dialect) {
-  FormatSettings S;
-  S.Dialect = Dialect;
-  return S;
-}
+using layout::InDialect;
 
 FormatSettings ObjectPascalWith(std::uint8_t IndentWidth, bool KeepComments) {
-  FormatSettings S = In(TDialect::ObjectPascal);
+  FormatSettings S = InDialect(TDialect::ObjectPascal);
   S.IndentWidth = IndentWidth;
   S.KeepComments = KeepComments;
   return S;
@@ -23,7 +19,7 @@ FormatSettings ObjectPascalWith(std::uint8_t IndentWidth, bool KeepComments) {
 // Each ";" that stands for a statement takes the line and the indentation that
 // statement would get, inside every kind of block and branch.
 const Case Cases[] = {
-    {"AfterThenDoAndWith", "begin if a then ; while b do ; with r do if a = y then ; end.", In(TDialect::ObjectPascal),
+    {"AfterThenDoAndWith", "begin if a then ; while b do ; with r do if a = y then ; end.", InDialect(TDialect::ObjectPascal),
      "\r\n"
      "begin\r\n"
      "  if a then\r\n"
@@ -34,7 +30,7 @@ const Case Cases[] = {
      "    if a = y then\r\n"
      "      ;\r\n"
      "end."},
-    {"CaseBranchesAndDoubleSemicolon", "begin case k of 0: ; 1: x := 1;; else ; end; end.", In(TDialect::ObjectPascal),
+    {"CaseBranchesAndDoubleSemicolon", "begin case k of 0: ; 1: x := 1;; else ; end; end.", InDialect(TDialect::ObjectPascal),
      "\r\n"
      "begin\r\n"
      "  case k of\r\n"
@@ -47,7 +43,7 @@ const Case Cases[] = {
      "      ;\r\n"
      "  end;\r\n"
      "end."},
-    {"InBlocksAndAfterAStatement", "begin repeat ; until a; begin ; end; x := 1;; end.", In(TDialect::ObjectPascal),
+    {"InBlocksAndAfterAStatement", "begin repeat ; until a; begin ; end; x := 1;; end.", InDialect(TDialect::ObjectPascal),
      "\r\n"
      "begin\r\n"
      "  repeat\r\n"
@@ -80,7 +76,7 @@ const Case Cases[] = {
      "    ;\r\n"
      "end."},
     // An ELSE part with no statement: the END after it is the CASE statement's.
-    {"CaseElseWithoutStatement", "begin case k of 0: x; else end; y := 1; end.", In(TDialect::ObjectPascal),
+    {"CaseElseWithoutStatement", "begin case k of 0: x; else end; y := 1; end.", InDialect(TDialect::ObjectPascal),
      "\r\n"
      "begin\r\n"
      "  case k of\r\n"
@@ -95,7 +91,7 @@ const Case Cases[] = {
     {"EmptyBranchesBeforeClosingWords",
      "begin begin if b then end; begin while b do end; repeat if a then until b; if a then else c; "
      "try with r do finally end; case k of 1: else end; end.",
-     In(TDialect::ObjectPascal),
+     InDialect(TDialect::ObjectPascal),
      "\r\n"
      "begin\r\n"
      "  begin\r\n"
@@ -119,13 +115,13 @@ const Case Cases[] = {
      "    else\r\n"
      "  end;\r\n"
      "end."},
-    {"TurboPascalBranchTakesTheWord", "begin if b then end.", In(TDialect::TurboPascal),
+    {"TurboPascalBranchTakesTheWord", "begin if b then end.", InDialect(TDialect::TurboPascal),
      "\r\n"
      "begin\r\n"
      "  if b then\r\n"
      "    end."},
     // Turbo Pascal files: the classic layout, the ";" at the left margin.
-    {"TurboPascalKeepsTheMargin", "begin if a then ; case k of 0: ; end; x := 1;; end.", In(TDialect::TurboPascal),
+    {"TurboPascalKeepsTheMargin", "begin if a then ; case k of 0: ; end; x := 1;; end.", InDialect(TDialect::TurboPascal),
      "\r\n"
      "begin\r\n"
      "  if a then\r\n"

@@ -144,11 +144,7 @@ const Case Cases[] = {
     // Turbo Pascal both are names and the branch reads on.
     {"BranchEndsBeforeExceptAndFinally",
      "begin try if a then b except if c then d end; try if a then b finally if c then d end; end.",
-     [] {
-       FormatSettings S;
-       S.Dialect = TDialect::ObjectPascal;
-       return S;
-     }(),
+     layout::InDialect(TDialect::ObjectPascal),
      "\r\n"
      "begin\r\n"
      "  try\r\n"

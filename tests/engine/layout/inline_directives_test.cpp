@@ -7,10 +7,11 @@ namespace {
 
 using layout::Case;
 
-FormatSettings In(TDialect Dialect, bool KeepComments = false) {
-  FormatSettings S;
-  S.Dialect = Dialect;
-  S.KeepComments = KeepComments;
+using layout::InDialect;
+
+FormatSettings ObjectPascalKeeping() {
+  FormatSettings S = InDialect(TDialect::ObjectPascal);
+  S.KeepComments = true;
   return S;
 }
 
@@ -19,7 +20,7 @@ const Case Cases[] = {
     {"InHeadingsAndParameterLists",
      "type T = class function F: Integer; virtual; {$ifdef win}stdcall{$else}cdecl{$endif}; "
      "procedure P({$ifdef fpc}var{$else}out{$endif} X: Integer); end; begin end.",
-     In(TDialect::ObjectPascal),
+     InDialect(TDialect::ObjectPascal),
      "\r\n"
      "type\r\n"
      "  T = \r\n"
@@ -33,7 +34,7 @@ const Case Cases[] = {
     // Inside an expression it stays; between statements it takes its own line.
     {"InAnExpressionAndBetweenStatements",
      "begin s := {$ifdef fpc}'a'{$else}'b'{$endif}; x := 1; {$ifdef a} message := 2; {$endif} end.",
-     In(TDialect::ObjectPascal),
+     InDialect(TDialect::ObjectPascal),
      "\r\n"
      "begin\r\n"
      "  s := {$ifdef fpc} 'a' {$else} 'b' {$endif};\r\n"
@@ -44,7 +45,7 @@ const Case Cases[] = {
      "end."},
     // After a heading's ";" only before a modifier, which stays on the line; with
     // kept comments the directive after a comment starts the line and keeps it too.
-    {"BeforeAModifier", "procedure p; {$ifdef tp}far;{$endif} begin end; begin end.", In(TDialect::ObjectPascal),
+    {"BeforeAModifier", "procedure p; {$ifdef tp}far;{$endif} begin end; begin end.", InDialect(TDialect::ObjectPascal),
      "\r\n"
      VELMORA_DIVIDER "\r\n"
      "\r\n"
@@ -56,7 +57,7 @@ const Case Cases[] = {
      "begin\r\n"
      "end."},
     {"BeforeAModifierAfterAKeptComment", "procedure p; {c} {$ifdef tp}far;{$endif} begin end; begin end.",
-     In(TDialect::ObjectPascal, true),
+     ObjectPascalKeeping(),
      "\r\n"
      VELMORA_DIVIDER "\r\n"
      "\r\n"
@@ -69,7 +70,7 @@ const Case Cases[] = {
      "begin\r\n"
      "end."},
     // Turbo Pascal files: the classic layout, every directive on a line of its own.
-    {"TurboPascalGivesEachItsLine", "begin s := {$ifdef fpc}'a'{$endif}; end.", In(TDialect::TurboPascal),
+    {"TurboPascalGivesEachItsLine", "begin s := {$ifdef fpc}'a'{$endif}; end.", InDialect(TDialect::TurboPascal),
      "\r\n"
      "begin\r\n"
      "  s :=   {$ifdef fpc}\r\n"

@@ -5,12 +5,6 @@ namespace {
 
 using layout::Case;
 
-FormatSettings In(TDialect Dialect) {
-  FormatSettings S;
-  S.Dialect = Dialect;
-  return S;
-}
-
 // A BEGIN at the left margin that follows no routine heading is set off by a line end,
 // so every program block here starts with an empty line.
 const Case Cases[] = {
@@ -136,7 +130,7 @@ const Case Cases[] = {
     // A statement that begins with "(": one space in a Turbo Pascal file, the
     // statement's level in an Object Pascal file, after a ";" as after "then".
     {"ParenthesisStartsStatementTurboPascal", "begin x := 1; (p^).x := 1; if a then (p^).x := 2 end.",
-     In(TDialect::TurboPascal),
+     layout::InDialect(TDialect::TurboPascal),
      "\r\n"
      "begin\r\n"
      "  x := 1;\r\n"
@@ -145,7 +139,7 @@ const Case Cases[] = {
      "    ( p^ ).x := 2\r\n"
      "end."},
     {"ParenthesisStartsStatementObjectPascal", "begin x := 1; (p^).x := 1; if a then (p^).x := 2 end.",
-     In(TDialect::ObjectPascal),
+     layout::InDialect(TDialect::ObjectPascal),
      "\r\n"
      "begin\r\n"
      "  x := 1;\r\n"

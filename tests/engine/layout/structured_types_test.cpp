@@ -140,11 +140,7 @@ const Case Cases[] = {
     {"RecordInsideVariantObjectPascal",
      "type R = record case Integer of 1: (d: Double); "
      "2: (s: record v: PChar; case Boolean of True: (x: Integer); False: (y: Byte); end); 3: (a: Integer); end;",
-     [] {
-       FormatSettings S;
-       S.Dialect = TDialect::ObjectPascal;
-       return S;
-     }(),
+     layout::InDialect(TDialect::ObjectPascal),
      "\r\n"
      "type\r\n"
      "  R = \r\n"
