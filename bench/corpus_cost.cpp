@@ -1,6 +1,6 @@
 // Formats every file it is given as a text of its own, in one process, on the engine in memory: the body of bench/corpus_cost.sh.
 //
-// Usage: corpus_cost [--keep-comments] [--list] PATH...
+// Usage: corpus_cost [--keep-comments] [--dialect=auto|tp|objpas] [--list] PATH...
 //   PATH: a file, or a folder whose *.pas and *.pp files (any case, at any depth) are taken
 //   in byte order of their paths. Every text is formatted once by FormatCorpusText, under
 //   the name it has (the name decides its dialect, as in a run of the program); one empty
@@ -9,6 +9,7 @@
 //   functions is the measure; nothing else here needs counting. All of it runs on one
 //   thread with a stack for the largest text, as a worker of the quiet modes does, so that
 //   no text's formatting moves to a thread of its own, outside the function's cost.
+//   --dialect: as the program's option (the same bytes read the other way cost what?).
 //   --list writes each text's size and path, one a line, in the order formatted. A count
 //   of every text on its own dumps before each FormatCorpusText and before AfterTheTexts.
 #include <algorithm>
@@ -83,11 +84,14 @@ int main(int argc, char** argv) {
   platform::NoteMainThread();
   bool keepComments = false;
   bool list = false;
+  TDialect dialect = TDialect::Auto;
   std::vector<TCorpusText> texts;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--keep-comments") {
       keepComments = true;
+    } else if (arg == "--dialect=tp" || arg == "--dialect=objpas" || arg == "--dialect=auto") {
+      dialect = arg == "--dialect=tp" ? TDialect::TurboPascal : arg == "--dialect=objpas" ? TDialect::ObjectPascal : TDialect::Auto;
     } else if (arg == "--list") {
       list = true;
     } else if (!AddTexts(arg, texts)) {
@@ -96,11 +100,12 @@ int main(int argc, char** argv) {
     }
   }
   if (texts.empty()) {
-    std::fprintf(stderr, "usage: corpus_cost [--keep-comments] [--list] PATH...  (no *.pas or *.pp file given)\n");
+    std::fprintf(stderr, "usage: corpus_cost [--keep-comments] [--dialect=auto|tp|objpas] [--list] PATH...  (no *.pas or *.pp file given)\n");
     return 2;
   }
   TQuietFormatter formatter;
   formatter.KeepComments = keepComments;
+  formatter.Dialect = dialect;
   std::string output;
   std::size_t bytes = 0, written = 0, failed = 0;
   constexpr std::size_t Stack = (std::size_t{65} << 20) + std::size_t{TTextStore::Capacity} * 1024;
