@@ -80,7 +80,13 @@ bool Watches(unsigned Code) { return (PairBits[Code >> 6] >> (Code & 63)) & 1; }
 
 }  // namespace
 
+// The token pass reads a text only to its final «end.», this look all of it: a long
+// text may be several programs run together (the first one is formatted, the rest
+// copied), where this look could cost more than the pass it would spare.
+constexpr std::size_t LookedAtMost = std::size_t{64} << 10;
+
 bool MayHoldConstructWord(std::string_view Text) {
+  if (Text.size() > LookedAtMost) return true;
   const auto* bytes = reinterpret_cast<const unsigned char*>(Text.data());
   const std::size_t n = Text.size();
   std::size_t i = 0;

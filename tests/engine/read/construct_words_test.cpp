@@ -40,9 +40,16 @@ TEST(ConstructWords, TextsWithoutThemAndNearMisses) {
                          "procedure program operator clas s lass cl as"};
   for (const char* Text : Texts) EXPECT_FALSE(dialect::MayHoldConstructWord(Text)) << Text;
   std::string Long;
-  for (int I = 0; I < 2000; ++I) Long += Plain;
+  while (Long.size() + Plain.size() <= 65536) Long += Plain;
   EXPECT_FALSE(dialect::MayHoldConstructWord(Long));
-  EXPECT_TRUE(dialect::MayHoldConstructWord(Long + "tRy x finALLy y"));
+  EXPECT_TRUE(dialect::MayHoldConstructWord(Long.substr(0, 65536 - 15) + "tRy x finALLy y"));
+}
+
+// Beyond 64 KiB the token pass decides: it stops at the first program's final «end.»,
+// where a long text may hold several programs that this look would read through.
+TEST(ConstructWords, ALongerTextIsLeftToTheTokenPass) {
+  EXPECT_FALSE(dialect::MayHoldConstructWord(std::string(65536, ' ')));
+  EXPECT_TRUE(dialect::MayHoldConstructWord(std::string(65537, ' ')));
 }
 
 }  // namespace
