@@ -19,7 +19,8 @@ struct TWatched {
   std::size_t Offset;
 };
 constexpr TWatched Watched[] = {{"CLASS", 0},        {"PROPERTY", 0}, {"INITIALIZATION", 5},
-                                {"FINALIZATION", 3}, {"EXCEPT", 1},   {"FINALLY", 2}};
+                                {"FINALIZATION", 3}, {"EXCEPT", 1},   {"FINALLY", 2},
+                                {"OBJECT", 0}};
 constexpr std::size_t PairsEach = 4;
 
 constexpr unsigned char Up(unsigned char C) { return C >= 'a' && C <= 'z' ? static_cast<unsigned char>(C - 32) : C; }
@@ -76,7 +77,8 @@ unsigned PairAt(const unsigned char* P) {
   }
 }
 
-bool Watches(unsigned Code) { return (PairBits[Code >> 6] >> (Code & 63)) & 1; }
+// 1 when the pair Code is one of the watched, else 0 (summed over a step as bits).
+std::uint64_t Watches(unsigned Code) { return (PairBits[Code >> 6] >> (Code & 63)) & 1; }
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* Words[] = {"CLASS", "property", "Initialization", "FINALIZATION", "Except", "finally"};
+constexpr const char* Words[] = {"CLASS", "property", "Initialization", "FINALIZATION", "Except", "finally", "oBJECT"};
 
 // The look tests one byte pair in four: each word is found wherever it starts, up to
 // the text's last byte, after and before any other bytes.
@@ -37,6 +37,8 @@ TEST(ConstructWords, TextsWithoutThemAndNearMisses) {
                          "xcept",
                          "finall",
                          "inally",
+                         "objec",
+                         "bject",
                          "procedure program operator clas s lass cl as"};
   for (const char* Text : Texts) EXPECT_FALSE(dialect::MayHoldConstructWord(Text)) << Text;
   std::string Long;
