@@ -256,6 +256,7 @@ class TFormatter : public TTextStore {
   // The Object Pascal reading (engine/object_pascal_reading.cpp) and its layout state.
   void DecideDialect();
   void RecaseObjectPascalToken();
+  void NextObjectPascalName(std::int32_t P, std::size_t N);
   void SpellObjectPascalWord(std::string_view Spelling);
   TWordKind ObjectPascalKind(TWordKind Kind);
   TWordKind ObjectPascalPlaceKind(TWordKind Kind);

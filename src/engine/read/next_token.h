@@ -36,6 +36,9 @@ static_assert(TText::Slack <= TTextStore::TailSize, "a short token's copy must s
   // index of a table installed since, and reads a name that goes on with "#", "$",
   // "@" or "^" («p^», «asm@@1»).
   if (ends == 0 || (chars::Classes[at[n]] & chars::Ident) || TableKey(Keywords, KeywordCount) != KindKey) [[unlikely]] {
+    // Every name of an Object Pascal text comes here (its index gives no kinds): read
+    // already, it needs only its look-up.
+    if (ObjectPascal && ends != 0 && !(chars::Classes[at[n]] & chars::Ident)) return NextObjectPascalName(P, n);
     Pos = P;
     return NextOtherToken();
   }

@@ -2,6 +2,7 @@
 #include "engine/read/char_classes.h"
 #include "engine/read/dialect.h"
 #include "engine/formatter.h"
+#include "engine/read/next_token.h"
 #include "engine/read/token_case.h"
 #include "tables/object_pascal_words.h"
 
@@ -239,6 +240,21 @@ void TFormatter::RecaseObjectPascalToken() {
   }
   TokenKind = kind == TWordKind::Modifier ? TWordKind::Other : ObjectPascalKind(kind);
   ApplyTokenCase(slot, spelling, true);
+}
+
+// A name of N characters at P (no "#", "$", "@" or "^" behind it) in an Object Pascal
+// text, read and settled as the general read and look-up would (NextOtherToken):
+// while the keyword table's index holds, a name no table word starts as is settled
+// at once and any other takes the Object Pascal reading, with nothing tested between.
+[[gnu::noinline]] void TFormatter::NextObjectPascalName(std::int32_t P, std::size_t N) {
+  Pos = P + static_cast<std::int32_t>(N);
+  TakeRange(P, Pos);
+  Token = RawToken;
+  if (Keywords == KeywordIndexed.Table && TableKey(Keywords, KeywordCount) == ActiveKey) [[likely]] {
+    if (ActiveIndex->First[static_cast<std::uint8_t>(RawToken[0])] == 0 && IdentCase == 3) return SettleUnlisted();
+    return RecaseObjectPascalToken();
+  }
+  RecaseToken();
 }
 
 // What the angle brackets need to know of the words before them: whether the
