@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/quiet_formatter.h"
+#include "platform/stack.h"
 #include "store/text_store.h"
 #include "support/memory_formatter.h"
 #include "support/pascal_tokens.h"
@@ -51,6 +53,34 @@ std::vector<std::string> CorpusPieces() {
     pieces.push_back(std::move(piece));
   }
   return pieces;
+}
+
+// Every .pas and .pp file of one corpus folder (tp, fpc, objpas) as a text of its own,
+// under its own name (which decides its dialect), in byte order of the path.
+struct NamedText {
+  std::string Name;
+  std::string Bytes;
+};
+
+std::vector<NamedText> FolderTexts(const std::string& Folder) {
+  std::vector<std::string> paths;
+  std::error_code ec;
+  const fs::path root = fs::path(VELMORA_CORPUS) / Folder;
+  if (!fs::is_directory(root, ec)) return {};
+  for (const auto& entry : fs::recursive_directory_iterator(root, ec)) {
+    if (!entry.is_regular_file()) continue;
+    std::string ext = entry.path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(c | 0x20); });
+    if (ext == ".pas" || ext == ".pp") paths.push_back(entry.path().generic_string());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<NamedText> texts;
+  for (const std::string& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    texts.push_back({fs::path(path).filename().string(),
+                     std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{})});
+  }
+  return texts;
 }
 
 struct TokenCount {
@@ -149,6 +179,29 @@ void FormatBench(benchmark::State& State, const std::string& Input, TokenCount C
   if (Count.Unlexed) State.counters["unlexed"] = static_cast<double>(Count.Unlexed);
 }
 
+// Formats every text of Texts once per iteration, each as a run of its own (the 524,288-
+// byte inputs format one program each: after its final «end.» a text is copied), on one
+// formatter as a worker of the quiet modes does.
+void FilesBench(benchmark::State& State, const std::vector<NamedText>& Texts) {
+  std::size_t bytes = 0;
+  for (const NamedText& text : Texts) bytes += text.Bytes.size();
+  TQuietFormatter formatter;
+  std::string output;
+  for (auto _ : State) {
+    for (const NamedText& text : Texts) {
+      if (const std::uint8_t code = formatter.Format(text.Bytes, output, false, text.Name)) {
+        State.SkipWithError((text.Name + ": engine reported error code " + std::to_string(code)).c_str());
+        return;
+      }
+      benchmark::DoNotOptimize(output.data());
+    }
+    benchmark::ClobberMemory();
+  }
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations()) * static_cast<std::int64_t>(bytes));
+  State.counters["files"] = static_cast<double>(Texts.size());
+  State.counters["in_bytes"] = static_cast<double>(bytes);
+}
+
 void FormatBench(benchmark::State& State, const std::string& Input) {
   FormatBench(State, Input, CountTokens({Input}));
 }
@@ -188,6 +241,9 @@ BENCHMARK(BM_CloseRunsInObject)->Arg(8)->Arg(1000)->Unit(benchmark::kMillisecond
 
 // The corpus benchmark is registered only where the corpus is present.
 int main(int argc, char** argv) {
+  // As the program does: a text that fits is formatted on this thread's own stack (an
+  // unnoted main thread would ask the system for its stack's bounds at every text).
+  platform::NoteMainThread();
   static const std::vector<std::string> pieces = CorpusPieces();
   static std::string corpus;
   for (const std::string& piece : pieces) corpus += piece;
@@ -196,6 +252,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "corpus not found at %s: BM_Corpus skipped\n", VELMORA_CORPUS);
   } else {
     benchmark::RegisterBenchmark("BM_Corpus", [](benchmark::State& State) { FormatBench(State, corpus, corpusTokens); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  static const std::vector<NamedText> folders[] = {FolderTexts("tp"), FolderTexts("fpc"), FolderTexts("objpas")};
+  static const char* const folderNames[] = {"tp", "fpc", "objpas"};
+  for (std::size_t i = 0; i < std::size(folders); ++i) {
+    if (folders[i].empty()) continue;
+    benchmark::RegisterBenchmark((std::string("BM_CorpusFiles/") + folderNames[i]).c_str(),
+                                 [i](benchmark::State& State) { FilesBench(State, folders[i]); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }

@@ -88,3 +88,10 @@ TRead ReadInput(const std::string& Name, std::string& Bytes, int& Failure, bool 
   ::close(Fd);
   return Result;
 }
+
+std::unique_ptr<platform::TMappedText> MapInput(int Fd, const struct stat& St, const std::string& Name, std::size_t& Size) {
+  Size = 0;
+  if (!S_ISREG(St.st_mode) || static_cast<std::uint64_t>(St.st_size) > InputLimit) return nullptr;
+  Size = static_cast<std::size_t>(St.st_size);
+  return platform::TMappedText::Map(Fd, Size, Size + 1, Name, false);
+}

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/mapped_text.h"
 
 enum class TRead { Done, Failed, TooBig };
 
@@ -29,6 +30,12 @@ int OpenInput(const std::string& Name, struct stat& St, int& Failure, bool WaitF
 // refused (Failure 0: the caller says why) without being read. St gets the state of
 // the file read.
 TRead ReadInput(const std::string& Name, std::string& Bytes, int& Failure, bool RegularOnly, struct stat& St);
+
+// The bytes of Name, a regular file open as Fd (St its state) within the input limit,
+// in place: mapped, not read, so that only the pages looked at are ever read. nullptr
+// when the file is empty or cannot be mapped (Size is then what the caller must read
+// instead: 0 for an empty file or one beyond the limit, which hold no text to look at).
+std::unique_ptr<platform::TMappedText> MapInput(int Fd, const struct stat& St, const std::string& Name, std::size_t& Size);
 
 // The files of Inner, but for one name whose bytes were read ahead (a stream, which
 // cannot be read twice): that one is opened from memory.

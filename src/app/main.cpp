@@ -1,5 +1,6 @@
 // Process entry: the driver's run sequence from the banner to the end of the formatter.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <memory>
@@ -63,19 +64,37 @@ TFoundFiles FindFiles(const TTypedNames& Typed) {
   return Found;
 }
 
-// The input's bytes, when the dialect line of the summary depends on them: a regular
-// file read whole (a stream can be read only once, by the run); anything that fails
-// here is left for the run to report.
-std::string TextForSummary(const TConsoleFormatter& Formatter, const std::string& Path) {
+// The input's text, when the dialect line of the summary depends on it: a regular file
+// in place, mapped and not read, so that the decision reads only the pages it looks at
+// (of a .pas file only the head, where a mode directive stands), not the whole file
+// once more before the run; read only where it cannot be mapped. A stream can be read
+// only once, by the run: it gives no text here. Anything that fails here is left for
+// the run to report.
+struct TSummaryText {
+  std::unique_ptr<platform::TMappedText> Mapped;
   std::string Bytes;
-  if (Formatter.Dialect != TDialect::Auto || Path.empty()) return Bytes;
+  std::string_view Text;
+};
+
+TSummaryText TextForSummary(const TConsoleFormatter& Formatter, const std::string& Path) {
+  TSummaryText Summary;
+  if (Formatter.Dialect != TDialect::Auto || Path.empty()) return Summary;
   // Not even opened unless regular: opening a named pipe would release its writer,
   // whose text then met a closed pipe before the run could read it.
   struct stat St {};
-  if (::stat(Path.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) return Bytes;
+  if (::stat(Path.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) return Summary;
   int Failure = 0;
-  if (ReadInput(Path, Bytes, Failure, true, St) != TRead::Done) Bytes.clear();
-  return Bytes;
+  const int Fd = OpenInput(Path, St, Failure, false);
+  if (Fd < 0) return Summary;
+  std::size_t Size = 0;
+  Summary.Mapped = MapInput(Fd, St, Path, Size);
+  if (Summary.Mapped) {
+    Summary.Text = std::string_view(reinterpret_cast<const char*>(Summary.Mapped->Bytes()), Size);
+  } else if (Size > 0 && ReadStream(Fd, Summary.Bytes, Failure) == TRead::Done) {
+    Summary.Text = Summary.Bytes;
+  }
+  ::close(Fd);
+  return Summary;
 }
 
 constexpr std::string_view CommentsLost[2][2] = {{"Attenzione: i commenti di ", " andranno persi"},
@@ -172,7 +191,7 @@ int main(int argc, char** argv) {
 
   if (Front.GoOn) {
     const TFoundFiles Found = FindFiles(Typed);
-    ShowSettings(Formatter, Front, TextForSummary(Formatter, Found.In));
+    ShowSettings(Formatter, Front, TextForSummary(Formatter, Found.In).Text);
     Con.LineEnd();
     if (Found.SameFile) WarnOfLostComments(Formatter, Front, Typed);
     char Answer = 'Y';  // --yes: no prompt

@@ -120,7 +120,6 @@ class TFormatter : public TTextStore {
   void DoAsm();
   void DoAsmToken();
   void DoDirective();
-  void DoObjectPascalDirective();
   // Object Pascal files only: no other text gives their words' kinds.
   void DoTry();
   void DoOn();
@@ -135,6 +134,7 @@ class TFormatter : public TTextStore {
   void DoGenericRoutine();
   void DoEndMemberSection();
   void DoAnonymousMethod();
+  void DoEmptyStatement();
 
   // The one writer of the engine: every output text goes through these two.
   void WriteText(std::string_view A, std::string_view B = {});
@@ -256,6 +256,7 @@ class TFormatter : public TTextStore {
   // The Object Pascal reading (engine/object_pascal_reading.cpp) and its layout state.
   void DecideDialect();
   void RecaseObjectPascalToken();
+  void NextObjectPascalName(std::int32_t P, std::size_t N);
   void SpellObjectPascalWord(std::string_view Spelling);
   TWordKind ObjectPascalKind(TWordKind Kind);
   TWordKind ObjectPascalPlaceKind(TWordKind Kind);
@@ -278,6 +279,7 @@ class TFormatter : public TTextStore {
   void WriteParenthesized();
   void DoClassMember();
   void DoObjectPascalRecord();
+  void LayOutRecordInParentheses();
   bool TypeHasBody(std::int32_t P);
   std::int32_t AncestorsAfterHeadingWord();
   void LayOutProperty();
@@ -506,6 +508,10 @@ class TFormatter : public TTextStore {
   void StartBody();
   void LayOutBlock(TWordKind Closing);
   void WriteVariantPartEnd();
+  void WriteEmptyCaseElse();
+  bool KeepsDirectiveInLine();
+  static bool EndsInComma(std::string_view Raw);
+  bool BranchIsEmpty();
   void WriteDividerLine();
   void OpenTypeBody();
   void CloseTypeBody();
@@ -663,11 +669,12 @@ inline bool TFormatter::TouchesPrevious() const {
 
 // A statement that starts with a parenthesis it does not close («(p^).x := 1») is laid
 // out as a parameter list goes on: one space before its first token, not the
-// indentation, as that parenthesis gives every token after it.
+// indentation, as that parenthesis gives every token after it. Not in an Object
+// Pascal file, where it starts at the statement's level as any statement does.
 inline void TFormatter::SettleStatementStart() {
   const char* const from = RawToken.data();
   const char* const to = from + RawToken.size();
-  if (InParens && std::find(from, to, ')') == to) [[unlikely]] InParamList = 1;
+  if (InParens && std::find(from, to, ')') == to && !ObjectPascal) [[unlikely]] InParamList = 1;
 }
 
 // Quoted pieces and control codes form one string (see separators::Joins): a

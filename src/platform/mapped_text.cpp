@@ -78,7 +78,8 @@ void InstallBusHandler() {
 
 }  // namespace
 
-std::unique_ptr<TMappedText> TMappedText::Map(int Fd, std::size_t Size, std::size_t Reserve, const std::string& Name) {
+std::unique_ptr<TMappedText> TMappedText::Map(int Fd, std::size_t Size, std::size_t Reserve, const std::string& Name,
+                                              bool Populate) {
   if (Size == 0) return nullptr;
   const std::size_t Whole = Size / PageSize * PageSize;  // in the file's own pages
   const std::size_t Length = ((Reserve > Size ? Reserve : Size + 1) + PageSize - 1) / PageSize * PageSize;
@@ -91,7 +92,8 @@ std::unique_ptr<TMappedText> TMappedText::Map(int Fd, std::size_t Size, std::siz
     ::munmap(Area, Length);
     return nullptr;
   };
-  if (Whole > 0 && ::mmap(Start, Whole, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, Fd, 0) == MAP_FAILED) return Fail();
+  const int Flags = MAP_PRIVATE | MAP_FIXED | (Populate ? MAP_POPULATE : 0);
+  if (Whole > 0 && ::mmap(Start, Whole, PROT_READ, Flags, Fd, 0) == MAP_FAILED) return Fail();
   for (std::size_t Got = Whole; Got < Size;) {
     const ssize_t N = ::pread(Fd, Start + Got, Size - Got, static_cast<off_t>(Got));
     if (N < 0 && errno == EINTR) continue;

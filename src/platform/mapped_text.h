@@ -20,7 +20,10 @@ class TMappedText {
   // The Size bytes (more than none) of the regular file open as Fd, from its start,
   // followed by zero bytes to Reserve bytes in all (at least one); nullptr when that
   // cannot be had, and the caller reads the file instead. Name is what a failure names.
-  static std::unique_ptr<TMappedText> Map(int Fd, std::size_t Size, std::size_t Reserve, const std::string& Name);
+  // Populate has the system map every page at once (the text will be read whole);
+  // without it a page is read only when it is first looked at.
+  static std::unique_ptr<TMappedText> Map(int Fd, std::size_t Size, std::size_t Reserve, const std::string& Name,
+                                          bool Populate = true);
   ~TMappedText();
   TMappedText(const TMappedText&) = delete;
   TMappedText& operator=(const TMappedText&) = delete;

@@ -80,6 +80,11 @@ std::size_t FreeOnOtherThread() {
   return sp > bottom ? sp - bottom : 0;
 }
 
+// Whether this thread's stack, reserved here, holds bytes more beside what its frames
+// may hold: RunWithStack asks it first, as RunWithLargeStack would, so that a worker of
+// the quiet modes asks the system nothing for each file.
+bool ReservedHolds(std::size_t bytes) { return ReservedHere >= kInlineMargin && bytes <= ReservedHere - kInlineMargin; }
+
 }  // namespace
 
 void NoteMainThread() {
@@ -97,7 +102,7 @@ std::size_t FreeStackBytes() {
 }
 
 void RunWithStack(std::size_t bytes, const std::function<void()>& work) {
-  if (bytes <= FreeStackBytes()) {
+  if (ReservedHolds(bytes) || bytes <= FreeStackBytes()) {
     work();
   } else {
     RunWithLargeStack(bytes, work);
@@ -107,7 +112,7 @@ void RunWithStack(std::size_t bytes, const std::function<void()>& work) {
 void RunWithLargeStack(std::size_t bytes, const std::function<void()>& work) {
   // A thread that is already on such a stack needs no other: a worker that formats
   // file after file would otherwise map and unmap a large stack for every one.
-  if (ReservedHere >= kInlineMargin && bytes <= ReservedHere - kInlineMargin) {
+  if (ReservedHolds(bytes)) {
     work();
     return;
   }

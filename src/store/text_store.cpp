@@ -20,9 +20,18 @@ void TTextStore::Init() {
   Size = 0;
 }
 
+TTextStore::~TTextStore() {
+  TTextStore::Done();
+  std::free(Spare);
+}
+
 void TTextStore::Done() {
   ClearTakenBlocks();
-  std::free(Region);
+  if (Region) {
+    // Only the text's own bytes were ever written.
+    Spare = Region;
+    SpareUsed = Size;
+  }
   Region = nullptr;
   Mapped.reset();
   TextStart = EmptyText;
@@ -50,6 +59,12 @@ void TTextStore::Append(char Ch) {
     if (platform::FreeMemory() < BlockSize) {
       Error(101);
       return;
+    }
+    if (!Region && Spare) {
+      Region = Spare;
+      Spare = nullptr;
+      std::memset(Region, 0, static_cast<std::size_t>(SpareUsed));
+      TextStart = Region;
     }
     if (!Region) {
       // Zero-filled, so the bytes past the text read as 0 without being written.

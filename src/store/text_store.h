@@ -15,12 +15,13 @@ class TTextStore {
   static constexpr std::int32_t Capacity = BlockSize * BlockCount;  // 524,288
 
   TTextStore() { Init(); }
-  virtual ~TTextStore() { TTextStore::Done(); }
+  virtual ~TTextStore();
   TTextStore(const TTextStore&) = delete;
   TTextStore& operator=(const TTextStore&) = delete;
 
   void Init();
-  // Frees every block; safe to call twice.
+  // Gives up every block (the region is kept for the next text and freed with the
+  // store); safe to call twice.
   void Done();
 
   // Slot 0: reports code 101 (store full) and 102 (read beyond the end).
@@ -53,6 +54,12 @@ class TTextStore {
   // Reserved when the first block is taken; the system backs it with memory page
   // by page as the blocks fill, so an unused block costs nothing.
   std::uint8_t* Region = nullptr;
+  // The region of the text before, kept for the next one (the quiet modes format file
+  // after file in one store): its first SpareUsed bytes held that text and are cleared
+  // when it is taken again, the rest is still zero. A new calloc of a region used before
+  // clears all of its 524,352 bytes, more than a small file's whole formatting costs.
+  std::uint8_t* Spare = nullptr;
+  std::int32_t SpareUsed = 0;
   // Or the text in place, which the blocks then point into (read only).
   std::unique_ptr<platform::TMappedText> Mapped;
   static const std::uint8_t EmptyText[TailSize];

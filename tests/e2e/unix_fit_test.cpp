@@ -181,6 +181,49 @@ TEST(Streams, AreReadUpToTheLimitAndPipesNeverHang) {
   EXPECT_FALSE(fs::exists("/dev/null.vmf"));
 }
 
+// The classic summary's dialect line says what the run decides, from as much of the
+// file as that decision needs: a .pas file's head (its mode directive, here behind a
+// comment longer than many pages), a .pp file's constructs to its end; a stream, which
+// only the run reads, gives none.
+TEST(Streams, TheSummarysDialectLineIsTheRunsDecision) {
+  ScratchFolder Folder;
+  std::string Statements;
+  for (int I = 0; I < 20000; ++I) Statements += "  x := x + 1;\n";
+  const std::string Plain = "program p;\nvar x: Integer;\nbegin\n" + Statements + "end.\n";
+  const std::string TryFar = "program p;\nvar x: Integer;\nbegin\n" + Statements + "  try\n    x := 0;\n  except\n  end;\nend.\n";
+  Folder.Put("plain.pas", Plain);
+  Folder.Put("far.pas", TryFar);  // only a mode directive makes a .pas file Object Pascal
+  Folder.Put("mode.pas", "{$mode objfpc}\n" + Plain);
+  Folder.Put("tp.pas", "{$mode tp}\n" + Plain);
+  Folder.Put("late.pas", "{" + std::string(100000, 'c') + "}\n{$mode delphi}\n" + Plain);
+  Folder.Put("plain.pp", Plain);
+  Folder.Put("far.pp", TryFar);
+  Folder.Put("tp.pp", "{$mode tp}\n" + TryFar);
+  Folder.Put("empty.pp", "");
+  Folder.Put("empty.lpr", "");
+  ASSERT_EQ(::mkfifo((Folder.Path() / "fifo.pp").c_str(), 0644), 0);
+  const std::string Shown = "Object Pascal\r\n";
+  auto Summary = [](const std::string& Name) {
+    return "printf n | $V --no-config " + Name + " out.vmf | sed -n 's/^Dialetto: //p'";
+  };
+  RunCases(Folder, {
+      {"a .pas file", Summary("plain.pas"), 0, "", ""},
+      {"a .pas file's constructs decide nothing", Summary("far.pas"), 0, "", ""},
+      {"a .pas file's mode directive", Summary("mode.pas"), 0, Shown, ""},
+      {"a .pas file's Turbo Pascal mode", Summary("tp.pas"), 0, "", ""},
+      {"a mode directive behind a long comment", Summary("late.pas"), 0, Shown, ""},
+      {"a .pp file without constructs", Summary("plain.pp"), 0, "", ""},
+      {"a .pp file's construct far into it", Summary("far.pp"), 0, Shown, ""},
+      {"a .pp file's mode directive first", Summary("tp.pp"), 0, "", ""},
+      {"an empty file", Summary("empty.pp"), 0, "", ""},
+      {"an empty file named for Object Pascal", Summary("empty.lpr"), 0, Shown, ""},
+      {"--dialect without the file", Summary("--dialect=objpas none.pp"), 0, Shown, ""},
+      {"a stream, read by the run alone",
+       "(cat far.pp > fifo.pp &) ; printf y | timeout 20 $V --no-config fifo.pp out.vmf | sed -n 's/^Dialetto: //p'", 0,
+       "", ""},
+  });
+}
+
 // --- Settings per folder, comments in them, --help and --version whatever they hold ------
 
 TEST(SettingsFile, IsTheNearestToEachFileAndHelpWorksWhateverItHolds) {

@@ -64,6 +64,12 @@ inline FormatSettings Indented(std::uint8_t Width) {
   return S;
 }
 
+inline FormatSettings InDialect(TDialect Dialect) {
+  FormatSettings S;
+  S.Dialect = Dialect;
+  return S;
+}
+
 inline FormatSettings NoDivider() {
   FormatSettings S;
   S.Divider = false;
@@ -71,11 +77,7 @@ inline FormatSettings NoDivider() {
 }
 
 // A text read as Object Pascal whatever it says (--dialect=objpas).
-inline FormatSettings ObjectPascal() {
-  FormatSettings S;
-  S.Dialect = TDialect::ObjectPascal;
-  return S;
-}
+inline FormatSettings ObjectPascal() { return InDialect(TDialect::ObjectPascal); }
 
 inline FormatSettings Cased(std::uint8_t KeywordCase, std::uint8_t IdentCase) {
   FormatSettings S;

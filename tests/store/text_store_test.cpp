@@ -179,11 +179,12 @@ TEST(TextStoreTest, DoneFreesEveryBlockAndMayRunTwice) {
   EXPECT_TRUE(store.Errors.empty());
 }
 
-// The reader scans the text as one run of bytes and stops at the 0 after it.
+// The reader scans the text as one run of bytes and stops at the 0 after it; a text
+// after a longer one (the store's region kept) reads no byte of the one before.
 TEST(TextStoreTest, TheBlocksFormOneRunFollowedByZeros) {
   RecordingStore store;
   EXPECT_EQ(store.Text()[0], 0);  // an empty store still has a readable end
-  for (std::int32_t size : {1, 1023, 1024, 1025, 5000}) {
+  for (std::int32_t size : {1, 1023, 1024, 1025, 5000, 3, 1024, 2047}) {
     store.Done();
     store.Fill(size);
     const std::uint8_t* text = store.Text();

@@ -110,6 +110,7 @@ void TFormatter::ContinueLine() {
 }
 
 void TFormatter::DoDirective() {
+  if (ObjectPascal && !InAsmBlock && KeepsDirectiveInLine()) [[unlikely]] return;
   WriteTextLine(Indent.Text(), Token);
   MarkStatementEnd();
 }

@@ -13,7 +13,11 @@ void TFormatter::DoCase() {
   while (TokenKind != TWordKind::End && !AtEnd()) {
     InCase = 1;
     const bool opensElse = TokenKind == TWordKind::Else && !elsePart;
-    Dispatch();
+    if (opensElse && ObjectPascal && NextIsName("END"sv)) [[unlikely]] {
+      WriteEmptyCaseElse();
+    } else {
+      Dispatch();
+    }
     if (opensElse) {
       elsePart = true;
       Deeper();
@@ -28,12 +32,23 @@ void TFormatter::DoCase() {
   InCase = 0;
 }
 
+// An ELSE part with no statement («else end»): the ELSE alone on its line, so that the
+// END after it stays the CASE statement's (Object Pascal files; a Turbo Pascal file's
+// ELSE takes the END as its statement).
+void TFormatter::WriteEmptyCaseElse() {
+  if (PrevRaw != ";"sv) WriteTextLine("");
+  WriteTextLine(Indent.Text(), Token);
+  MarkStatementEnd();
+}
+
 void TFormatter::DoCaseLabel() {
   WriteTextLine(Token);
   MarkStatementEnd();
   Deeper();
-  NextToken();
-  Dispatch();
+  if (!BranchIsEmpty()) {
+    NextToken();
+    Dispatch();
+  }
   Shallower();
 }
 

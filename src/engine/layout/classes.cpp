@@ -229,13 +229,38 @@ void TFormatter::DoObjectPascalRecord() {
   // Its CONST, VAR and TYPE sections as a class's: their declarations one level deeper.
   InClassBody = 1;
   MemberSectionOpen = 0;
-  DoRecord();
+  if (InParens) [[unlikely]] {
+    LayOutRecordInParentheses();
+  } else {
+    DoRecord();
+  }
   // As after an object type: a method heading inside left its flag behind.
   if (InObject) InHeading = 0;
   InObject = outerObject;
   InRecord = outerRecord;
   InClassBody = outerBody;
   MemberSectionOpen = outerSection;
+}
+
+// «2: (s: record v: PChar; l: Integer; end);», a record in a variant's parentheses:
+// its fields one a line as in any record, not run together as parameters are, its END
+// at its keyword's level; the variant part around it goes on as before.
+void TFormatter::LayOutRecordInParentheses() {
+  const std::uint8_t outerParens = InParens;
+  const std::uint8_t outerParamList = InParamList;
+  const std::uint8_t outerCase = InCase;
+  const std::uint8_t outerRecord = InRecord;
+  const int outerDepth = ParenDepth;
+  InParens = 0;
+  InParamList = 0;
+  InCase = 0;
+  ParenDepth = 0;
+  DoRecord();
+  InParens = outerParens;
+  InParamList = outerParamList;
+  InCase = outerCase;
+  InRecord = outerRecord;
+  ParenDepth = outerDepth;
 }
 
 // The first method heading of a record: from here on the record is laid out as an

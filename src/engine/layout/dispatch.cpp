@@ -166,7 +166,9 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
 // ended its line itself (DefaultLayout's object-type case); else left to them.
 [[gnu::always_inline]] inline bool TFormatter::PlaceStatementEnd(std::size_t N) {
   const std::size_t prevSize = PrevRaw.size();
-  if (N != 1 || prevSize == 0 || PrevRaw.data()[prevSize - 1] == '\n' || LineEndPending || !Target.HasFarRoom()) {
+  // A ";" that would begin its line (an empty statement) is left to EndStatement too.
+  if (N != 1 || prevSize == 0 || PrevRaw.data()[prevSize - 1] == '\n' || LineEndPending || LastWritten == '\0' ||
+      !Target.HasFarRoom()) {
     return false;
   }
   HoldStatementEnd();
@@ -248,9 +250,7 @@ void TFormatter::DispatchConstruct() {
     if (HandledFirsts[static_cast<std::uint8_t>(UpToken[0])]) [[unlikely]] {
       const std::string_view u = UpToken;
       if (InCase && u == ":"sv && !InParens && ParenDepth == 0) return DoCaseLabel();
-      if (!u.empty() && (u[0] == '{' || (u.size() >= 2 && u[0] == '(' && u[1] == '*'))) {
-        return ObjectPascal ? DoObjectPascalDirective() : DoDirective();
-      }
+      if (!u.empty() && (u[0] == '{' || (u.size() >= 2 && u[0] == '(' && u[1] == '*'))) return DoDirective();
     }
     return DefaultLayout();
   }
@@ -329,6 +329,7 @@ void TFormatter::DefaultLayout() {
 // next write to settle (SettlePendingLine), which knows the token after it without
 // a look ahead. Otherwise the look-ahead decides at once.
 void TFormatter::EndStatement() {
+  if (LastWritten == '\0' && ObjectPascal) [[unlikely]] return DoEmptyStatement();
   if (!Target.HasFarRoom() || OutputEnded) [[unlikely]] return PlaceAfterGap(0, Token, !NextIsModifierWord());
   HoldStatementEnd();
 }

@@ -8,7 +8,7 @@ void TFormatter::DoIf() {
   WriteHeader(TWordKind::Then);
   // The whole THEN branch stays one level deeper, so that an ELSE after it is this
   // IF's own and stands at its level.
-  DispatchThenBranch();
+  if (!BranchIsEmpty()) DispatchThenBranch();
   if (NextIsName("ELSE"sv)) {
     NextToken();
     Shallower();
@@ -25,8 +25,10 @@ void TFormatter::DoElse() {
   WriteTextLine(Indent.Text(), Token);
   MarkStatementEnd();
   Deeper();
-  NextToken();
-  Dispatch();
+  if (!BranchIsEmpty()) {
+    NextToken();
+    Dispatch();
+  }
   Shallower();
   InCase = savedInCase;
 }

@@ -1,25 +1,35 @@
-// Compiler directives inside a line of an Object Pascal text: «{$ifdef A} 1 {$else} 2 {$endif}» stays among the tokens it chooses between.
+// Object Pascal files: a compiler directive inside a heading, a declaration or a statement stays in its line.
 #include "engine/formatter.h"
 
-// At a line's start a directive stands alone on its line, as everywhere. Inside a
-// line (an expression, a heading) it stays there between spaces, and after a ";" too
-// when a routine directive follows it («HResult; {$ifdef A} cdecl {$else} stdcall
-// {$endif};»). After a list's "," it ends the line and stands on its own, so that a
-// unit or parameter it leaves out starts a line («uses {$ifdef UNIX} cthreads,
-// {$endif} SysUtils»).
-void TFormatter::DoObjectPascalDirective() {
-  if (LineEndPending && IsObjectPascalModifierAt(SkipAhead(Pos))) {
+// «function F: Integer; {$ifdef win}stdcall{$else}cdecl{$endif};», «p({$ifdef a}var{$else}out{$endif} x)»:
+// on a line of their own the directives cut the heading or the statement into pieces
+// that start at odd columns (a routine modifier after one at column 1). Where the
+// line is open, the directive is written in it like a word and the tokens after it go
+// on as though it were not there; after a heading's ";" or at a line's start it
+// does so only when a routine modifier follows it, which goes on the same line. After
+// a list's "," outside parentheses it ends the line and takes its own, so that the
+// name it leaves out starts a line («uses {$ifdef unix} cthreads, {$endif} SysUtils»).
+// Anywhere else it takes a line of its own, as in Turbo Pascal files.
+bool TFormatter::KeepsDirectiveInLine() {
+  if (LastWritten == '\0' || LineEndPending) {
+    // Between statements a name may be spelled as a modifier («message := 'x'»).
+    if (!InHeading || !NextIsModifierWord()) return false;
     LineEndPending = 0;
-  } else {
-    SettleLine();
   }
-  if (LastWritten == '\0') return DoDirective();
-  std::string_view prev = PrevRaw.view();
-  while (!prev.empty() && prev.back() == ' ') prev.remove_suffix(1);
-  if (!prev.empty() && prev.back() == ',') {
+  if (LastWritten == '\0') {
+    WriteText(Indent.Text(), Token);
+    return true;
+  }
+  if (!InParens && EndsInComma(PrevRaw.view())) {
     EndLine();
-    return DoDirective();
+    return false;
   }
-  // A token that brought its space along («:= ») needs no other.
   WriteText(LastWritten == ' ' ? "" : " ", Token);
+  return true;
+}
+
+// Whether a token, its trailing blanks aside, ends in ",".
+bool TFormatter::EndsInComma(std::string_view Raw) {
+  while (!Raw.empty() && (Raw.back() == ' ' || Raw.back() == '\r' || Raw.back() == '\n')) Raw.remove_suffix(1);
+  return !Raw.empty() && Raw.back() == ',';
 }

@@ -47,8 +47,10 @@ void TFormatter::DoWith() { DoWhile(); }
 // of the body one level deeper.
 void TFormatter::DoLoopHeader() {
   WriteHeader(TWordKind::Do);
-  NextToken();
-  Dispatch();
+  if (!BranchIsEmpty()) {
+    NextToken();
+    Dispatch();
+  }
   Shallower();
 }
 

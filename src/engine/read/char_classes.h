@@ -145,11 +145,13 @@ inline constexpr std::array<std::uint8_t, 256> RunNext = MakeRunNext();
 inline constexpr std::array<std::uint8_t, 256> RunFirst = MakeRunFirst();
 
 // The first bytes of the tokens a THEN branch may end before, or whose end needs a
-// closer look: ";", the first letters of ELSE, END, THEN, UNTIL, DO and OF in either
-// case, the quotes.
+// closer look: ";", the first letters of ELSE, END, THEN, UNTIL, DO, OF and FINALLY
+// in either case, the quotes.
 constexpr std::array<bool, 256> MakeBranchEndFirsts() {
   std::array<bool, 256> t{};
-  for (char c : {';', '\'', '"', 'E', 'T', 'U', 'D', 'O', 'e', 't', 'u', 'd', 'o'}) t[static_cast<std::uint8_t>(c)] = true;
+  for (char c : {';', '\'', '"', 'E', 'T', 'U', 'D', 'O', 'F', 'e', 't', 'u', 'd', 'o', 'f'}) {
+    t[static_cast<std::uint8_t>(c)] = true;
+  }
   return t;
 }
 
@@ -157,7 +159,9 @@ inline constexpr std::array<bool, 256> BranchEndFirsts = MakeBranchEndFirsts();
 
 // Whether the word at P is one before which a THEN branch ends: its ELSE, or a
 // closing word of an enclosing construct (in any case; eight bytes readable at P).
-inline bool EndsThenBranchAt(const std::uint8_t* P) {
+// In an Object Pascal text (ObjectPascal) EXCEPT and FINALLY close a TRY's part too;
+// a Turbo Pascal text may use them as names.
+inline bool EndsThenBranchAt(const std::uint8_t* P, bool ObjectPascal) {
   std::uint64_t eight = 0;
   std::memcpy(&eight, P, 8);
   eight |= 0x2020202020202020ull;  // a capital letter becomes its small one, no other byte a letter
@@ -168,7 +172,8 @@ inline bool EndsThenBranchAt(const std::uint8_t* P) {
     return (eight & keep) == w && !(Classes[P[N]] & Ident);
   };
   switch (P[0] | 0x20) {
-    case 'e': return word("else", 4) || word("end", 3);
+    case 'e': return word("else", 4) || word("end", 3) || (ObjectPascal && word("except", 6));
+    case 'f': return ObjectPascal && word("finally", 7);
     case 't': return word("then", 4);
     case 'u': return word("until", 5);
     case 'd': return word("do", 2);

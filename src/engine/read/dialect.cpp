@@ -1,5 +1,6 @@
 // Turbo Pascal or Object Pascal for a text, decided once before the layout, and the names an Object Pascal text declares.
 #include "engine/read/dialect.h"
+#include "engine/read/construct_words.h"
 
 #include <algorithm>
 #include <array>
@@ -316,7 +317,8 @@ bool StartsNoOperand(const TToken* Next) {
   return true;
 }
 
-// A construct Turbo Pascal lacks, where a Turbo Pascal program would have a name.
+// A construct Turbo Pascal lacks, where a Turbo Pascal program would have a name
+// (each holds a word MayHoldConstructWord looks for).
 bool UsesObjectPascalConstruct(const std::vector<TToken>& Ts) {
   bool sawTry = false;
   for (std::size_t i = 0; i < Ts.size(); ++i) {
@@ -328,6 +330,9 @@ bool UsesObjectPascalConstruct(const std::vector<TToken>& Ts) {
         (next->IsSymbol(S("(")) || next->IsSymbol(S(";")) || StartsNoOperand(next))) {
       return true;
     }
+    // A method pointer type («procedure of object»): OBJECT is a reserved word of
+    // Turbo Pascal, which has no such type.
+    if (t.Is(W("OF")) && next && next->Is(W("OBJECT"))) return true;
     if (t.Is(W("TRY")) && StartsNoOperand(next)) sawTry = true;
     if (sawTry && (t.Is(W("EXCEPT")) || t.Is(W("FINALLY")))) return true;
     if (t.Is(W("PROPERTY")) && next && next->Kind == TKind::Name && i + 2 < Ts.size() &&
@@ -352,7 +357,7 @@ bool ReadsAsObjectPascal(std::string_view Text, std::string_view Name, TDialect 
   // Turbo Pascal's own extension, which Delphi shares: there only a mode directive
   // decides, as Turbo Pascal programs use these words as names.
   if (EndsWithUpper(Name, ".PAS")) return false;
-  return UsesObjectPascalConstruct(Tokens(Text));
+  return MayHoldConstructWord(Text) && UsesObjectPascalConstruct(Tokens(Text));
 }
 
 namespace {

@@ -17,7 +17,7 @@ namespace dialect {
 // {$mode delphi}, {$mode delphiunicode}, {$modeswitch ...}) or, without one, the name
 // ends in .lpr, .dpr or .dpk, or, in a file not named .pas, a construct Turbo Pascal
 // lacks appears (a class type, a try statement, a property, an initialization
-// section). Another mode directive ({$mode tp}, {$mode fpc}) makes it Turbo Pascal.
+// section, a method pointer type «procedure of object»). Another mode directive ({$mode tp}, {$mode fpc}) makes it Turbo Pascal.
 bool ReadsAsObjectPascal(std::string_view Text, std::string_view Name, TDialect Setting);
 
 // The names, in capital letters, sorted, that an Object Pascal text (up to its final

@@ -36,6 +36,9 @@ static_assert(TText::Slack <= TTextStore::TailSize, "a short token's copy must s
   // index of a table installed since, and reads a name that goes on with "#", "$",
   // "@" or "^" («p^», «asm@@1»).
   if (ends == 0 || (chars::Classes[at[n]] & chars::Ident) || TableKey(Keywords, KeywordCount) != KindKey) [[unlikely]] {
+    // Every name of an Object Pascal text comes here (its index gives no kinds): read
+    // already, it needs only its look-up.
+    if (ObjectPascal && ends != 0 && !(chars::Classes[at[n]] & chars::Ident)) return NextObjectPascalName(P, n);
     Pos = P;
     return NextOtherToken();
   }
@@ -264,7 +267,7 @@ inline constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpac
   const std::uint8_t k = chars::Classes[c];
   if (k & chars::Ident) {
     // A word: codes («#13^»), and numbers before a sign, may read on.
-    if (chars::BranchEndFirsts[c] && chars::EndsThenBranchAt(text + p)) return 0;
+    if (chars::BranchEndFirsts[c] && chars::EndsThenBranchAt(text + p, ObjectPascal)) return 0;
     if (c == '#' || c == '^') return -1;
     const std::uint8_t* after = text + p + chars::IdentRun(text + p);
     if (chars::IsDigit(static_cast<char>(c)) && (*after == '+' || *after == '-')) return -1;

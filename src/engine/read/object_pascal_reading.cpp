@@ -2,6 +2,7 @@
 #include "engine/read/char_classes.h"
 #include "engine/read/dialect.h"
 #include "engine/formatter.h"
+#include "engine/read/next_token.h"
 #include "engine/read/token_case.h"
 #include "tables/object_pascal_words.h"
 
@@ -254,6 +255,21 @@ void TFormatter::RecaseObjectPascalToken() {
   ApplyTokenCase(slot, spelling, true);
 }
 
+// A name of N characters at P (no "#", "$", "@" or "^" behind it) in an Object Pascal
+// text, read and settled as the general read and look-up would (NextOtherToken):
+// while the keyword table's index holds, a name no table word starts as is settled
+// at once and any other takes the Object Pascal reading, with nothing tested between.
+[[gnu::noinline]] void TFormatter::NextObjectPascalName(std::int32_t P, std::size_t N) {
+  Pos = P + static_cast<std::int32_t>(N);
+  TakeRange(P, Pos);
+  Token = RawToken;
+  if (Keywords == KeywordIndexed.Table && TableKey(Keywords, KeywordCount) == ActiveKey) [[likely]] {
+    if (ActiveIndex->First[static_cast<std::uint8_t>(RawToken[0])] == 0 && IdentCase == 3) return SettleUnlisted();
+    return RecaseObjectPascalToken();
+  }
+  RecaseToken();
+}
+
 // What the angle brackets need to know of the words before them: whether the
 // section is one of constants, whose expressions compare, and «specialize».
 void TFormatter::NoteSectionWord(std::string_view Upper) {
@@ -339,7 +355,7 @@ bool TFormatter::NextStartsRoutine() {
 bool TFormatter::IsObjectPascalModifierAt(std::int32_t Start) {
   if (InParens || !(InHeading || InObject || InRecord)) return false;
   // «; {$ifdef A} cdecl»: the word after a directive, which stays on the heading's
-  // line with it (DoObjectPascalDirective).
+  // line with it (KeepsDirectiveInLine).
   if (At(Start) == '{' && Start + 1 < Size && At(Start + 1) == '$') {
     std::int32_t close = Start + 2;
     while (close < Size && At(close) != '}') ++close;

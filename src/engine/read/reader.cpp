@@ -781,7 +781,7 @@ int TFormatter::BranchEndInPlace() {
   const std::uint8_t* at = Text() + q;
   const std::uint8_t c = *at;
   if (c == ';' && !InParens) return 1;
-  if ((chars::Classes[c] & chars::NameStart) && chars::EndsThenBranchAt(at)) return 1;
+  if ((chars::Classes[c] & chars::NameStart) && chars::EndsThenBranchAt(at, ObjectPascal)) return 1;
   if (c == '{' || c == '"' || (c == '(' && at[1] == '*')) return -1;
   if (c == '\'') return SkipBlanksAndComments(std::min(Size, FindChar(q + 1, '\'') + 1), nullptr) >= Size;
   // Else: when anything but blanks and comments follows the first blank, quote, brace,

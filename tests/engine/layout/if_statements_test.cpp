@@ -140,6 +140,33 @@ const Case Cases[] = {
      "  f ( x; y ) \r\n"
      "else\r\n"
      "  z;\r\n"},
+    // Object Pascal: a THEN branch ends before the EXCEPT or FINALLY of its TRY; in
+    // Turbo Pascal both are names and the branch reads on.
+    {"BranchEndsBeforeExceptAndFinally",
+     "begin try if a then b except if c then d end; try if a then b finally if c then d end; end.",
+     layout::InDialect(TDialect::ObjectPascal),
+     "\r\n"
+     "begin\r\n"
+     "  try\r\n"
+     "    if a then\r\n"
+     "      b\r\n"
+     "  except\r\n"
+     "    if c then\r\n"
+     "      d\r\n"
+     "  end;\r\n"
+     "  try\r\n"
+     "    if a then\r\n"
+     "      b\r\n"
+     "  finally\r\n"
+     "    if c then\r\n"
+     "      d\r\n"
+     "  end;\r\n"
+     "end."},
+    {"ExceptAndFinallyAreNamesInTurboPascal", "if a then b := except + finally else c;", {},
+     "if a then\r\n"
+     "  b := except + finally\r\n"
+     "else\r\n"
+     "  c;\r\n"},
 };
 
 class IfLayout : public testing::TestWithParam<Case> {};

@@ -127,6 +127,26 @@ const Case Cases[] = {
      "begin\r\n"
      "  x := 1; near := 2;\r\n"
      "end."},
+    // A statement that begins with "(": one space in a Turbo Pascal file, the
+    // statement's level in an Object Pascal file, after a ";" as after "then".
+    {"ParenthesisStartsStatementTurboPascal", "begin x := 1; (p^).x := 1; if a then (p^).x := 2 end.",
+     layout::InDialect(TDialect::TurboPascal),
+     "\r\n"
+     "begin\r\n"
+     "  x := 1;\r\n"
+     " ( p^ ).x := 1;\r\n"
+     "  if a then\r\n"
+     "    ( p^ ).x := 2\r\n"
+     "end."},
+    {"ParenthesisStartsStatementObjectPascal", "begin x := 1; (p^).x := 1; if a then (p^).x := 2 end.",
+     layout::InDialect(TDialect::ObjectPascal),
+     "\r\n"
+     "begin\r\n"
+     "  x := 1;\r\n"
+     "  ( p^ ).x := 1;\r\n"
+     "  if a then\r\n"
+     "    ( p^ ).x := 2\r\n"
+     "end."},
     // What follows the final END's "." stands as it is.
     {"LineEndAfterFinalEnd", "begin end.\r\n", {},
      "\r\n"

@@ -135,6 +135,27 @@ const Case Cases[] = {
      "\r\n"
      "begin\r\n"
      "end."},
+    // Object Pascal files: a record in a variant's parentheses has its fields one a
+    // line and its END at its keyword's level, a variant part of its own included.
+    {"RecordInsideVariantObjectPascal",
+     "type R = record case Integer of 1: (d: Double); "
+     "2: (s: record v: PChar; case Boolean of True: (x: Integer); False: (y: Byte); end); 3: (a: Integer); end;",
+     layout::InDialect(TDialect::ObjectPascal),
+     "\r\n"
+     "type\r\n"
+     "  R = \r\n"
+     "    record\r\n"
+     "      case Integer of\r\n"
+     "        1 : ( d : Double );\r\n"
+     "        2 : ( s :\r\n"
+     "          record\r\n"
+     "            v : PChar;\r\n"
+     "            case Boolean of\r\n"
+     "              True : ( x : Integer );\r\n"
+     "              False : ( y : Byte );\r\n"
+     "          end );\r\n"
+     "        3 : ( a : Integer );\r\n"
+     "    end;\r\n"},
 };
 
 class StructuredTypeLayout : public testing::TestWithParam<Case> {};

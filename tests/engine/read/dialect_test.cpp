@@ -38,6 +38,8 @@ const DecisionCase Decisions[] = {
     {"TryConstructWithoutName", TryText, "", TDialect::Auto, true},
     {"PropertyConstruct", "type T = object property X: Integer read F; end; begin end.", "", TDialect::Auto, true},
     {"InitializationConstruct", "unit u; interface implementation initialization X := 1; end.", "u.inc", TDialect::Auto, true},
+    {"MethodPointerConstruct", "type TProc = procedure of object; begin end.", "p.pp", TDialect::Auto, true},
+    {"MethodPointerInPasCountsNot", "type TProc = procedure of object; begin end.", "p.pas", TDialect::Auto, false},
     // Turbo Pascal's own extension: its programs use these words as names.
     {"ConstructsInPasCountNot", ClassText, "p.pas", TDialect::Auto, false},
     {"TryAsNameCountsNot", "var try: Integer; begin try := 1; except := 2 end.", "", TDialect::Auto, false},
