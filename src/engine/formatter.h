@@ -503,6 +503,7 @@ class TFormatter : public TTextStore {
   void EndStatement();
   bool TouchesPrevious() const;
   bool ContinuesString() const;
+  static bool IsCodeRun(std::string_view T);
   void DoLoopHeader();
   void WriteHeader(TWordKind Closing);
   void StartBody();
@@ -601,7 +602,7 @@ namespace separators {
 
 enum : std::uint8_t { AfterOther, AfterTouching, AfterQuote, AfterDoubleQuote, AfterOperator, AfterKinds };
 enum : std::uint8_t { FirstOther, FirstTight, FirstQuote, FirstCode, FirstDoubleQuote, FirstKinds };
-enum TJoin : std::uint8_t { Space, Touch, IfCodeBefore, IfAssembler };
+enum TJoin : std::uint8_t { Space, Touch, IfCodeBefore, IfAssembler, IfCodeRun };
 
 struct TClasses {
   std::array<std::uint8_t, 256> After{};
@@ -633,7 +634,7 @@ inline constexpr TJoin Joins[AfterKinds][FirstKinds] = {
     // other, tight, quote, code, double quote
     {Space, Touch, IfCodeBefore, IfCodeBefore, Space},         // after anything else
     {Touch, Touch, Touch, Touch, Touch},                       // after "." or " "
-    {Space, Touch, Touch, Touch, Space},                       // after a quote
+    {Space, Touch, Touch, IfCodeRun, Space},                   // after a quote
     {Space, Touch, IfCodeBefore, Space, IfAssembler},          // after a double quote
     {Space, Space, IfCodeBefore, IfCodeBefore, Space},         // after an operator
 };
@@ -647,7 +648,27 @@ inline bool TFormatter::TouchesPrevious() const {
   // Space and Touch, nearly every token, with one comparison.
   if (join <= Touch) [[likely]] return join == Touch;
   if (join == IfAssembler) return InAsmBlock;
-  return !PrevRaw.empty() && (PrevRaw[0] == '#' || PrevRaw[0] == '^');
+  // «'' ^TNode» is no control code: joined, it would read as «''^T Node».
+  if (first == '^' && !IsCodeRun(Token.view())) return false;
+  return join == IfCodeRun || (!PrevRaw.empty() && (PrevRaw[0] == '#' || PrevRaw[0] == '^'));
+}
+
+// Whether a word token is a run of control codes only («^M^J», «#13#10», «^G#7»).
+inline bool TFormatter::IsCodeRun(std::string_view T) {
+  std::size_t i = 0;
+  while (i < T.size()) {
+    if (T[i] == '^') {
+      if (i + 1 >= T.size()) return true;  // a lone caret's code is the next token
+      i += 2;
+    } else if (T[i] == '#') {
+      ++i;
+      if (i < T.size() && T[i] == '$') ++i;
+      while (i < T.size() && T[i] != '^' && T[i] != '#') ++i;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 // The one place a ";"'s open line is settled: the next write, or the run's end, comes
@@ -682,6 +703,7 @@ inline void TFormatter::SettleStatementStart() {
 inline bool TFormatter::ContinuesString() const {
   const char c = PrevLastChar();
   const char first = Token.empty() ? '\0' : Token[0];
+  if (first == '^' && !IsCodeRun(Token.view())) return false;
   if (c == '\'' && (first == '\'' || first == '#' || first == '^')) return true;
   if ((first == '\'' || first == '#' || first == '^') && !PrevRaw.empty() && (PrevRaw[0] == '#' || PrevRaw[0] == '^')) {
     return true;
