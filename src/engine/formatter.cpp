@@ -54,6 +54,7 @@ void TFormatter::Init() {
   HeldWrites = 0;
   Dialect = TDialect::Auto;
   ObjectPascal = 0;
+  NestedComments = 0;
   DeclaredNames.clear();
   Width = 0;
   ErrorCode = 0;

@@ -167,6 +167,9 @@ class TFormatter : public TTextStore {
   // --dialect: how a text is read; ObjectPascal is what the run decided for its text.
   TDialect Dialect = TDialect::Auto;
   std::uint8_t ObjectPascal = 0;
+  // Comments and directives nest, as Free Pascal's own and objfpc modes read them
+  // (engine/read/nested_comments), decided with the dialect.
+  std::uint8_t NestedComments = 0;
   // --width: the longest output line in columns, 0 for no limit (see TLineBreaker).
   std::uint16_t Width = 0;
   std::uint8_t ErrorCode = 0;
@@ -304,6 +307,7 @@ class TFormatter : public TTextStore {
   // P from 0 to a few places past Size: the bytes after the text read as 0.
   char At(std::int32_t P) const { return static_cast<char>(Text()[P]); }
   const char* TextChars() const { return reinterpret_cast<const char*>(Text()); }
+  std::string_view TextView() const { return {TextChars(), static_cast<std::size_t>(Size)}; }
   std::int32_t FindChar(std::int32_t P, char C) const;
   std::int32_t SkipIdentChars(std::int32_t P) const;
   std::int32_t SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd);
@@ -318,6 +322,9 @@ class TFormatter : public TTextStore {
   // (inline for the reader's skip, out of line for the comment recorder).
   std::int32_t CommentEnd(std::int32_t P) const;
   std::int32_t CommentEndAt(std::int32_t P) const;
+  std::int32_t NestedCommentEnd(std::int32_t P) const;
+  // Whether the comment from P to End has its closer (an open one ran to the end).
+  bool CommentClosed(std::int32_t P, std::int32_t End) const;
   std::int32_t LineCommentEnd(std::int32_t P) const;
   bool EndsRunAt(char C, std::int32_t P) const;
   bool SigilStartsWord(std::int32_t P) const;

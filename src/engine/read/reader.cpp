@@ -2,6 +2,7 @@
 #include "engine/formatter.h"
 
 #include "engine/read/char_classes.h"
+#include "engine/read/nested_comments.h"
 #include "engine/read/next_token.h"
 #include "engine/read/token_case.h"
 
@@ -27,11 +28,14 @@ using chars::IsTight;
 [[gnu::always_inline]] inline std::int32_t TFormatter::CommentEnd(std::int32_t P) const {
   const char c = At(P);
   if (c == '{' && At(P + 1) != '$') {
+    // Only in a text read as Free Pascal's modes read it: a test on comments alone.
+    if (NestedComments) [[unlikely]] return NestedCommentEnd(P);
     // A brace comment ends at the first closing brace; comments do not nest.
     if (const std::uint32_t closes = chars::ByteMask16(Text() + P + 1, '}')) return P + 2 + std::countr_zero(closes);
     return std::min(Size, FindChar(P + 17, '}') + 1);
   }
   if (c == '(' && At(P + 1) == '*' && At(P + 2) != '$') {
+    if (NestedComments) [[unlikely]] return NestedCommentEnd(P);
     // Bit i: a "*)" at P + 2 + i.
     const std::uint32_t closes = chars::ByteMask16(Text() + P + 2, '*') & chars::ByteMask16(Text() + P + 3, ')');
     if (closes != 0) return P + 4 + std::countr_zero(closes);
@@ -59,6 +63,21 @@ std::int32_t TFormatter::LineCommentEnd(std::int32_t P) const {
 }
 
 std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(P); }
+
+// The end of the comment or directive at P, its levels nested (the end of the text
+// when it has no closer).
+[[gnu::noinline]] std::int32_t TFormatter::NestedCommentEnd(std::int32_t P) const {
+  const std::size_t end = nested_comments::End(TextView(), static_cast<std::size_t>(P));
+  return end == std::string_view::npos ? Size : static_cast<std::int32_t>(end);
+}
+
+bool TFormatter::CommentClosed(std::int32_t P, std::int32_t End) const {
+  if (At(P) == '/') return true;
+  if (NestedComments) [[unlikely]] {
+    return nested_comments::End(TextView(), static_cast<std::size_t>(P)) != std::string_view::npos;
+  }
+  return At(P) == '{' ? End - P >= 2 && At(End - 1) == '}' : End - P >= 4 && At(End - 2) == '*' && At(End - 1) == ')';
+}
 
 // Most tokens follow no blank or one space: those are settled here, without the call
 // (nothing to cache: the answer is found in fewer steps than the cache is tested), by
@@ -390,8 +409,15 @@ bool TFormatter::PrevRawEndsOperand() const {
 }
 
 void TFormatter::ReadDirective(bool Paren) {
-  // From "{$" through the first "}", or from "(*$" through the first "*)".
+  // From "{$" through the first "}", or from "(*$" through the first "*)"; in a text
+  // whose comments nest, through the closer of its outermost level.
   const std::int32_t start = Pos;
+  if (NestedComments) [[unlikely]] {
+    const std::size_t end = nested_comments::End(TextView(), static_cast<std::size_t>(start));
+    if (end == std::string_view::npos) OpenToken = 1;
+    Pos = end == std::string_view::npos ? Size : static_cast<std::int32_t>(end);
+    return TakeRange(start, Pos);
+  }
   bool closed = false;
   do {
     ++Pos;

@@ -72,7 +72,7 @@ TEST(DeclaredNames, FindsTheDeclarationsAndNothingElse) {
       "procedure TBox.Paint(Canvas: TObject); begin Write(Max); x := y; case v1 of red: ; end; end;\r\n"
       "asm mov eax, ebx end;\r\n"
       "end. type Later = Integer;";
-  const std::vector<std::string> Names = dialect::DeclaredNames(Text, Every);
+  const std::vector<std::string> Names = dialect::DeclaredNames(Text, false, Every);
   const std::vector<std::string> Expected = {"A1",   "B1",   "CANVAS", "COLOURS", "FSIZE", "GREEN", "MAX",  "PAINT",
                                              "RED",  "SIZE", "TBOX",    "TCOLOUR", "TLIST", "TSET", "V1",
                                              "V2"};
@@ -81,7 +81,7 @@ TEST(DeclaredNames, FindsTheDeclarationsAndNothingElse) {
 
 TEST(DeclaredNames, KeepsOnlyWhatMatters) {
   const auto OnlyRed = [](std::string_view Upper) { return Upper == "RED"; };
-  EXPECT_EQ(dialect::DeclaredNames("type c = (red, blue); begin end.", OnlyRed), std::vector<std::string>{"RED"});
+  EXPECT_EQ(dialect::DeclaredNames("type c = (red, blue); begin end.", false, OnlyRed), std::vector<std::string>{"RED"});
 }
 
 }  // namespace
