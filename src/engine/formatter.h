@@ -512,6 +512,10 @@ class TFormatter : public TTextStore {
   void OpenTypeBody();
   void CloseTypeBody();
   void StartAsmLine();
+  void NoteAsmConditional();
+  bool GoesOnAfterBranchEnd();
+  bool GoesOnAfterEndedConditional();
+  void WriteAsmBranchDirective();
   std::int32_t AttOperandEnd(std::int32_t Q) const;
   void NextAsmToken();
   void NoteEndRead();
@@ -526,6 +530,10 @@ class TFormatter : public TTextStore {
   std::uint8_t InAsmBlock = 0;
   std::uint8_t AsmMayStart = 0;
   std::uint8_t AsmAfterLabel = 0;
+  // The conditionals ({$ifdef}...{$endif}) opened inside the block and still open,
+  // innermost last: 1 where an END in one of its branches has ended the block there
+  // (each branch then closes the block with an END of its own).
+  std::vector<std::uint8_t> AsmConditionals;
 
   // Last character written on the current output line (0 when the line is fresh).
   char LastWritten = 0;
