@@ -323,6 +323,9 @@ class TFormatter : public TTextStore {
   std::int32_t CommentEnd(std::int32_t P) const;
   std::int32_t CommentEndAt(std::int32_t P) const;
   std::int32_t NestedCommentEnd(std::int32_t P) const;
+  // The end of the directive at P through its closer, as the read takes it (the end
+  // of the text when it has none).
+  std::int32_t DirectiveEnd(std::int32_t P) const;
   // Whether the comment from P to End has its closer (an open one ran to the end).
   bool CommentClosed(std::int32_t P, std::int32_t End) const;
   std::int32_t LineCommentEnd(std::int32_t P) const;
@@ -513,6 +516,7 @@ class TFormatter : public TTextStore {
   void CloseTypeBody();
   void StartAsmLine();
   void NoteAsmConditional();
+  bool EndsBranchOnly();
   bool GoesOnAfterBranchEnd();
   bool GoesOnAfterEndedConditional();
   void WriteAsmBranchDirective();

@@ -72,7 +72,32 @@ void TFormatter::DoAsm() {
     KeywordCount = savedCount;
     WriteTextLine("");
     WriteText(Indent.Text(), Token);
-  } while (!AsmConditionals.empty() && !AtEnd() && GoesOnAfterBranchEnd());
+  } while (!AsmConditionals.empty() && !AtEnd() && EndsBranchOnly() && GoesOnAfterBranchEnd());
+}
+
+// Whether the END just read, with conditionals open, ends the block in one branch
+// only: behind it, past a register list and a ";", nothing but directives (and
+// comments) up to one that begins the innermost conditional's next branch or closes
+// it. A look of a few tokens; anything else, an unclosed conditional among them,
+// leaves the END the block's own.
+bool TFormatter::EndsBranchOnly() {
+  std::int32_t p = SkipAhead(Pos);
+  if (p < Size && At(p) == '[') {
+    const std::size_t close = TextView().find(']', static_cast<std::size_t>(p) + 1);
+    if (close == std::string_view::npos) return false;
+    p = SkipAhead(static_cast<std::int32_t>(close) + 1);
+  }
+  if (p < Size && At(p) == ';') p = SkipAhead(p + 1);
+  int depth = 0;
+  while (p < Size && (At(p) == '{' || (At(p) == '(' && At(p + 1) == '*'))) {
+    const std::int32_t end = DirectiveEnd(p);
+    const TConditional kind = ConditionalOf({TextChars() + p, static_cast<std::size_t>(end - p)});
+    if (depth == 0 && (kind == TConditional::Branches || kind == TConditional::Closes)) return true;
+    if (kind == TConditional::Opens) ++depth;
+    if (kind == TConditional::Closes) --depth;
+    p = SkipAhead(end);
+  }
+  return false;
 }
 
 // In a directive inside the block: the conditionals it opens and closes.

@@ -71,6 +71,13 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
   return end == std::string_view::npos ? Size : static_cast<std::int32_t>(end);
 }
 
+std::int32_t TFormatter::DirectiveEnd(std::int32_t P) const {
+  if (NestedComments) return NestedCommentEnd(P);
+  const bool brace = At(P) == '{';
+  const std::size_t close = TextView().find(brace ? "}"sv : "*)"sv, static_cast<std::size_t>(P) + (brace ? 1 : 2));
+  return close == std::string_view::npos ? Size : static_cast<std::int32_t>(close) + (brace ? 1 : 2);
+}
+
 bool TFormatter::CommentClosed(std::int32_t P, std::int32_t End) const {
   if (At(P) == '/') return true;
   if (NestedComments) [[unlikely]] {
