@@ -185,6 +185,8 @@ void TFormatter::FormatAll() {
   KeepByteOrderMark();
   do {
     DecideDialect();
+    // The held lines' comments are followed as this text's are read.
+    if (Breaker != nullptr) Breaker->NoteNestedComments(NestedComments != 0);
     LastWritten = 0;
     DispatchToEnd();
     SettleLine();  // a ";" at the very end
