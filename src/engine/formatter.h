@@ -316,6 +316,9 @@ class TFormatter : public TTextStore {
   // few blanks with no comment behind them and leaves the rest to Slowly.
   std::int32_t SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd);
   std::int32_t SkipBlanksAndCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd);
+  template <bool Nested>
+  std::int32_t SkipCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd);
+  std::int32_t SkipNestedCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd);
   std::int32_t LineEndGap(std::int32_t P) const;
   bool OpensComment(std::int32_t P) const;
   // The end of the ordinary comment that opens at P, or P when none opens there
@@ -366,6 +369,7 @@ class TFormatter : public TTextStore {
   [[gnu::noinline]] void ReadWordOn(std::int32_t Start);
   bool PrevRawEndsOperand() const;
   void ReadDirective(bool Paren);
+  void ReadNestedDirective();
   void ReadOperatorRun();
   bool TakesRunByte(std::uint8_t C, std::int32_t P, bool& LineEnd);
   void TakeRange(std::int32_t From, std::int32_t To);

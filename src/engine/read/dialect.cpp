@@ -138,12 +138,19 @@ constexpr std::array<std::uint8_t, 256> MakeStarts() {
 }
 constexpr std::array<std::uint8_t, 256> Starts = MakeStarts();
 
-// The end of the comment or directive that opens at P with the closer Closer, its
-// levels nested or not.
-std::size_t CommentEnd(std::string_view T, std::size_t P, std::string_view Closer, bool Nested) {
-  const std::size_t close = Nested ? nested_comments::End(T, P) : T.find(Closer, P + Closer.size());
-  if (close == std::string_view::npos) return T.size();
-  return Nested ? close : close + Closer.size();
+// The end of the comment or directive that opens at P ("{" or "(*"), its levels
+// nested or not (the end of the text when it has no closer).
+std::size_t CommentEnd(std::string_view T, std::size_t P, bool Nested) {
+  if (Nested) [[unlikely]] {
+    const std::size_t close = nested_comments::End(T, P);
+    return close == std::string_view::npos ? T.size() : close;
+  }
+  if (T[P] == '{') {
+    const std::size_t close = T.find('}', P + 1);
+    return close == std::string_view::npos ? T.size() : close + 1;
+  }
+  const std::size_t close = T.find("*)", P + 2);
+  return close == std::string_view::npos ? T.size() : close + 2;
 }
 
 // The tokens of a text as Free Pascal reads them, comments left out (nested where
@@ -185,14 +192,14 @@ std::vector<TToken> Tokens(std::string_view T, bool Nested) {
         push(start, TKind::Number);
         break;
       case Brace: {
-        p = CommentEnd(T, p, "}", Nested);
+        p = CommentEnd(T, p, Nested);
         if (at(start + 1) != '$') continue;
         push(start, TKind::Directive);
         break;
       }
       case Paren:
         if (at(p + 1) == '*') {
-          p = CommentEnd(T, p, "*)", Nested);
+          p = CommentEnd(T, p, Nested);
           if (at(start + 2) != '$') continue;
           push(start, TKind::Directive);
           break;
@@ -303,7 +310,7 @@ THead ReadHead(std::string_view T, bool Nested) {
       ++p;
     } else if (c == '{' || (c == '(' && at(p + 1) == '*')) {
       const bool brace = c == '{';
-      const std::size_t end = CommentEnd(T, p, brace ? "}" : "*)", head.Nested);
+      const std::size_t end = CommentEnd(T, p, head.Nested);
       if (at(p + (brace ? 1 : 2)) == '$') FollowMode(T.substr(p, end - p), head);
       p = end;
     } else if (c == '/' && at(p + 1) == '/') {

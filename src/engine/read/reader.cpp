@@ -24,18 +24,16 @@ using chars::IsTight;
 }
 
 // Most comments are short: their end is looked for in the sixteen bytes after the
-// opening first (the bytes after the text are no '}', '*' or ')'), with no call.
+// opening first (the bytes after the text are no '}', '*' or ')'), with no call. Read
+// as Turbo Pascal reads them: the callers send a text whose comments nest elsewhere.
 [[gnu::always_inline]] inline std::int32_t TFormatter::CommentEnd(std::int32_t P) const {
   const char c = At(P);
   if (c == '{' && At(P + 1) != '$') {
-    // Only in a text read as Free Pascal's modes read it: a test on comments alone.
-    if (NestedComments) [[unlikely]] return NestedCommentEnd(P);
     // A brace comment ends at the first closing brace; comments do not nest.
     if (const std::uint32_t closes = chars::ByteMask16(Text() + P + 1, '}')) return P + 2 + std::countr_zero(closes);
     return std::min(Size, FindChar(P + 17, '}') + 1);
   }
   if (c == '(' && At(P + 1) == '*' && At(P + 2) != '$') {
-    if (NestedComments) [[unlikely]] return NestedCommentEnd(P);
     // Bit i: a "*)" at P + 2 + i.
     const std::uint32_t closes = chars::ByteMask16(Text() + P + 2, '*') & chars::ByteMask16(Text() + P + 3, ')');
     if (closes != 0) return P + 4 + std::countr_zero(closes);
@@ -62,7 +60,11 @@ std::int32_t TFormatter::LineCommentEnd(std::int32_t P) const {
   return Size;
 }
 
-std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(P); }
+// The same for any text, nested comments included.
+std::int32_t TFormatter::CommentEndAt(std::int32_t P) const {
+  if (NestedComments && At(P) != '/' && OpensComment(P)) [[unlikely]] return NestedCommentEnd(P);
+  return CommentEnd(P);
+}
 
 // The end of the comment or directive at P, its levels nested (the end of the text
 // when it has no closer).
@@ -136,14 +138,15 @@ bool TFormatter::CommentClosed(std::int32_t P, std::int32_t End) const {
   return end;
 }
 
-[[gnu::noinline]] std::int32_t TFormatter::SkipBlanksAndCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd) {
+template <bool Nested>
+[[gnu::always_inline]] inline std::int32_t TFormatter::SkipCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd) {
   const std::uint8_t* text = Text();
   bool lineEnd = false;  // a CR or LF among the blanks passed over
   for (;;) {
     P += static_cast<std::int32_t>(chars::BlankRun(text + P, lineEnd));
     if (P >= Size) break;
     if (!(chars::Classes[text[P]] & chars::MayOpenComment)) break;
-    const std::int32_t end = CommentEnd(P);
+    const std::int32_t end = Nested ? CommentEndAt(P) : CommentEnd(P);
     if (end == P) break;
     // SkipFrom is where this skip began.
     if (KeepComments) [[unlikely]] return SkipKeepingComments(SkipFrom, SawLineEnd);
@@ -151,6 +154,17 @@ bool TFormatter::CommentClosed(std::int32_t P, std::int32_t End) const {
   }
   if (lineEnd) SawLineEnd = 1;
   return P;
+}
+
+[[gnu::noinline]] std::int32_t TFormatter::SkipBlanksAndCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd) {
+  // One test a skip, none a comment, for a Turbo Pascal text, whose path saves no
+  // more registers than before.
+  if (NestedComments) [[unlikely]] return SkipNestedCommentsSlowly(P, SawLineEnd);
+  return SkipCommentsSlowly<false>(P, SawLineEnd);
+}
+
+[[gnu::noinline]] std::int32_t TFormatter::SkipNestedCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd) {
+  return SkipCommentsSlowly<true>(P, SawLineEnd);
 }
 
 namespace {
@@ -215,8 +229,8 @@ bool TFormatter::SigilStartsWord(std::int32_t P) const { return chars::IsNameCha
     }
     if (start == TStart::Quote || (start == TStart::DoubleQuote && InAsmBlock)) return ReadQuoted(c);
     // Only a directive: the skip passed every other brace comment.
-    if (start == TStart::Brace) return ReadDirective(false);
-    if (start == TStart::Paren && At(Pos + 1) == '*') return ReadDirective(true);
+    if (start == TStart::Brace) return NestedComments ? ReadNestedDirective() : ReadDirective(false);
+    if (start == TStart::Paren && At(Pos + 1) == '*') return NestedComments ? ReadNestedDirective() : ReadDirective(true);
     if (start == TStart::Sigil && SigilStartsWord(Pos)) return ReadSigilWord();
     if (start == TStart::Nul && FinalDot >= 0 && Pos + 2 >= Size) return ReadPastFinalEnd();
   }
@@ -417,20 +431,22 @@ bool TFormatter::PrevRawEndsOperand() const {
 
 void TFormatter::ReadDirective(bool Paren) {
   // From "{$" through the first "}", or from "(*$" through the first "*)"; in a text
-  // whose comments nest, through the closer of its outermost level.
+  // whose comments nest, through the closer of its outermost level (ReadNestedDirective).
   const std::int32_t start = Pos;
-  if (NestedComments) [[unlikely]] {
-    const std::size_t end = nested_comments::End(TextView(), static_cast<std::size_t>(start));
-    if (end == std::string_view::npos) OpenToken = 1;
-    Pos = end == std::string_view::npos ? Size : static_cast<std::int32_t>(end);
-    return TakeRange(start, Pos);
-  }
   bool closed = false;
   do {
     ++Pos;
     closed = Paren ? (Pos - start >= 2 && At(Pos - 2) == '*' && At(Pos - 1) == ')') : At(Pos - 1) == '}';
   } while (Pos < Size && !closed);
   if (!closed) OpenToken = 1;
+  TakeRange(start, Pos);
+}
+
+[[gnu::noinline]] void TFormatter::ReadNestedDirective() {
+  const std::int32_t start = Pos;
+  const std::size_t end = nested_comments::End(TextView(), static_cast<std::size_t>(start));
+  if (end == std::string_view::npos) OpenToken = 1;
+  Pos = end == std::string_view::npos ? Size : static_cast<std::int32_t>(end);
   TakeRange(start, Pos);
 }
 
