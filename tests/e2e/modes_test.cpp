@@ -84,13 +84,17 @@ TEST(Stdout, WidthBreaksLongLines) {
 }
 
 // A text's comments nest where Free Pascal would read them so: a .pp file, standard
-// input named so, a {$mode objfpc} text; not a .pas file, unnamed input, --dialect=tp.
+// input named so, a {$mode objfpc} text, an include file that only so reads whole; not
+// a .pas file, standard input without a name (read as one), nor under --dialect=tp.
 TEST(Stdout, CommentsNestAsTheNameAndTheModeSay) {
   const std::string Text = "begin x := 1; { a { b } x := 2; } end.";
   const std::string Nested = "\r\nbegin\r\n  x := 1;\r\nend.\r\n";
   const std::string Flat = "\r\nbegin\r\n  x := 1;\r\n  x := 2;\r\n  }\r\nend.\r\n";
   EXPECT_EQ(Formatted(Text, {"--stdin-name=t.pp"}), Nested);
   EXPECT_EQ(Formatted(Text), Flat);
+  EXPECT_EQ(Formatted(Text, {"--stdin-name=t.inc"}), Nested);
+  EXPECT_EQ(Formatted("begin x := 1; { a { b } x := 2; { c } end.", {"--stdin-name=t.inc"}),
+            "\r\nbegin\r\n  x := 1;\r\n  x := 2;\r\nend.\r\n");
   EXPECT_EQ(Formatted(Text, {"--stdin-name=t.pas"}), Flat);
   EXPECT_EQ(Formatted(Text, {"--stdin-name=t.pp", "--dialect=tp"}), Flat);
   EXPECT_EQ(Formatted(Text, {"--stdin-name=t.pas", "--dialect=objpas"}), Flat);

@@ -139,25 +139,43 @@ constexpr std::array<std::uint8_t, 256> MakeStarts() {
 constexpr std::array<std::uint8_t, 256> Starts = MakeStarts();
 
 // The end of the comment or directive that opens at P ("{" or "(*"), its levels
-// nested or not (the end of the text when it has no closer).
-std::size_t CommentEnd(std::string_view T, std::size_t P, bool Nested) {
-  if (Nested) [[unlikely]] {
-    const std::size_t close = nested_comments::End(T, P);
-    return close == std::string_view::npos ? T.size() : close;
-  }
+// nested or not; npos when it has no closer.
+std::size_t ClosedCommentEnd(std::string_view T, std::size_t P, bool Nested) {
+  if (Nested) [[unlikely]] return nested_comments::End(T, P);
   if (T[P] == '{') {
     const std::size_t close = T.find('}', P + 1);
-    return close == std::string_view::npos ? T.size() : close + 1;
+    return close == std::string_view::npos ? close : close + 1;
   }
   const std::size_t close = T.find("*)", P + 2);
-  return close == std::string_view::npos ? T.size() : close + 2;
+  return close == std::string_view::npos ? close : close + 2;
+}
+
+// The same, the end of the text when it has no closer.
+std::size_t CommentEnd(std::string_view T, std::size_t P, bool Nested) {
+  const std::size_t end = ClosedCommentEnd(T, P, Nested);
+  return end == std::string_view::npos ? T.size() : end;
+}
+
+// What a read of a text found beside its tokens.
+struct TReadMarks {
+  bool StrayCloser = false;  // a "}" or "*)" outside comments and strings
+  bool OpenComment = false;  // a comment or directive without its closer
+};
+
+// The end of the comment at P for Tokens, noting one without its closer.
+std::size_t MarkedCommentEnd(std::string_view T, std::size_t P, bool Nested, TReadMarks* Marks) {
+  const std::size_t end = ClosedCommentEnd(T, P, Nested);
+  if (end != std::string_view::npos) return end;
+  if (Marks != nullptr) Marks->OpenComment = true;
+  return T.size();
 }
 
 // The tokens of a text as Free Pascal reads them, comments left out (nested where
 // Nested says), up to its final «end.» (where the layout's text ends too), in one
 // pass over its bytes. Enough for the decisions here: names, literals, directives
 // and the symbols that matter.
-std::vector<TToken> Tokens(std::string_view T, bool Nested) {
+// Marks, where given, learns what the read found beside the tokens.
+std::vector<TToken> Tokens(std::string_view T, bool Nested, TReadMarks* Marks = nullptr) {
   std::vector<TToken> out;
   // About as many as the text has tokens (one each four bytes or more), so that the
   // vector rarely grows.
@@ -192,14 +210,14 @@ std::vector<TToken> Tokens(std::string_view T, bool Nested) {
         push(start, TKind::Number);
         break;
       case Brace: {
-        p = CommentEnd(T, p, Nested);
+        p = MarkedCommentEnd(T, p, Nested, Marks);
         if (at(start + 1) != '$') continue;
         push(start, TKind::Directive);
         break;
       }
       case Paren:
         if (at(p + 1) == '*') {
-          p = CommentEnd(T, p, Nested);
+          p = MarkedCommentEnd(T, p, Nested, Marks);
           if (at(start + 2) != '$') continue;
           push(start, TKind::Directive);
           break;
@@ -243,6 +261,7 @@ std::vector<TToken> Tokens(std::string_view T, bool Nested) {
         const char d = at(p + 1);
         const bool pair = (c == ':' && d == '=') || (c == '.' && d == '.') || ((c == '<' || c == '>') && d == '=') ||
                           (c == '<' && d == '>');
+        if (Marks != nullptr && (c == '}' || (c == '*' && d == ')'))) Marks->StrayCloser = true;
         p += pair ? 2 : 1;
         push(start, TKind::Symbol, 0, SymbolCode(c, pair ? d : '\0'));
         if (!pair && c == '.' && afterEnd) return out;
@@ -386,8 +405,28 @@ TReading ReadingOf(std::string_view Text, std::string_view Name, TDialect Settin
   if (Setting == TDialect::TurboPascal) return r;
   // Free Pascal's default mode nests, and so does Lazarus's objfpc; Turbo Pascal,
   // whose .pas Delphi shares, and Delphi's .dpr and .dpk do not.
-  const THead head = ReadHead(Text, EndsWithUpper(Name, ".PP") || EndsWithUpper(Name, ".LPR"));
+  const bool nestingName = EndsWithUpper(Name, ".PP") || EndsWithUpper(Name, ".LPR");
+  const THead head = ReadHead(Text, nestingName);
   r.NestedComments = head.Nested;
+  if (head.Mode < 0 && !nestingName && !EndsWithUpper(Name, ".PAS") && !EndsWithUpper(Name, ".DPR") &&
+      !EndsWithUpper(Name, ".DPK")) {
+    // Neither says (an include file, a nameless text): the text itself. Read flat, a
+    // Turbo Pascal text leaves no closer outside its comments (the compiler would
+    // refuse it); where one that does reads whole with its comments nested, Free
+    // Pascal's default mode is what it was written for.
+    TReadMarks flat;
+    std::vector<TToken> ts = Tokens(Text, false, &flat);
+    if (flat.StrayCloser) {
+      TReadMarks nested;
+      std::vector<TToken> nestedTokens = Tokens(Text, true, &nested);
+      if (!nested.StrayCloser && !nested.OpenComment) {
+        r.NestedComments = true;
+        ts = std::move(nestedTokens);
+      }
+    }
+    r.ObjectPascal = Setting == TDialect::ObjectPascal || UsesObjectPascalConstruct(ts);
+    return r;
+  }
   if (Setting == TDialect::ObjectPascal || head.Mode >= 0) {
     r.ObjectPascal = Setting == TDialect::ObjectPascal || head.Mode == 1;
   } else if (EndsWithUpper(Name, ".LPR") || EndsWithUpper(Name, ".DPR") || EndsWithUpper(Name, ".DPK")) {

@@ -25,8 +25,10 @@ struct TReading {
 // and {$mode objfpc} nest, every other mode does not, {$modeswitch nestedcomments}
 // with "+" or "on" turns nesting on after its mode, with "-" or "off" off); without
 // one, the name: .pp (Free Pascal's default mode) and .lpr (a Lazarus project, objfpc)
-// nest, any other name (.pas, .dpr, .dpk, .inc) and none read as Turbo Pascal and
-// Delphi read, whatever Setting says of the layout.
+// nest, .pas, .dpr and .dpk do not (Turbo Pascal and Delphi), whatever Setting says of
+// the layout; any other name (.inc) or none: the text nests only where, read flat, it
+// leaves a "}" or "*)" outside its comments and strings (no Turbo Pascal text does)
+// and, read nested, none and no comment open.
 TReading ReadingOf(std::string_view Text, std::string_view Name, TDialect Setting);
 
 // Whether a text named Name (empty: none) is read as Object Pascal under Setting.

@@ -78,8 +78,16 @@ const NestingCase Nestings[] = {
     {"PasName", "begin end.", "p.pas", TDialect::Auto, false},
     {"DprName", "begin end.", "p.dpr", TDialect::Auto, false},
     {"DpkName", "package p; end.", "p.dpk", TDialect::Auto, false},
-    {"IncName", "x := 1;", "p.inc", TDialect::Auto, false},
+    {"IncName", "x := 1; { a } (* b *)", "p.inc", TDialect::Auto, false},
     {"NoName", "begin end.", "", TDialect::Auto, false},
+    // Neither name nor mode says: a closer that the flat reading leaves outside every
+    // comment, which the nested reading closes, says Free Pascal's default mode.
+    {"IncNestedComment", "{ a { b } c } x := 1;", "p.inc", TDialect::Auto, true},
+    {"NoNameNestedParenStar", "begin (* a (* b *) c *) end.", "", TDialect::Auto, true},
+    {"IncBraceInATurboPascalComment", "{ a { b } x := 1; { c }", "p.inc", TDialect::Auto, false},
+    {"IncStrayEitherWay", "{ a { b } } } x := 1;", "p.inc", TDialect::Auto, false},
+    {"IncCloserInAStringCountsNot", "x := '}' + '*)'; { a (* b }", "p.inc", TDialect::Auto, false},
+    {"PasNestedCommentCountsNot", "{ a { b } c } x := 1;", "p.pas", TDialect::Auto, false},
     {"PpInAFolderName", "begin end.", "src.pp/p.pas", TDialect::Auto, false},
     // The mode directives of the head, over the name.
     {"ModeFpc", "{$mode fpc} begin end.", "p.pas", TDialect::Auto, true},
