@@ -67,8 +67,22 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const {
 }
 
 // The end of the comment or directive at P, its levels nested (the end of the text
-// when it has no closer).
+// when it has no closer). Most hold no opener of their kind before their closer: that
+// is settled in the sixteen bytes after the opening, as CommentEnd settles its own.
 [[gnu::noinline]] std::int32_t TFormatter::NestedCommentEnd(std::int32_t P) const {
+  const std::uint8_t* const at = Text() + P;
+  if (*at == '{') {
+    const std::uint32_t closes = chars::ByteMask16(at + 1, '}');
+    if (closes != 0 && (chars::ByteMask16(at + 1, '{') & ((closes & (0u - closes)) - 1)) == 0) {
+      return P + 2 + std::countr_zero(closes);
+    }
+  } else {
+    // Bit i: a "*)", or a "(*" that is no «(*)», at P + 2 + i.
+    const std::uint32_t stars = chars::ByteMask16(at + 3, '*');
+    const std::uint32_t closes = chars::ByteMask16(at + 2, '*') & chars::ByteMask16(at + 3, ')');
+    const std::uint32_t opens = chars::ByteMask16(at + 2, '(') & stars & ~chars::ByteMask16(at + 4, ')');
+    if (closes != 0 && (opens & ((closes & (0u - closes)) - 1)) == 0) return P + 4 + std::countr_zero(closes);
+  }
   const std::size_t end = nested_comments::End(TextView(), static_cast<std::size_t>(P));
   return end == std::string_view::npos ? Size : static_cast<std::int32_t>(end);
 }
