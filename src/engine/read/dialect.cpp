@@ -84,10 +84,6 @@ bool SameUpper(std::string_view Text, std::string_view Upper) {
   return true;
 }
 
-bool EndsWithUpper(std::string_view Name, std::string_view Upper) {
-  return Name.size() >= Upper.size() && SameUpper(Name.substr(Name.size() - Upper.size()), Upper);
-}
-
 enum class TKind : std::uint8_t { Name, Number, String, Symbol, Directive };
 
 // The number of a word of Words, for the comparisons below: a name's Word is set once.
@@ -400,16 +396,39 @@ bool UsesObjectPascalConstruct(const std::vector<TToken>& Ts) {
 
 }  // namespace
 
+namespace {
+
+// What a text's name says of it.
+enum class TNamed : std::uint8_t {
+  TurboPascal,  // .pas: Turbo Pascal's, which Delphi shares
+  FreePascal,   // .pp: Free Pascal's own mode
+  Lazarus,      // .lpr: a Lazarus project, objfpc
+  Delphi,       // .dpr, .dpk
+  Unsaid,       // any other name (an include file), or none
+};
+
+TNamed NamedBy(std::string_view Name) {
+  const std::size_t dot = Name.rfind('.');
+  if (dot == std::string_view::npos) return TNamed::Unsaid;
+  const std::string_view ext = Name.substr(dot);
+  if (SameUpper(ext, ".PAS")) return TNamed::TurboPascal;
+  if (SameUpper(ext, ".PP")) return TNamed::FreePascal;
+  if (SameUpper(ext, ".LPR")) return TNamed::Lazarus;
+  if (SameUpper(ext, ".DPR") || SameUpper(ext, ".DPK")) return TNamed::Delphi;
+  return TNamed::Unsaid;
+}
+
+}  // namespace
+
 TReading ReadingOf(std::string_view Text, std::string_view Name, TDialect Setting) {
   TReading r;
   if (Setting == TDialect::TurboPascal) return r;
   // Free Pascal's default mode nests, and so does Lazarus's objfpc; Turbo Pascal,
   // whose .pas Delphi shares, and Delphi's .dpr and .dpk do not.
-  const bool nestingName = EndsWithUpper(Name, ".PP") || EndsWithUpper(Name, ".LPR");
-  const THead head = ReadHead(Text, nestingName);
+  const TNamed named = NamedBy(Name);
+  const THead head = ReadHead(Text, named == TNamed::FreePascal || named == TNamed::Lazarus);
   r.NestedComments = head.Nested;
-  if (head.Mode < 0 && !nestingName && !EndsWithUpper(Name, ".PAS") && !EndsWithUpper(Name, ".DPR") &&
-      !EndsWithUpper(Name, ".DPK")) {
+  if (head.Mode < 0 && named == TNamed::Unsaid) {
     // Neither says (an include file, a nameless text): the text itself. Read flat, a
     // Turbo Pascal text leaves no closer outside its comments (the compiler would
     // refuse it); where one that does reads whole with its comments nested, Free
@@ -429,9 +448,9 @@ TReading ReadingOf(std::string_view Text, std::string_view Name, TDialect Settin
   }
   if (Setting == TDialect::ObjectPascal || head.Mode >= 0) {
     r.ObjectPascal = Setting == TDialect::ObjectPascal || head.Mode == 1;
-  } else if (EndsWithUpper(Name, ".LPR") || EndsWithUpper(Name, ".DPR") || EndsWithUpper(Name, ".DPK")) {
+  } else if (named == TNamed::Lazarus || named == TNamed::Delphi) {
     r.ObjectPascal = true;
-  } else if (!EndsWithUpper(Name, ".PAS")) {
+  } else if (named != TNamed::TurboPascal) {
     // Turbo Pascal's own extension, which Delphi shares: there only a mode directive
     // decides, as Turbo Pascal programs use these words as names.
     r.ObjectPascal = UsesObjectPascalConstruct(Tokens(Text, r.NestedComments));
