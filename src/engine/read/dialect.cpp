@@ -1,6 +1,5 @@
 // Turbo Pascal or Object Pascal for a text, decided once before the layout, and the names an Object Pascal text declares.
 #include "engine/read/dialect.h"
-#include "engine/read/construct_words.h"
 
 #include "engine/read/nested_comments.h"
 
@@ -285,7 +284,7 @@ std::string DirectiveWord(std::string_view Directive, std::size_t& P) {
   return word;
 }
 
-// A mode directive's effect on Head: {$mode} sets the layout (objfpc, delphi and
+// A mode directive's effect on Head: {$mode} sets the layout (fpc, objfpc, delphi and
 // delphiunicode are Object Pascal) and, as Free Pascal's modes do, the nesting
 // (fpc and objfpc nest); any {$modeswitch} asks for Object Pascal, and
 // {$modeswitch nestedcomments} sets the nesting («-» or «off» after it: none).
@@ -302,7 +301,8 @@ void FollowMode(std::string_view Directive, THead& Head) {
   if (word != "MODE") return;
   const std::string mode = DirectiveWord(Directive, p);
   if (mode.empty()) return;
-  const bool objectPascal = mode == "OBJFPC" || mode == "DELPHI" || mode == "DELPHIUNICODE";
+  // Free Pascal's own default mode too: what it adds to Turbo Pascal is Object Pascal's.
+  const bool objectPascal = mode == "OBJFPC" || mode == "DELPHI" || mode == "DELPHIUNICODE" || mode == "FPC";
   // An Object Pascal mode wins over a Turbo Pascal one, as it always has here.
   if (objectPascal) Head.Mode = 1;
   else if (Head.Mode < 0) Head.Mode = 0;
@@ -370,7 +370,7 @@ bool StartsNoOperand(const TToken* Next) {
 }
 
 // A construct Turbo Pascal lacks, where a Turbo Pascal program would have a name
-// (each holds a word MayHoldConstructWord looks for).
+// (an include file's, a nameless text's).
 bool UsesObjectPascalConstruct(const std::vector<TToken>& Ts) {
   bool sawTry = false;
   for (std::size_t i = 0; i < Ts.size(); ++i) {
@@ -453,12 +453,13 @@ TReading ReadingOf(std::string_view Text, std::string_view Name, TDialect Settin
   }
   if (Setting == TDialect::ObjectPascal || head.Mode >= 0) {
     r.ObjectPascal = Setting == TDialect::ObjectPascal || head.Mode == 1;
-  } else if (named == TNamed::Lazarus || named == TNamed::Delphi) {
-    r.ObjectPascal = true;
-  } else if (named != TNamed::TurboPascal) {
-    // Turbo Pascal's own extension, which Delphi shares: there only a mode directive
-    // decides, as Turbo Pascal programs use these words as names.
-    r.ObjectPascal = MayHoldConstructWord(Text) && UsesObjectPascalConstruct(Tokens(Text, r.NestedComments));
+  } else {
+    // Turbo Pascal's own extension, which Delphi shares, is read as Object Pascal only
+    // where a mode directive says so, as Turbo Pascal programs use its words as names.
+    // Free Pascal reads a .pp file in its own default mode, not Turbo Pascal's: its
+    // declared names (kept in the program's type information) and its layout are
+    // Object Pascal's, as they are in a Lazarus or Delphi project.
+    r.ObjectPascal = named != TNamed::TurboPascal;
   }
   return r;
 }

@@ -33,11 +33,13 @@ TReading ReadingOf(std::string_view Text, std::string_view Name, TDialect Settin
 
 // Whether a text named Name (empty: none) is read as Object Pascal under Setting.
 // Auto: a mode directive at the head of the text (before anything but the program,
-// unit or library heading and a unit's INTERFACE, where Free Pascal takes it) says so ({$mode objfpc},
-// {$mode delphi}, {$mode delphiunicode}, {$modeswitch ...}) or, without one, the name
-// ends in .lpr, .dpr or .dpk, or, in a file not named .pas, a construct Turbo Pascal
+// unit or library heading and a unit's INTERFACE, where Free Pascal takes it) says so
+// ({$mode objfpc}, {$mode delphi}, {$mode delphiunicode}, {$mode fpc}, {$modeswitch
+// ...}) or, without one, the name ends in .pp, .lpr, .dpr or .dpk, or, in a file named
+// none of these nor .pas (an include file, a nameless text), a construct Turbo Pascal
 // lacks appears (a class type, a try statement, a property, an initialization
-// section, a method pointer type «procedure of object»). Another mode directive ({$mode tp}, {$mode fpc}) makes it Turbo Pascal.
+// section, a method pointer type «procedure of object»). Another mode directive
+// ({$mode tp}, {$mode iso}, {$mode macpas}) makes it Turbo Pascal.
 bool ReadsAsObjectPascal(std::string_view Text, std::string_view Name, TDialect Setting);
 
 // The names, in capital letters, sorted, that an Object Pascal text (up to its final

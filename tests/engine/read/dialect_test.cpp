@@ -35,6 +35,12 @@ const DecisionCase Decisions[] = {
     {"DprName", "begin end.", "p.dpr", TDialect::Auto, true},
     {"DpkName", "package p; end.", "p.Dpk", TDialect::Auto, true},
     {"ClassConstructInPp", ClassText, "p.pp", TDialect::Auto, true},
+    // Free Pascal reads a .pp file, and one in {$mode fpc}, in its own mode: not Turbo
+    // Pascal's.
+    {"PpNameAlone", "var red: (red, green); begin end.", "p.PP", TDialect::Auto, true},
+    {"ModeFpcInPas", "{$mode fpc} begin end.", "p.pas", TDialect::Auto, true},
+    {"ModeTpInPp", "{$mode tp} begin end.", "p.pp", TDialect::Auto, false},
+    {"ModeIsoInPp", "{$mode iso} begin end.", "p.pp", TDialect::Auto, false},
     {"TryConstructWithoutName", TryText, "", TDialect::Auto, true},
     {"PropertyConstruct", "type T = object property X: Integer read F; end; begin end.", "", TDialect::Auto, true},
     {"InitializationConstruct", "unit u; interface implementation initialization X := 1; end.", "u.inc", TDialect::Auto, true},
