@@ -54,6 +54,7 @@ void TFormatter::Init() {
   HeldWrites = 0;
   Dialect = TDialect::Auto;
   ObjectPascal = 0;
+  NestedComments = 0;
   DeclaredNames.clear();
   Width = 0;
   ErrorCode = 0;
@@ -184,6 +185,8 @@ void TFormatter::FormatAll() {
   KeepByteOrderMark();
   do {
     DecideDialect();
+    // The held lines' comments are followed as this text's are read.
+    if (Breaker != nullptr) Breaker->NoteNestedComments(NestedComments != 0);
     LastWritten = 0;
     DispatchToEnd();
     SettleLine();  // a ";" at the very end

@@ -168,6 +168,9 @@ class TFormatter : public TTextStore {
   // --dialect: how a text is read; ObjectPascal is what the run decided for its text.
   TDialect Dialect = TDialect::Auto;
   std::uint8_t ObjectPascal = 0;
+  // Comments and directives nest, as Free Pascal's own and objfpc modes read them
+  // (engine/read/nested_comments), decided with the dialect.
+  std::uint8_t NestedComments = 0;
   // --width: the longest output line in columns, 0 for no limit (see TLineBreaker).
   std::uint16_t Width = 0;
   std::uint8_t ErrorCode = 0;
@@ -311,6 +314,7 @@ class TFormatter : public TTextStore {
   // P from 0 to a few places past Size: the bytes after the text read as 0.
   char At(std::int32_t P) const { return static_cast<char>(Text()[P]); }
   const char* TextChars() const { return reinterpret_cast<const char*>(Text()); }
+  std::string_view TextView() const { return {TextChars(), static_cast<std::size_t>(Size)}; }
   std::int32_t FindChar(std::int32_t P, char C) const;
   std::int32_t SkipIdentChars(std::int32_t P) const;
   std::int32_t SkipBlanksAndComments(std::int32_t P, std::uint8_t* SawLineEnd);
@@ -319,12 +323,21 @@ class TFormatter : public TTextStore {
   // few blanks with no comment behind them and leaves the rest to Slowly.
   std::int32_t SkipBlanksAndCommentsOnce(std::int32_t P, std::uint8_t& SawLineEnd);
   std::int32_t SkipBlanksAndCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd);
+  template <bool Nested>
+  std::int32_t SkipCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd);
+  std::int32_t SkipNestedCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd);
   std::int32_t LineEndGap(std::int32_t P) const;
   bool OpensComment(std::int32_t P) const;
   // The end of the ordinary comment that opens at P, or P when none opens there
   // (inline for the reader's skip, out of line for the comment recorder).
   std::int32_t CommentEnd(std::int32_t P) const;
   std::int32_t CommentEndAt(std::int32_t P) const;
+  std::int32_t NestedCommentEnd(std::int32_t P) const;
+  // The end of the directive at P through its closer, as the read takes it (the end
+  // of the text when it has none).
+  std::int32_t DirectiveEnd(std::int32_t P) const;
+  // Whether the comment from P to End has its closer (an open one ran to the end).
+  bool CommentClosed(std::int32_t P, std::int32_t End) const;
   std::int32_t LineCommentEnd(std::int32_t P) const;
   bool EndsRunAt(char C, std::int32_t P) const;
   bool SigilStartsWord(std::int32_t P) const;
@@ -363,6 +376,7 @@ class TFormatter : public TTextStore {
   [[gnu::noinline]] void ReadWordOn(std::int32_t Start);
   bool PrevRawEndsOperand() const;
   void ReadDirective(bool Paren);
+  void ReadNestedDirective();
   void ReadOperatorRun();
   bool TakesRunByte(std::uint8_t C, std::int32_t P, bool& LineEnd);
   void TakeRange(std::int32_t From, std::int32_t To);
@@ -517,6 +531,11 @@ class TFormatter : public TTextStore {
   void OpenTypeBody();
   void CloseTypeBody();
   void StartAsmLine();
+  void NoteAsmConditional();
+  bool EndsBranchOnly();
+  bool GoesOnAfterBranchEnd();
+  bool GoesOnAfterEndedConditional();
+  void WriteAsmBranchDirective();
   std::int32_t AttOperandEnd(std::int32_t Q) const;
   void NextAsmToken();
   void NoteEndRead();
@@ -531,6 +550,10 @@ class TFormatter : public TTextStore {
   std::uint8_t InAsmBlock = 0;
   std::uint8_t AsmMayStart = 0;
   std::uint8_t AsmAfterLabel = 0;
+  // The conditionals ({$ifdef}...{$endif}) opened inside the block and still open,
+  // innermost last: 1 where an END in one of its branches has ended the block there
+  // (each branch then closes the block with an END of its own).
+  std::vector<std::uint8_t> AsmConditionals;
 
   // Last character written on the current output line (0 when the line is fresh).
   char LastWritten = 0;

@@ -83,6 +83,29 @@ TEST(Stdout, WidthBreaksLongLines) {
       << "the command line's width wins";
 }
 
+// A text's comments nest where Free Pascal would read them so: a .pp file, standard
+// input named so, a {$mode objfpc} text, an include file that only so reads whole; not
+// a .pas file, standard input without a name (read as one), nor under --dialect=tp.
+TEST(Stdout, CommentsNestAsTheNameAndTheModeSay) {
+  const std::string Text = "begin x := 1; { a { b } x := 2; } end.";
+  const std::string Nested = "\r\nbegin\r\n  x := 1;\r\nend.\r\n";
+  const std::string Flat = "\r\nbegin\r\n  x := 1;\r\n  x := 2;\r\n  }\r\nend.\r\n";
+  EXPECT_EQ(Formatted(Text, {"--stdin-name=t.pp"}), Nested);
+  EXPECT_EQ(Formatted(Text), Flat);
+  EXPECT_EQ(Formatted(Text, {"--stdin-name=t.inc"}), Nested);
+  EXPECT_EQ(Formatted("begin x := 1; { a { b } x := 2; { c } end.", {"--stdin-name=t.inc"}),
+            "\r\nbegin\r\n  x := 1;\r\n  x := 2;\r\nend.\r\n");
+  EXPECT_EQ(Formatted(Text, {"--stdin-name=t.pas"}), Flat);
+  EXPECT_EQ(Formatted(Text, {"--stdin-name=t.pp", "--dialect=tp"}), Flat);
+  EXPECT_EQ(Formatted(Text, {"--stdin-name=t.pas", "--dialect=objpas"}), Flat);
+  EXPECT_EQ(Formatted("{$mode objfpc}" + Text, {"--stdin-name=t.pas"}), "{$mode objfpc}\r\n" + Nested);
+  ScratchFolder Folder;
+  Folder.Put("t.pp", Text);
+  Folder.Put("t.pas", Text);
+  ProgramRun Run = RunProgram({"--stdout", "--no-config", "t.pp", "t.pas"}, "", Folder.Path());
+  EXPECT_EQ(Run.Out, Nested + Flat) << Run.Err;
+}
+
 TEST(Stdout, EmptyInputGivesNothing) {
   ScratchFolder Folder;
   ProgramRun Run = RunProgram({"--stdout"}, "", Folder.Path());

@@ -183,8 +183,8 @@ TEST(Streams, AreReadUpToTheLimitAndPipesNeverHang) {
 
 // The classic summary's dialect line says what the run decides, from as much of the
 // file as that decision needs: a .pas file's head (its mode directive, here behind a
-// comment longer than many pages), a .pp file's constructs to its end; a stream, which
-// only the run reads, gives none.
+// comment longer than many pages); a .pp file is Free Pascal's, read as Object Pascal
+// unless its head asks for Turbo Pascal; a stream, which only the run reads, by its name.
 TEST(Streams, TheSummarysDialectLineIsTheRunsDecision) {
   ScratchFolder Folder;
   std::string Statements;
@@ -197,9 +197,9 @@ TEST(Streams, TheSummarysDialectLineIsTheRunsDecision) {
   Folder.Put("tp.pas", "{$mode tp}\n" + Plain);
   Folder.Put("late.pas", "{" + std::string(100000, 'c') + "}\n{$mode delphi}\n" + Plain);
   Folder.Put("plain.pp", Plain);
-  Folder.Put("far.pp", TryFar);
   Folder.Put("tp.pp", "{$mode tp}\n" + TryFar);
   Folder.Put("empty.pp", "");
+  Folder.Put("empty.pas", "");
   Folder.Put("empty.lpr", "");
   ASSERT_EQ(::mkfifo((Folder.Path() / "fifo.pp").c_str(), 0644), 0);
   const std::string Shown = "Object Pascal\r\n";
@@ -212,15 +212,15 @@ TEST(Streams, TheSummarysDialectLineIsTheRunsDecision) {
       {"a .pas file's mode directive", Summary("mode.pas"), 0, Shown, ""},
       {"a .pas file's Turbo Pascal mode", Summary("tp.pas"), 0, "", ""},
       {"a mode directive behind a long comment", Summary("late.pas"), 0, Shown, ""},
-      {"a .pp file without constructs", Summary("plain.pp"), 0, "", ""},
-      {"a .pp file's construct far into it", Summary("far.pp"), 0, Shown, ""},
+      {"a .pp file without constructs", Summary("plain.pp"), 0, Shown, ""},
       {"a .pp file's mode directive first", Summary("tp.pp"), 0, "", ""},
-      {"an empty file", Summary("empty.pp"), 0, "", ""},
+      {"an empty file", Summary("empty.pp"), 0, Shown, ""},
+      {"an empty file named for Turbo Pascal", Summary("empty.pas"), 0, "", ""},
       {"an empty file named for Object Pascal", Summary("empty.lpr"), 0, Shown, ""},
       {"--dialect without the file", Summary("--dialect=objpas none.pp"), 0, Shown, ""},
       {"a stream, read by the run alone",
-       "(cat far.pp > fifo.pp &) ; printf y | timeout 20 $V --no-config fifo.pp out.vmf | sed -n 's/^Dialetto: //p'", 0,
-       "", ""},
+       "(cat plain.pp > fifo.pp &) ; printf y | timeout 20 $V --no-config fifo.pp out.vmf | sed -n 's/^Dialetto: //p'", 0,
+       Shown, ""},
   });
 }
 

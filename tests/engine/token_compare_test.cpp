@@ -97,6 +97,9 @@ TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
   // follows is not kept either.
   const std::vector<std::pair<std::string, const char*>> cases = {
       {"x := 'a' 'b';", "w:X o::="},
+      // No pointer is a string constant: the caret's word would join the string.
+      {"x := 'a' ^bG;", "w:X o::="},
+      {"t := a <> '' ^TNode;", "w:T o::= w:A o:<>"},
       {"x := 'a' 'b", "w:X o::="},
       {"x := 'a' 'b\r\n';", "w:X o::="},
       {"x := a. );", "w:X o::= w:A"},

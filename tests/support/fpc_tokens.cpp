@@ -79,7 +79,8 @@ class Lexer {
       if (Text.substr(at, close.size()) == close) {
         --depth;
         at += close.size();
-      } else if (Nested && !directive && Text.substr(at, open.size()) == open) {
+      } else if (Nested && Text.substr(at, open.size()) == open && !(open == "(*" && At(at + 2) == ')')) {
+        // A directive nests as a comment does; «(*)» inside is a closer, not an opener.
         ++depth;
         at += open.size();
       } else {
@@ -89,7 +90,9 @@ class Lexer {
     Pos = at;
     if (directive) {
       Add(FpcTokenKind::Directive, start);
-      FollowMode(Text.substr(start + open.size() + 1, Pos - start - open.size() - 1 - close.size()));
+      // Elsewhere the compiler ignores a mode directive ("misplaced global compiler switch").
+      if (Head)
+        FollowMode(Text.substr(start + open.size() + 1, Pos - start - open.size() - 1 - close.size()));
     } else if (KeepComments) {
       Add(FpcTokenKind::Comment, start);
     }
@@ -115,7 +118,26 @@ class Lexer {
     }
   }
 
+  // The text's head, where mode directives count: up to the first token other than a
+  // program, unit, library or package heading through its ";" and a unit's INTERFACE.
+  void FollowHead() {
+    const FpcToken& t = Result.Tokens.back();
+    const std::string word = t.Kind == FpcTokenKind::Word ? Upper(t.Text) : std::string();
+    if (InHeading) {
+      InHeading = !(t.Kind == FpcTokenKind::Operator && t.Text == ";");
+    } else if (word == "PROGRAM" || word == "UNIT" || word == "LIBRARY" || word == "PACKAGE") {
+      InHeading = true;
+    } else if (word != "INTERFACE") {
+      Head = false;
+    }
+  }
+
   void ReadToken() {
+    ReadOneToken();
+    if (Head && !Result.Tokens.empty()) FollowHead();
+  }
+
+  void ReadOneToken() {
     const std::size_t start = Pos;
     const char c = Text[Pos];
     if (c == '\'' || (c == '#' && StartsCharCode(Pos)) || (c == '^' && CaretStartsString(Pos))) {
@@ -233,6 +255,8 @@ class Lexer {
   bool KeepComments;
   bool Nested;
   bool InAsm = false;
+  bool Head = true;        // mode directives still count
+  bool InHeading = false;  // between PROGRAM (UNIT, ...) and its ";"
   bool Stopped = false;  // the final "end." has been read
   FpcLexResult Result;
 };

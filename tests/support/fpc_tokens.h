@@ -25,9 +25,11 @@ struct FpcToken {
 struct FpcLexOptions {
   // Comments become tokens (they are compared as text when a formatter keeps them).
   bool KeepComments = false;
-  // Whether { } inside { } (and (* *) inside (* *)) nest at the start of the text: so
-  // they do in Free Pascal's default mode and in objfpc mode, not in Turbo Pascal's.
-  // {$mode ...} and {$modeswitch nestedcomments...} change it as the text goes on.
+  // Whether { } inside { } (and (* *) inside (* *), but for «(*)», which closes) nest
+  // at the start of the text, in comments and directives alike: so they do in Free
+  // Pascal's default mode and in objfpc mode, not in Turbo Pascal's. {$mode ...} and
+  // {$modeswitch nestedcomments...} at the text's head change it (elsewhere the
+  // compiler ignores them).
   bool NestedComments = true;
 };
 

@@ -37,6 +37,7 @@ void TMemoryFormatter::Apply(const FormatSettings& Settings) {
   KeepBlankLines = Settings.KeepBlankLines;
   Dialect = Settings.Dialect;
   Width = Settings.Width;
+  InName = Settings.InName;
 }
 
 FormatResult FormatWithErrors(std::string_view input, const FormatSettings& settings) {

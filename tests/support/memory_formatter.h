@@ -18,6 +18,7 @@ struct FormatSettings {
   bool KeepBlankLines = false;   // --keep-blank-lines
   TDialect Dialect = TDialect::Auto;  // --dialect
   std::uint16_t Width = 0;       // --width, 0 for none
+  const char* InName = "IN.PAS";  // the input's name, which the dialect may read
 };
 
 // The second option set of the corpus checks, "-k2 -v1 -s4 -p-": upper-case keywords,

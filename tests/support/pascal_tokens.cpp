@@ -168,6 +168,12 @@ class Lexer {
       Fail(Pos, "a '#' that begins no character code");
     } else if (c == '$') {
       Fail(Pos, "a '$' without hexadecimal digits");
+    } else if (c == '^' && !Result.Tokens.empty() && Result.Tokens.back().Kind == PascalTokenKind::String) {
+      // No pointer is a string constant: «'a' ^bG» is no Pascal, and the formatter
+      // joins a caret's word to the string before it as a further piece.
+      const std::size_t first = Result.Tokens.back().Offset;
+      Result.Tokens.pop_back();
+      Fail(first, "a caret behind a string constant");
     } else {
       static constexpr std::string_view pairs[] = {":=", "<=", ">=", "<>", "..", "(.", ".)"};
       std::size_t length = 1;

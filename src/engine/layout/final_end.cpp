@@ -57,11 +57,7 @@ bool TFormatter::StartsNewText(std::int32_t P) {
     const char c = At(P);
     if (c == '{' || (c == '(' && At(P + 1) == '*')) {
       // A directive: through its closer.
-      const std::string_view closer = c == '{' ? "}"sv : "*)"sv;
-      const std::string_view rest(TextChars() + P, static_cast<std::size_t>(Size - P));
-      const std::size_t end = rest.find(closer, c == '{' ? 1 : 2);
-      if (end == std::string_view::npos) return false;
-      P += static_cast<std::int32_t>(end + closer.size());
+      P = DirectiveEnd(P);
       continue;
     }
     if (!(chars::Classes[static_cast<std::uint8_t>(c)] & chars::NameStart)) return false;

@@ -1,6 +1,7 @@
 // Turbo Pascal or Object Pascal for a text, decided once before the layout, and the names an Object Pascal text declares.
 #include "engine/read/dialect.h"
-#include "engine/read/construct_words.h"
+
+#include "engine/read/nested_comments.h"
 
 #include <algorithm>
 #include <array>
@@ -83,10 +84,6 @@ bool SameUpper(std::string_view Text, std::string_view Upper) {
   return true;
 }
 
-bool EndsWithUpper(std::string_view Name, std::string_view Upper) {
-  return Name.size() >= Upper.size() && SameUpper(Name.substr(Name.size() - Upper.size()), Upper);
-}
-
 enum class TKind : std::uint8_t { Name, Number, String, Symbol, Directive };
 
 // The number of a word of Words, for the comparisons below: a name's Word is set once.
@@ -137,11 +134,44 @@ constexpr std::array<std::uint8_t, 256> MakeStarts() {
 }
 constexpr std::array<std::uint8_t, 256> Starts = MakeStarts();
 
-// The tokens of a text as Free Pascal reads them, comments left out, up to its
-// final «end.» (where the layout's text ends too), in one pass over its bytes.
-// Enough for the decisions here: names, literals, directives and the symbols that
-// matter.
-std::vector<TToken> Tokens(std::string_view T) {
+// The end of the comment or directive that opens at P ("{" or "(*"), its levels
+// nested or not; npos when it has no closer.
+std::size_t ClosedCommentEnd(std::string_view T, std::size_t P, bool Nested) {
+  if (Nested) [[unlikely]] return nested_comments::End(T, P);
+  if (T[P] == '{') {
+    const std::size_t close = T.find('}', P + 1);
+    return close == std::string_view::npos ? close : close + 1;
+  }
+  const std::size_t close = T.find("*)", P + 2);
+  return close == std::string_view::npos ? close : close + 2;
+}
+
+// The same, the end of the text when it has no closer.
+std::size_t CommentEnd(std::string_view T, std::size_t P, bool Nested) {
+  const std::size_t end = ClosedCommentEnd(T, P, Nested);
+  return end == std::string_view::npos ? T.size() : end;
+}
+
+// What a read of a text found beside its tokens.
+struct TReadMarks {
+  bool StrayCloser = false;  // a "}" or "*)" outside comments and strings
+  bool OpenComment = false;  // a comment or directive without its closer
+};
+
+// The end of the comment at P for Tokens, noting one without its closer.
+std::size_t MarkedCommentEnd(std::string_view T, std::size_t P, bool Nested, TReadMarks* Marks) {
+  const std::size_t end = ClosedCommentEnd(T, P, Nested);
+  if (end != std::string_view::npos) return end;
+  if (Marks != nullptr) Marks->OpenComment = true;
+  return T.size();
+}
+
+// The tokens of a text as Free Pascal reads them, comments left out (nested where
+// Nested says), up to its final «end.» (where the layout's text ends too), in one
+// pass over its bytes. Enough for the decisions here: names, literals, directives
+// and the symbols that matter.
+// Marks, where given, learns what the read found beside the tokens.
+std::vector<TToken> Tokens(std::string_view T, bool Nested, TReadMarks* Marks = nullptr) {
   std::vector<TToken> out;
   // About as many as the text has tokens (one each four bytes or more), so that the
   // vector rarely grows.
@@ -176,16 +206,14 @@ std::vector<TToken> Tokens(std::string_view T) {
         push(start, TKind::Number);
         break;
       case Brace: {
-        const std::size_t close = T.find('}', p + 1);
-        p = close == std::string_view::npos ? n : close + 1;
+        p = MarkedCommentEnd(T, p, Nested, Marks);
         if (at(start + 1) != '$') continue;
         push(start, TKind::Directive);
         break;
       }
       case Paren:
         if (at(p + 1) == '*') {
-          const std::size_t close = T.find("*)", p + 2);
-          p = close == std::string_view::npos ? n : close + 2;
+          p = MarkedCommentEnd(T, p, Nested, Marks);
           if (at(start + 2) != '$') continue;
           push(start, TKind::Directive);
           break;
@@ -229,6 +257,7 @@ std::vector<TToken> Tokens(std::string_view T) {
         const char d = at(p + 1);
         const bool pair = (c == ':' && d == '=') || (c == '.' && d == '.') || ((c == '<' || c == '>') && d == '=') ||
                           (c == '<' && d == '>');
+        if (Marks != nullptr && (c == '}' || (c == '*' && d == ')'))) Marks->StrayCloser = true;
         p += pair ? 2 : 1;
         push(start, TKind::Symbol, 0, SymbolCode(c, pair ? d : '\0'));
         if (!pair && c == '.' && afterEnd) return out;
@@ -240,28 +269,56 @@ std::vector<TToken> Tokens(std::string_view T) {
   return out;
 }
 
-// What a mode directive says: 1 Object Pascal, 0 Turbo Pascal, -1 nothing.
-int ModeOf(std::string_view Directive) {
-  std::size_t p = Directive[0] == '{' ? 2 : 3;
+// What the text's head says: the layout its mode directives ask for (1 Object
+// Pascal, 0 Turbo Pascal, -1 none asks) and whether its comments nest.
+struct THead {
+  int Mode = -1;
+  bool Nested = false;
+};
+
+// The next word of a directive from P on, past blanks, in capital letters.
+std::string DirectiveWord(std::string_view Directive, std::size_t& P) {
+  while (P < Directive.size() && (Directive[P] == ' ' || Directive[P] == '\t')) ++P;
   std::string word;
-  while (p < Directive.size() && IsWordChar(Directive[p])) word += Up(Directive[p++]);
-  if (word == "MODESWITCH") return 1;
-  if (word != "MODE") return -1;
-  while (p < Directive.size() && (Directive[p] == ' ' || Directive[p] == '\t')) ++p;
-  std::string mode;
-  while (p < Directive.size() && IsWordChar(Directive[p])) mode += Up(Directive[p++]);
-  if (mode == "OBJFPC" || mode == "DELPHI" || mode == "DELPHIUNICODE") return 1;
-  return mode.empty() ? -1 : 0;
+  while (P < Directive.size() && IsWordChar(Directive[P])) word += Up(Directive[P++]);
+  return word;
 }
 
-// What the mode directives of the text's head say (1 Object Pascal, 0 Turbo
-// Pascal, -1 nothing): Free Pascal takes {$mode} and {$modeswitch} only before
-// anything but the program, unit or library heading (and a unit's INTERFACE), so
-// the look ends at the first other token and costs a long text nothing.
-int HeadMode(std::string_view T) {
+// A mode directive's effect on Head: {$mode} sets the layout (fpc, objfpc, delphi and
+// delphiunicode are Object Pascal) and, as Free Pascal's modes do, the nesting
+// (fpc and objfpc nest); any {$modeswitch} asks for Object Pascal, and
+// {$modeswitch nestedcomments} sets the nesting («-» or «off» after it: none).
+void FollowMode(std::string_view Directive, THead& Head) {
+  std::size_t p = Directive[0] == '{' ? 2 : 3;
+  const std::string word = DirectiveWord(Directive, p);
+  if (word == "MODESWITCH") {
+    Head.Mode = 1;
+    if (DirectiveWord(Directive, p) != "NESTEDCOMMENTS") return;
+    const bool minus = p < Directive.size() && Directive[p] == '-';
+    Head.Nested = !minus && DirectiveWord(Directive, p) != "OFF";
+    return;
+  }
+  if (word != "MODE") return;
+  const std::string mode = DirectiveWord(Directive, p);
+  if (mode.empty()) return;
+  // Free Pascal's own default mode too: what it adds to Turbo Pascal is Object Pascal's.
+  const bool objectPascal = mode == "OBJFPC" || mode == "DELPHI" || mode == "DELPHIUNICODE" || mode == "FPC";
+  // An Object Pascal mode wins over a Turbo Pascal one, as it always has here.
+  if (objectPascal) Head.Mode = 1;
+  else if (Head.Mode < 0) Head.Mode = 0;
+  Head.Nested = mode == "FPC" || mode == "OBJFPC";
+}
+
+// What the mode directives of the text's head say, its comments read nested from
+// the start where Nested says (as the name tells): Free Pascal takes {$mode} and
+// {$modeswitch} only before anything but the program, unit or library heading (and
+// a unit's INTERFACE), so the look ends at the first other token and costs a long
+// text nothing.
+THead ReadHead(std::string_view T, bool Nested) {
   const std::size_t n = T.size();
   std::size_t p = 0;
-  int mode = -1;
+  THead head;
+  head.Nested = Nested;
   auto at = [&](std::size_t i) { return i < n ? T[i] : '\0'; };
   while (p < n) {
     const char c = T[p];
@@ -269,13 +326,8 @@ int HeadMode(std::string_view T) {
       ++p;
     } else if (c == '{' || (c == '(' && at(p + 1) == '*')) {
       const bool brace = c == '{';
-      const std::size_t close = brace ? T.find('}', p + 1) : T.find("*)", p + 2);
-      const std::size_t end = close == std::string_view::npos ? n : close + (brace ? 1 : 2);
-      if (at(p + (brace ? 1 : 2)) == '$') {
-        const int m = ModeOf(T.substr(p, end - p));
-        if (m == 1) return 1;
-        if (m == 0) mode = 0;
-      }
+      const std::size_t end = CommentEnd(T, p, head.Nested);
+      if (at(p + (brace ? 1 : 2)) == '$') FollowMode(T.substr(p, end - p), head);
       p = end;
     } else if (c == '/' && at(p + 1) == '/') {
       while (p < n && T[p] != '\n' && T[p] != '\r') ++p;
@@ -299,7 +351,7 @@ int HeadMode(std::string_view T) {
       break;
     }
   }
-  return mode;
+  return head;
 }
 
 // Not one of these after a word: the word is no name in an expression or a declaration.
@@ -318,7 +370,7 @@ bool StartsNoOperand(const TToken* Next) {
 }
 
 // A construct Turbo Pascal lacks, where a Turbo Pascal program would have a name
-// (each holds a word MayHoldConstructWord looks for).
+// (an include file's, a nameless text's).
 bool UsesObjectPascalConstruct(const std::vector<TToken>& Ts) {
   bool sawTry = false;
   for (std::size_t i = 0; i < Ts.size(); ++i) {
@@ -349,15 +401,72 @@ bool UsesObjectPascalConstruct(const std::vector<TToken>& Ts) {
 
 }  // namespace
 
+namespace {
+
+// What a text's name says of it.
+enum class TNamed : std::uint8_t {
+  TurboPascal,  // .pas: Turbo Pascal's, which Delphi shares
+  FreePascal,   // .pp: Free Pascal's own mode
+  Lazarus,      // .lpr: a Lazarus project, objfpc
+  Delphi,       // .dpr, .dpk
+  Unsaid,       // any other name (an include file), or none
+};
+
+TNamed NamedBy(std::string_view Name) {
+  const std::size_t dot = Name.rfind('.');
+  if (dot == std::string_view::npos) return TNamed::Unsaid;
+  const std::string_view ext = Name.substr(dot);
+  if (SameUpper(ext, ".PAS")) return TNamed::TurboPascal;
+  if (SameUpper(ext, ".PP")) return TNamed::FreePascal;
+  if (SameUpper(ext, ".LPR")) return TNamed::Lazarus;
+  if (SameUpper(ext, ".DPR") || SameUpper(ext, ".DPK")) return TNamed::Delphi;
+  return TNamed::Unsaid;
+}
+
+}  // namespace
+
+TReading ReadingOf(std::string_view Text, std::string_view Name, TDialect Setting) {
+  TReading r;
+  if (Setting == TDialect::TurboPascal) return r;
+  // Free Pascal's default mode nests, and so does Lazarus's objfpc; Turbo Pascal,
+  // whose .pas Delphi shares, and Delphi's .dpr and .dpk do not.
+  const TNamed named = NamedBy(Name);
+  const THead head = ReadHead(Text, named == TNamed::FreePascal || named == TNamed::Lazarus);
+  r.NestedComments = head.Nested;
+  if (head.Mode < 0 && named == TNamed::Unsaid) {
+    // Neither says (an include file, a nameless text): the text itself. Read flat, a
+    // Turbo Pascal text leaves no closer outside its comments (the compiler would
+    // refuse it); where one that does reads whole with its comments nested, Free
+    // Pascal's default mode is what it was written for.
+    TReadMarks flat;
+    std::vector<TToken> ts = Tokens(Text, false, &flat);
+    if (flat.StrayCloser) {
+      TReadMarks nested;
+      std::vector<TToken> nestedTokens = Tokens(Text, true, &nested);
+      if (!nested.StrayCloser && !nested.OpenComment) {
+        r.NestedComments = true;
+        ts = std::move(nestedTokens);
+      }
+    }
+    r.ObjectPascal = Setting == TDialect::ObjectPascal || UsesObjectPascalConstruct(ts);
+    return r;
+  }
+  if (Setting == TDialect::ObjectPascal || head.Mode >= 0) {
+    r.ObjectPascal = Setting == TDialect::ObjectPascal || head.Mode == 1;
+  } else {
+    // Turbo Pascal's own extension, which Delphi shares, is read as Object Pascal only
+    // where a mode directive says so, as Turbo Pascal programs use its words as names.
+    // Free Pascal reads a .pp file in its own default mode, not Turbo Pascal's: its
+    // declared names (kept in the program's type information) and its layout are
+    // Object Pascal's, as they are in a Lazarus or Delphi project.
+    r.ObjectPascal = named != TNamed::TurboPascal;
+  }
+  return r;
+}
+
 bool ReadsAsObjectPascal(std::string_view Text, std::string_view Name, TDialect Setting) {
   if (Setting != TDialect::Auto) return Setting == TDialect::ObjectPascal;
-  const int mode = HeadMode(Text);
-  if (mode >= 0) return mode == 1;
-  if (EndsWithUpper(Name, ".LPR") || EndsWithUpper(Name, ".DPR") || EndsWithUpper(Name, ".DPK")) return true;
-  // Turbo Pascal's own extension, which Delphi shares: there only a mode directive
-  // decides, as Turbo Pascal programs use these words as names.
-  if (EndsWithUpper(Name, ".PAS")) return false;
-  return MayHoldConstructWord(Text) && UsesObjectPascalConstruct(Tokens(Text));
+  return ReadingOf(Text, Name, Setting).ObjectPascal;
 }
 
 namespace {
@@ -398,8 +507,9 @@ bool OpensTypeBody(const std::vector<TToken>& Ts, std::size_t I) {
 
 }  // namespace
 
-std::vector<std::string> DeclaredNames(std::string_view Text, bool (*Matters)(std::string_view Upper)) {
-  const std::vector<TToken> ts = Tokens(Text);
+std::vector<std::string> DeclaredNames(std::string_view Text, bool NestedComments,
+                                       bool (*Matters)(std::string_view Upper)) {
+  const std::vector<TToken> ts = Tokens(Text, NestedComments);
   std::vector<std::string> names;
   std::vector<TBlock> blocks;
   bool inUses = false;

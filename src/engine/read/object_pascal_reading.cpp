@@ -18,10 +18,16 @@ using namespace std::string_view_literals;
 void TFormatter::DecideDialect() {
   const std::string_view text(TextChars() + Pos, static_cast<std::size_t>(Size - Pos));
   const std::uint8_t was = ObjectPascal;
-  ObjectPascal = dialect::ReadsAsObjectPascal(text, InName, Dialect) ? 1 : 0;
+  const dialect::TReading reading = dialect::ReadingOf(text, InName, Dialect);
+  ObjectPascal = reading.ObjectPascal ? 1 : 0;
+  if (NestedComments != reading.NestedComments) {
+    NestedComments = reading.NestedComments ? 1 : 0;
+    // A skip made before, by the look past the last text's end, read the other way.
+    SkipFrom = SkipTo = SkipSize = -1;
+  }
   DeclaredNames.clear();
   if (ObjectPascal) {
-    DeclaredNames = dialect::DeclaredNames(text, IsDictionaryWord);
+    DeclaredNames = dialect::DeclaredNames(text, NestedComments != 0, IsDictionaryWord);
     NoteDeclaredWords();
   }
   if (ObjectPascal == was) return;

@@ -2,6 +2,7 @@
 #include "engine/formatter.h"
 
 #include "engine/read/char_classes.h"
+#include "engine/read/nested_comments.h"
 #include "engine/read/next_token.h"
 #include "engine/read/token_case.h"
 
@@ -23,7 +24,8 @@ using chars::IsTight;
 }
 
 // Most comments are short: their end is looked for in the sixteen bytes after the
-// opening first (the bytes after the text are no '}', '*' or ')'), with no call.
+// opening first (the bytes after the text are no '}', '*' or ')'), with no call. Read
+// as Turbo Pascal reads them: the callers send a text whose comments nest elsewhere.
 [[gnu::always_inline]] inline std::int32_t TFormatter::CommentEnd(std::int32_t P) const {
   const char c = At(P);
   if (c == '{' && At(P + 1) != '$') {
@@ -58,7 +60,47 @@ std::int32_t TFormatter::LineCommentEnd(std::int32_t P) const {
   return Size;
 }
 
-std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(P); }
+// The same for any text, nested comments included.
+std::int32_t TFormatter::CommentEndAt(std::int32_t P) const {
+  if (NestedComments && At(P) != '/' && OpensComment(P)) [[unlikely]] return NestedCommentEnd(P);
+  return CommentEnd(P);
+}
+
+// The end of the comment or directive at P, its levels nested (the end of the text
+// when it has no closer). Most hold no opener of their kind before their closer: that
+// is settled in the sixteen bytes after the opening, as CommentEnd settles its own.
+[[gnu::noinline]] std::int32_t TFormatter::NestedCommentEnd(std::int32_t P) const {
+  const std::uint8_t* const at = Text() + P;
+  if (*at == '{') {
+    const std::uint32_t closes = chars::ByteMask16(at + 1, '}');
+    if (closes != 0 && (chars::ByteMask16(at + 1, '{') & ((closes & (0u - closes)) - 1)) == 0) {
+      return P + 2 + std::countr_zero(closes);
+    }
+  } else {
+    // Bit i: a "*)", or a "(*" that is no «(*)», at P + 2 + i.
+    const std::uint32_t stars = chars::ByteMask16(at + 3, '*');
+    const std::uint32_t closes = chars::ByteMask16(at + 2, '*') & chars::ByteMask16(at + 3, ')');
+    const std::uint32_t opens = chars::ByteMask16(at + 2, '(') & stars & ~chars::ByteMask16(at + 4, ')');
+    if (closes != 0 && (opens & ((closes & (0u - closes)) - 1)) == 0) return P + 4 + std::countr_zero(closes);
+  }
+  const std::size_t end = nested_comments::End(TextView(), static_cast<std::size_t>(P));
+  return end == std::string_view::npos ? Size : static_cast<std::int32_t>(end);
+}
+
+std::int32_t TFormatter::DirectiveEnd(std::int32_t P) const {
+  if (NestedComments) return NestedCommentEnd(P);
+  const bool brace = At(P) == '{';
+  const std::size_t close = TextView().find(brace ? "}"sv : "*)"sv, static_cast<std::size_t>(P) + (brace ? 1 : 2));
+  return close == std::string_view::npos ? Size : static_cast<std::int32_t>(close) + (brace ? 1 : 2);
+}
+
+bool TFormatter::CommentClosed(std::int32_t P, std::int32_t End) const {
+  if (At(P) == '/') return true;
+  if (NestedComments) [[unlikely]] {
+    return nested_comments::End(TextView(), static_cast<std::size_t>(P)) != std::string_view::npos;
+  }
+  return At(P) == '{' ? End - P >= 2 && At(End - 1) == '}' : End - P >= 4 && At(End - 2) == '*' && At(End - 1) == ')';
+}
 
 // Most tokens follow no blank or one space: those are settled here, without the call
 // (nothing to cache: the answer is found in fewer steps than the cache is tested), by
@@ -110,14 +152,15 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
   return end;
 }
 
-[[gnu::noinline]] std::int32_t TFormatter::SkipBlanksAndCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd) {
+template <bool Nested>
+[[gnu::always_inline]] inline std::int32_t TFormatter::SkipCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd) {
   const std::uint8_t* text = Text();
   bool lineEnd = false;  // a CR or LF among the blanks passed over
   for (;;) {
     P += static_cast<std::int32_t>(chars::BlankRun(text + P, lineEnd));
     if (P >= Size) break;
     if (!(chars::Classes[text[P]] & chars::MayOpenComment)) break;
-    const std::int32_t end = CommentEnd(P);
+    const std::int32_t end = Nested ? CommentEndAt(P) : CommentEnd(P);
     if (end == P) break;
     // SkipFrom is where this skip began.
     if (KeepComments) [[unlikely]] return SkipKeepingComments(SkipFrom, SawLineEnd);
@@ -125,6 +168,17 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const { return CommentEnd(
   }
   if (lineEnd) SawLineEnd = 1;
   return P;
+}
+
+[[gnu::noinline]] std::int32_t TFormatter::SkipBlanksAndCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd) {
+  // One test a skip, none a comment, for a Turbo Pascal text, whose path saves no
+  // more registers than before.
+  if (NestedComments) [[unlikely]] return SkipNestedCommentsSlowly(P, SawLineEnd);
+  return SkipCommentsSlowly<false>(P, SawLineEnd);
+}
+
+[[gnu::noinline]] std::int32_t TFormatter::SkipNestedCommentsSlowly(std::int32_t P, std::uint8_t& SawLineEnd) {
+  return SkipCommentsSlowly<true>(P, SawLineEnd);
 }
 
 namespace {
@@ -189,8 +243,8 @@ bool TFormatter::SigilStartsWord(std::int32_t P) const { return chars::IsNameCha
     }
     if (start == TStart::Quote || (start == TStart::DoubleQuote && InAsmBlock)) return ReadQuoted(c);
     // Only a directive: the skip passed every other brace comment.
-    if (start == TStart::Brace) return ReadDirective(false);
-    if (start == TStart::Paren && At(Pos + 1) == '*') return ReadDirective(true);
+    if (start == TStart::Brace) return NestedComments ? ReadNestedDirective() : ReadDirective(false);
+    if (start == TStart::Paren && At(Pos + 1) == '*') return NestedComments ? ReadNestedDirective() : ReadDirective(true);
     if (start == TStart::Sigil && SigilStartsWord(Pos)) return ReadSigilWord();
     if (start == TStart::Nul && FinalDot >= 0 && Pos + 2 >= Size) return ReadPastFinalEnd();
   }
@@ -390,7 +444,8 @@ bool TFormatter::PrevRawEndsOperand() const {
 }
 
 void TFormatter::ReadDirective(bool Paren) {
-  // From "{$" through the first "}", or from "(*$" through the first "*)".
+  // From "{$" through the first "}", or from "(*$" through the first "*)"; in a text
+  // whose comments nest, through the closer of its outermost level (ReadNestedDirective).
   const std::int32_t start = Pos;
   bool closed = false;
   do {
@@ -398,6 +453,14 @@ void TFormatter::ReadDirective(bool Paren) {
     closed = Paren ? (Pos - start >= 2 && At(Pos - 2) == '*' && At(Pos - 1) == ')') : At(Pos - 1) == '}';
   } while (Pos < Size && !closed);
   if (!closed) OpenToken = 1;
+  TakeRange(start, Pos);
+}
+
+[[gnu::noinline]] void TFormatter::ReadNestedDirective() {
+  const std::int32_t start = Pos;
+  const std::size_t end = nested_comments::End(TextView(), static_cast<std::size_t>(start));
+  if (end == std::string_view::npos) OpenToken = 1;
+  Pos = end == std::string_view::npos ? Size : static_cast<std::int32_t>(end);
   TakeRange(start, Pos);
 }
 

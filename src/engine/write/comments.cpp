@@ -318,9 +318,7 @@ std::int32_t TFormatter::SkipKeepingComments(std::int32_t From, std::uint8_t& Sa
       c.LineEndBefore = lineEnd;
       c.IndentLength = Indent.Length;
       c.LineComment = At(p) == '/';
-      c.Open = c.LineComment ? false
-               : At(p) == '{' ? !(end - p >= 2 && At(end - 1) == '}')
-                              : !(end - p >= 4 && At(end - 2) == '*' && At(end - 1) == ')');
+      c.Open = !CommentClosed(p, end);
       Comments.Pending.push_back(std::move(c));
       recorded = true;
     }

@@ -82,12 +82,31 @@ TOpenComment CommentAt(std::string_view L, std::size_t I) {
 
 bool LineCommentAt(std::string_view L, std::size_t I) { return I + 1 < L.size() && L[I] == '/' && L[I + 1] == '/'; }
 
+// The same where comments nest: S.Levels of the comment's kind are open at I, and
+// still open when the line ends first.
+std::size_t NestedCommentEnd(std::string_view L, std::size_t I, TOpenComment Kind, TLineScan& S) {
+  const bool Brace = Kind == TOpenComment::Brace;
+  for (; I < L.size(); ++I) {
+    const char C = L[I];
+    const char Next = I + 1 < L.size() ? L[I + 1] : ' ';
+    if (Brace ? C == '}' : C == '*' && Next == ')') {
+      if (!Brace) ++I;
+      if (--S.Levels == 0) return I + 1;
+    } else if (Brace ? C == '{' : C == '(' && Next == '*' && !(I + 2 < L.size() && L[I + 2] == ')')) {
+      if (!Brace) ++I;
+      ++S.Levels;
+    }
+  }
+  return std::string_view::npos;
+}
+
 // Where the comment that opens at I (of that kind) ends, or npos when the line ends first.
-std::size_t CommentEnd(std::string_view L, std::size_t I, TOpenComment Kind) {
+std::size_t CommentEnd(std::string_view L, std::size_t I, TOpenComment Kind, TLineScan& S) {
   if (Kind == TOpenComment::Quote) {
     const std::size_t E = L.find('\'', I);
     return E == std::string_view::npos ? E : E + 1;
   }
+  if (S.Nested) [[unlikely]] return NestedCommentEnd(L, I, Kind, S);
   if (Kind == TOpenComment::Brace) {
     const std::size_t E = L.find('}', I);
     return E == std::string_view::npos ? E : E + 1;
@@ -138,7 +157,7 @@ void ScanLine(std::string_view L, TOpenComment Open, bool Assembler, bool WantCu
   const std::size_t N = L.size();
   std::size_t I = 0;
   if (Open != TOpenComment::None) {
-    I = CommentEnd(L, 0, Open);
+    I = CommentEnd(L, 0, Open, S);
     if (I == std::string_view::npos) {
       S.EndsOpen = Open;
       return;
@@ -162,7 +181,8 @@ void ScanLine(std::string_view L, TOpenComment Open, bool Assembler, bool WantCu
     const TOpenComment Comment = MayOpen ? CommentAt(L, I) : TOpenComment::None;
     const bool IsComment = MayOpen && (Comment != TOpenComment::None || LineCommentAt(L, I));
     if (IsComment) {
-      I = Comment == TOpenComment::None ? N : CommentEnd(L, I + (Comment == TOpenComment::Brace ? 1 : 2), Comment);
+      S.Levels = 1;
+      I = Comment == TOpenComment::None ? N : CommentEnd(L, I + (Comment == TOpenComment::Brace ? 1 : 2), Comment, S);
       if (I == std::string_view::npos) {
         S.EndsOpen = Comment;
         I = N;

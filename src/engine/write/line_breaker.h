@@ -31,6 +31,10 @@ struct TLineScan {
   std::vector<int> OpenBrackets;
   bool StartsInComment = false;
   TOpenComment EndsOpen = TOpenComment::None;
+  // Where comments nest (Nested): the levels of the comment open at the line's start,
+  // and then at its end.
+  bool Nested = false;
+  int Levels = 0;
 };
 
 }  // namespace line_breaking
@@ -64,6 +68,8 @@ class TLineBreaker : public platform::FileHandle {
   // From this offset on the output is written as it stands (a text's rest that the
   // writer copies), the unfinished line before it included.
   void KeepFrom(std::int64_t At);
+  // Comments nest from here on (the text's dialect said so), or no longer do.
+  void NoteNestedComments(bool Nested) { Scan.Nested = Nested; }
   std::int64_t Received() const { return Taken; }
 
   // Where one line of code (no line end, no comment open at its start) breaks: the

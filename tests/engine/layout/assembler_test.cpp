@@ -298,6 +298,105 @@ const Case AsmCases[] = {
      "      ^ \"r\"\r\n"
      "  end;\r\n"
      "end."},
+    // An END in a branch of a conditional opened inside the block ends the block in
+    // that branch: the next branch holds instructions again, each END at the block's
+    // column, the directives that close an ended branch there too.
+    {"EndInEachBranch",
+     "function f: longint; assembler;\nasm\n{$ifdef CPUI386}\n  movl $1,%eax\nend ['EAX'];\n{$else}\n"
+     "  movq $1,%rax\nend ['RAX'];\n{$endif}\n\nbegin\nend.\n",
+     layout::NoDivider(),
+     "\r\n"
+     "function f : Longint; Assembler;\r\n"
+     "asm\r\n"
+     "    {$ifdef CPUI386}\r\n"
+     "    movl $1, %eax\r\n"
+     "end [ 'EAX' ];\r\n"
+     "{$else}\r\n"
+     "    movq $1, %rax\r\n"
+     "end [ 'RAX' ];\r\n"
+     "{$endif}\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end.\n"},
+    // One conditional after another, each with its END and no other branch: the block
+    // goes on after each but the last, which no conditional follows.
+    {"EndInConditionalsOneAfterAnother",
+     "function f: longint; assembler;\nasm\n{$ifdef CPUI386}\n  movl $1,%eax\nend;\n{$define done}\n{$endif}\n"
+     "{$ifdef CPUX86_64}\n  movq $1,%rax\nend;\n{$define done}\n{$endif}\n{$ifndef done}\nend;\n{$endif}\n\n"
+     "begin\nend.\n",
+     layout::NoDivider(),
+     "\r\n"
+     "function f : Longint; Assembler;\r\n"
+     "asm\r\n"
+     "    {$ifdef CPUI386}\r\n"
+     "    movl $1, %eax\r\n"
+     "end;\r\n"
+     "{$define done}\r\n"
+     "{$endif}\r\n"
+     "    {$ifdef CPUX86_64}\r\n"
+     "    movq $1, %rax\r\n"
+     "end;\r\n"
+     "{$define done}\r\n"
+     "{$endif}\r\n"
+     "    {$ifndef done}\r\n"
+     "end;\r\n"
+     "{$endif}\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end.\n"},
+    {"EndInNestedConditionals",
+     "function f: longint; assembler;\nasm\n{$ifdef CPUI386}\n{$ifdef WIN32}\n  movl $1,%eax\nend;\n{$else}\n"
+     "  movl $2,%eax\nend;\n{$endif}\n{$else}\n  movq $1,%rax\nend;\n{$endif}\n\nbegin\nend.\n",
+     layout::NoDivider(),
+     "\r\n"
+     "function f : Longint; Assembler;\r\n"
+     "asm\r\n"
+     "    {$ifdef CPUI386}\r\n"
+     "    {$ifdef WIN32}\r\n"
+     "    movl $1, %eax\r\n"
+     "end;\r\n"
+     "{$else}\r\n"
+     "    movl $2, %eax\r\n"
+     "end;\r\n"
+     "{$endif}\r\n"
+     "{$else}\r\n"
+     "    movq $1, %rax\r\n"
+     "end;\r\n"
+     "{$endif}\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end.\n"},
+    {"EndInEachBranchKeepingComments",
+     "function f: longint; assembler;\nasm\n{$ifdef CPUI386}\n  movl $1,%eax { one }\nend; { i386 }\n{$else}\n"
+     "  { other }\n  movq $1,%rax\nend;\n{$endif}\n\nbegin\nend.\n",
+     [] {
+       FormatSettings S = layout::Keeping();
+       S.Divider = false;
+       return S;
+     }(),
+     "\r\n"
+     "function f : Longint; Assembler;\r\n"
+     "asm\r\n"
+     "    {$ifdef CPUI386}\r\n"
+     "    movl $1, %eax { one }\r\n"
+     "end; { i386 }\r\n"
+     "{$else}\r\n"
+     "    { other }\r\n"
+     "    movq $1, %rax\r\n"
+     "end;\r\n"
+     "{$endif}\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end.\n"},
+    // A conditional closed before the END: the block as it always was.
+    {"ConditionalClosedBeforeTheEnd", "begin\n  asm\n  {$ifdef A} nop {$else} int 3 {$endif}\n  end;\nend.\n", {},
+     "\r\n"
+     "begin\r\n"
+     "  asm\r\n"
+     "      {$ifdef A}\r\n"
+     "      NOP {$else} INT 3 {$endif}\r\n"
+     "  end;\r\n"
+     "end.\n"},
 };
 
 const Case DirectiveCases[] = {

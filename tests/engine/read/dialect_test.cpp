@@ -35,6 +35,12 @@ const DecisionCase Decisions[] = {
     {"DprName", "begin end.", "p.dpr", TDialect::Auto, true},
     {"DpkName", "package p; end.", "p.Dpk", TDialect::Auto, true},
     {"ClassConstructInPp", ClassText, "p.pp", TDialect::Auto, true},
+    // Free Pascal reads a .pp file, and one in {$mode fpc}, in its own mode: not Turbo
+    // Pascal's.
+    {"PpNameAlone", "var red: (red, green); begin end.", "p.PP", TDialect::Auto, true},
+    {"ModeFpcInPas", "{$mode fpc} begin end.", "p.pas", TDialect::Auto, true},
+    {"ModeTpInPp", "{$mode tp} begin end.", "p.pp", TDialect::Auto, false},
+    {"ModeIsoInPp", "{$mode iso} begin end.", "p.pp", TDialect::Auto, false},
     {"TryConstructWithoutName", TryText, "", TDialect::Auto, true},
     {"PropertyConstruct", "type T = object property X: Integer read F; end; begin end.", "", TDialect::Auto, true},
     {"InitializationConstruct", "unit u; interface implementation initialization X := 1; end.", "u.inc", TDialect::Auto, true},
@@ -60,6 +66,93 @@ INSTANTIATE_TEST_SUITE_P(Examples, DialectDecision, testing::ValuesIn(Decisions)
 
 bool Every(std::string_view) { return true; }
 
+// Where comments nest: as Free Pascal reads the text in its mode, the mode coming from
+// the head's directives, else from the name; never under --dialect=tp.
+struct NestingCase {
+  const char* Name;
+  std::string_view Text;
+  std::string_view FileName;
+  TDialect Setting;
+  bool Nested;
+};
+
+void PrintTo(const NestingCase& C, std::ostream* Out) { *Out << C.Name; }
+
+const NestingCase Nestings[] = {
+    // No mode directive: the name tells Free Pascal's default mode from the others.
+    {"PpName", "begin end.", "t.pp", TDialect::Auto, true},
+    {"PpNameUpperCase", "begin end.", "DIR/T.PP", TDialect::Auto, true},
+    {"LprName", "begin end.", "p.lpr", TDialect::Auto, true},
+    {"PasName", "begin end.", "p.pas", TDialect::Auto, false},
+    {"DprName", "begin end.", "p.dpr", TDialect::Auto, false},
+    {"DpkName", "package p; end.", "p.dpk", TDialect::Auto, false},
+    {"IncName", "x := 1; { a } (* b *)", "p.inc", TDialect::Auto, false},
+    {"NoName", "begin end.", "", TDialect::Auto, false},
+    // Neither name nor mode says: a closer that the flat reading leaves outside every
+    // comment, which the nested reading closes, says Free Pascal's default mode.
+    {"IncNestedComment", "{ a { b } c } x := 1;", "p.inc", TDialect::Auto, true},
+    {"NoNameNestedParenStar", "begin (* a (* b *) c *) end.", "", TDialect::Auto, true},
+    {"IncBraceInATurboPascalComment", "{ a { b } x := 1; { c }", "p.inc", TDialect::Auto, false},
+    {"IncStrayEitherWay", "{ a { b } } } x := 1;", "p.inc", TDialect::Auto, false},
+    {"IncCloserInAStringCountsNot", "x := '}' + '*)'; { a (* b }", "p.inc", TDialect::Auto, false},
+    {"PasNestedCommentCountsNot", "{ a { b } c } x := 1;", "p.pas", TDialect::Auto, false},
+    {"PpInAFolderName", "begin end.", "src.pp/p.pas", TDialect::Auto, false},
+    // The mode directives of the head, over the name.
+    {"ModeFpc", "{$mode fpc} begin end.", "p.pas", TDialect::Auto, true},
+    {"ModeObjfpc", "{$MODE ObjFPC}{$H+} unit u;", "u.pas", TDialect::Auto, true},
+    {"ModeTp", "{$mode tp} begin end.", "p.pp", TDialect::Auto, false},
+    {"ModeDelphi", "{$mode delphi} begin end.", "p.pp", TDialect::Auto, false},
+    {"ModeDelphiUnicode", "{$mode delphiunicode} begin end.", "p.pp", TDialect::Auto, false},
+    {"ModeMacPas", "{$mode macpas} begin end.", "p.pp", TDialect::Auto, false},
+    {"ModeIso", "(*$mode iso*) begin end.", "p.pp", TDialect::Auto, false},
+    {"ModeAfterHeading", "program p(output); {$mode tp} begin end.", "p.pp", TDialect::Auto, false},
+    {"ModeAfterUsesCountsNot", "program p; uses crt; {$mode tp} begin end.", "p.pp", TDialect::Auto, true},
+    {"ModeInACommentCountsNot", "{ {$mode tp} } begin end.", "p.pp", TDialect::Auto, true},
+    // A comment of the head is read as the mode so far says: here nested, so that the
+    // directive behind it counts.
+    {"ModeAfterANestedComment", "{ a { b } c } {$mode tp} begin end.", "p.pp", TDialect::Auto, false},
+    {"ModeSwitchOn", "{$mode delphi}{$modeswitch nestedcomments} begin end.", "p.pas", TDialect::Auto, true},
+    {"ModeSwitchPlus", "{$modeswitch NestedComments+} begin end.", "", TDialect::Auto, true},
+    {"ModeSwitchOnWord", "{$mode delphi}{$modeswitch nestedcomments on} begin end.", "p.pas", TDialect::Auto, true},
+    {"ModeSwitchMinus", "{$modeswitch nestedcomments-} begin end.", "p.pp", TDialect::Auto, false},
+    {"ModeSwitchOff", "{$mode objfpc}{$modeswitch nestedcomments off} begin end.", "p.pas", TDialect::Auto, false},
+    {"ModeSwitchOtherCountsNot", "{$modeswitch exceptions} begin end.", "p.pas", TDialect::Auto, false},
+    // A later {$mode} sets its own switches, as Free Pascal's does.
+    {"ModeAfterModeSwitch", "{$modeswitch nestedcomments}{$mode delphi} begin end.", "p.pas", TDialect::Auto, false},
+    // --dialect=tp reads as Turbo Pascal does; --dialect=objpas sets only the layout.
+    {"ForcedTp", "{$mode objfpc} begin end.", "p.pp", TDialect::TurboPascal, false},
+    {"ForcedObjpasPas", "begin end.", "p.pas", TDialect::ObjectPascal, false},
+    {"ForcedObjpasPp", "begin end.", "p.pp", TDialect::ObjectPascal, true},
+    {"ForcedObjpasModeFpc", "{$mode fpc} begin end.", "p.pas", TDialect::ObjectPascal, true},
+};
+
+class CommentNesting : public testing::TestWithParam<NestingCase> {};
+
+TEST_P(CommentNesting, FollowsTheModeFreePascalReadsTheTextIn) {
+  const NestingCase& C = GetParam();
+  EXPECT_EQ(dialect::ReadingOf(C.Text, C.FileName, C.Setting).NestedComments, C.Nested);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, CommentNesting, testing::ValuesIn(Nestings),
+                         [](const testing::TestParamInfo<NestingCase>& Info) { return std::string(Info.param.Name); });
+
+// The layout's decision is ReadsAsObjectPascal's, whatever the comments do.
+TEST(DialectDecision, ReadingOfAgreesWithReadsAsObjectPascal) {
+  for (const DecisionCase& C : Decisions) {
+    EXPECT_EQ(dialect::ReadingOf(C.Text, C.FileName, C.Setting).ObjectPascal,
+              dialect::ReadsAsObjectPascal(C.Text, C.FileName, C.Setting))
+        << C.Name;
+  }
+}
+
+// A nested comment hides what it holds from the construct test and the declarations.
+TEST(DeclaredNames, SkipsNestedCommentsWhole) {
+  const std::string_view Text = "type c = ({ a { b } d: Integer; } red); begin end.";
+  EXPECT_EQ(dialect::DeclaredNames(Text, true, Every), (std::vector<std::string>{"C", "RED"}));
+  EXPECT_TRUE(dialect::ReadsAsObjectPascal("{ a { b } x } begin try X; finally Y; end; end.", "p.pp", TDialect::Auto));
+}
+
+
 // Declarations of every kind are found; uses, statements, the uses clause and the text
 // after the final END are not.
 TEST(DeclaredNames, FindsTheDeclarationsAndNothingElse) {
@@ -74,7 +167,7 @@ TEST(DeclaredNames, FindsTheDeclarationsAndNothingElse) {
       "procedure TBox.Paint(Canvas: TObject); begin Write(Max); x := y; case v1 of red: ; end; end;\r\n"
       "asm mov eax, ebx end;\r\n"
       "end. type Later = Integer;";
-  const std::vector<std::string> Names = dialect::DeclaredNames(Text, Every);
+  const std::vector<std::string> Names = dialect::DeclaredNames(Text, false, Every);
   const std::vector<std::string> Expected = {"A1",   "B1",   "CANVAS", "COLOURS", "FSIZE", "GREEN", "MAX",  "PAINT",
                                              "RED",  "SIZE", "TBOX",    "TCOLOUR", "TLIST", "TSET", "V1",
                                              "V2"};
@@ -83,7 +176,7 @@ TEST(DeclaredNames, FindsTheDeclarationsAndNothingElse) {
 
 TEST(DeclaredNames, KeepsOnlyWhatMatters) {
   const auto OnlyRed = [](std::string_view Upper) { return Upper == "RED"; };
-  EXPECT_EQ(dialect::DeclaredNames("type c = (red, blue); begin end.", OnlyRed), std::vector<std::string>{"RED"});
+  EXPECT_EQ(dialect::DeclaredNames("type c = (red, blue); begin end.", false, OnlyRed), std::vector<std::string>{"RED"});
 }
 
 }  // namespace

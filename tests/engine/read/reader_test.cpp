@@ -270,6 +270,42 @@ TEST(Reader, CommentsEndAtTheirFirstCloserAtEveryLength) {
   }
 }
 
+// Where a text's comments nest (as Free Pascal's default and objfpc modes read them),
+// each kind nests in itself only, «(*)» inside a comment closes it, and a directive
+// nests as a comment does; in a Turbo Pascal text the first closer ends each.
+struct NestingReadCase {
+  const char* Name;
+  std::string Input;
+  Tokens Nested;
+  Tokens Flat;
+};
+
+TEST(Reader, NestedCommentsEndAtTheCloserOfTheirOutermostLevel) {
+  const NestingReadCase Cases[] = {
+      {"braces", "a { x { y } z } b", {"a", "b"}, {"a", "z", "}", "b"}},
+      {"three levels", "a {{{ }}} b", {"a", "b"}, {"a", "}}", "b"}},
+      {"paren-star", "a (* x (* y *) z *) b", {"a", "b"}, {"a", "z", "* ", ") ", "b"}},
+      {"(*) inside closes", "a (* x (*) b", {"a", "b"}, {"a", "b"}},
+      {"(**) inside nests", "a (* x (**) z *) b", {"a", "b"}, {"a", "z", "* ", ") ", "b"}},
+      {"paren-star in braces", "a { (* } b", {"a", "b"}, {"a", "b"}},
+      {"brace in paren-star", "a (* { *) b", {"a", "b"}, {"a", "b"}},
+      {"a line comment inside opens nothing", "a { // { } } b", {"a", "b"}, {"a", "}", "b"}},
+      {"a quoted brace inside nests too", "a { x '{' } } b", {"a", "b"}, {"a", "}", "b"}},
+      {"a directive nests", "{$define q:={x}} b", {"{$define q:={x}}", "b"}, {"{$define q:={x}", "}", "b"}},
+      {"a directive inside a comment", "a { x {$ifdef} y } b", {"a", "b"}, {"a", "y", "}", "b"}},
+      {"unterminated: to the end", "a { x { y } b", {"a", ""}, {"a", "b"}},
+      {"closers past the first sixteen bytes",
+       "a {" + std::string(20, 'x') + "{" + std::string(20, 'y') + "}" + std::string(20, 'z') + "} b",
+       {"a", "b"}, {"a", std::string(20, 'z'), "}", "b"}},
+  };
+  for (const NestingReadCase& C : Cases) {
+    Reader Nested(C.Input);
+    Nested.F.NestedComments = 1;
+    EXPECT_EQ(Nested.ReadAll(), C.Nested) << C.Name;
+    EXPECT_EQ(Reader(C.Input).ReadAll(), C.Flat) << C.Name;
+  }
+}
+
 TEST(Reader, PrevLastCharOfEmptyPrevRawIsNul) {
   Reader R("a");
   R.F.NextToken();

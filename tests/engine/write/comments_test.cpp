@@ -75,6 +75,39 @@ TEST(CommentRecords, AnOpenCommentRunsToTheEnd) {
   }
 }
 
+// Where comments nest, a comment runs to the closer of its outermost level, and one
+// whose levels the text does not all close is open.
+TEST(CommentRecords, ANestedCommentRunsToItsOutermostCloser) {
+  struct {
+    std::string_view Text, Comment;
+    bool Open;
+  } const Cases[] = {
+      {"x { a { b } c } y", "{ a { b } c }", false},
+      {"x (* a (* b *) c *) y", "(* a (* b *) c *)", false},
+      {"x (* a (*) y", "(* a (*)", false},
+      {"x { a { b } c", "{ a { b } c", true},
+      {"x (* a (* b *)", "(* a (* b *)", true},
+  };
+  for (const auto& C : Cases) {
+    Reader R(C.Text);
+    R.F.NestedComments = 1;
+    R.F.NextToken();
+    R.F.NextToken();
+    ASSERT_EQ(R.F.Comments.Pending.size(), 1u) << C.Text;
+    EXPECT_EQ(R.F.Comments.Pending[0].Text, C.Comment) << C.Text;
+    EXPECT_EQ(R.F.Comments.Pending[0].Open, C.Open) << C.Text;
+  }
+}
+
+TEST(KeptComments, ANestedCommentIsKeptWholeByteForByte) {
+  FormatSettings Pp = Keeping();
+  Pp.InName = "T.PP";
+  const std::string Input = "begin\n  x := 1; { a {$ifdef} b\n (* c *) { d } }\n  y := 2;\nend.\n";
+  const std::string Output = FormatText(Input, Pp);
+  EXPECT_EQ(Output, "\r\nbegin\r\n  x := 1; { a {$ifdef} b\r\n (* c *) { d } }\r\n  y := 2;\r\nend.\n");
+  EXPECT_EQ(FormatText(Output, Pp), Output);
+}
+
 TEST(CommentRecords, KeepTheIndentationOfTheirRead) {
   Reader R("x {a} y");
   R.F.NextToken();

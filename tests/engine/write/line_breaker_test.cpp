@@ -118,6 +118,27 @@ const Case Cases[] = {
      "\r\n"
      "begin\r\n"
      "end."},
+    // Where comments nest, a line inside a comment that a nested one seemed to close
+    // stays whole; in a Turbo Pascal text the same line is code.
+    {"InsideANestedComment",
+     "begin x := 1; { outer { inner }\n  x := 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11 + 12 + 13 + 14;\n  more } end.",
+     [] {
+       FormatSettings S = Width(40, true);
+       S.InName = "T.PP";
+       return S;
+     }(),
+     "\r\nbegin\r\n"
+     "  x := 1; { outer { inner }\r\n"
+     "  x := 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11 + 12 + 13 + 14;\r\n"
+     "  more }\r\n"
+     "end."},
+    {"AfterACommentInTurboPascal", "begin x := 1; { outer { inner }\n  x := 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 + 10 + 11; end.",
+     Width(40, true),
+     "\r\nbegin\r\n"
+     "  x := 1; { outer { inner }\r\n"
+     "  x := 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9\r\n"
+     "    + 10 + 11;\r\n"
+     "end."},
 };
 
 class LineBreakerLayout : public testing::TestWithParam<Case> {};
