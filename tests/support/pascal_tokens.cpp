@@ -149,6 +149,11 @@ class Lexer {
         return Fail(word, "a character code right behind a word character");
       }
       ReadString();
+    } else if ((c == '%' || c == '&') && IsWordChar(At(Pos + 1))) {
+      // Free Pascal's binary and octal numbers and escaped names («%101», «&asm»), read
+      // by the formatter as one token in every file: no Turbo Pascal, whose compiler
+      // rejects the character.
+      Fail(Pos, "a '%' or '&' before a word character");
     } else if (IsLetter(c)) {
       while (IsWordChar(At(Pos))) ++Pos;
       std::string word = Upper(Text.substr(start, Pos - start));
