@@ -513,6 +513,7 @@ class TFormatter : public TTextStore {
   bool FinishText();
   void StartLayout(std::int32_t P);
   void ContinueLine();
+  bool BlankBeforeToken() const;
 
   // Assembler block state: inside a block; the next token may start an instruction;
   // the previous token was laid out as a label.

@@ -29,6 +29,9 @@ struct FpcLexOptions {
   // they do in Free Pascal's default mode and in objfpc mode, not in Turbo Pascal's.
   // {$mode ...} and {$modeswitch nestedcomments...} change it as the text goes on.
   bool NestedComments = true;
+  // False: mode directives leave the nesting as NestedComments set it (to tell whether
+  // a text holds a comment inside a comment at all).
+  bool ModesSetNesting = true;
 };
 
 struct FpcLexResult {

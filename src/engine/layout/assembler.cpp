@@ -99,14 +99,22 @@ void TFormatter::StartAsmLine() {
 }
 
 // The separator rule shared with the default path of the dispatcher; a local label
-// («.Lloop», only an assembler read gives such a token) is an operand of its own.
+// («.Lloop», only an assembler read gives such a token) is an operand of its own, and
+// so is a word the source parts from a "." before it: PowerPC's «rlwinm. r3,r3,1,31,31»
+// (the "." belongs to the mnemonic; «rlwinm.r3» is another word).
 void TFormatter::ContinueLine() {
   const bool label = Token.size() > 1 && Token[0] == '.' && chars::IsLetter(Token[1]) && PrevLastChar() != ' ';
-  if (TouchesPrevious() && !label) {
+  if (TouchesPrevious() && !label && !(PrevLastChar() == '.' && BlankBeforeToken())) {
     WriteText(Token);
   } else {
     WriteText(" ", Token);
   }
+}
+
+// Whether the source has a blank right before the current token (a token read from the text).
+bool TFormatter::BlankBeforeToken() const {
+  const char* at = RawToken.data();
+  return at > TextChars() && at <= TextChars() + Size && (at[-1] == ' ' || at[-1] == '\t');
 }
 
 void TFormatter::DoDirective() {

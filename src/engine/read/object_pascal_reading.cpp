@@ -251,14 +251,15 @@ void TFormatter::NoteSectionWord(std::string_view Upper) {
 }
 
 // "<" after a type's name opens its parameter list where only types stand: in the
-// type and variable sections, inside a class or record, in a routine heading, after
-// «specialize»; ">" and ">>" close what is open. Elsewhere they compare or shift.
+// type and variable sections, inside a class or record, in a routine heading (not
+// right after OPERATOR), after «specialize»; ">" and ">>" close what is open. Elsewhere they compare or shift.
 TWordKind TFormatter::AngleKind() {
   std::string_view t = RawToken.view();
   while (!t.empty() && (t.back() == ' ' || t.back() == '\r' || t.back() == '\n')) t.remove_suffix(1);
   if (t == "<"sv) {
     const char before = PrevLastChar();
-    const bool afterName = chars::IsIdent(before) && before != '#' && before != '$';
+    // «operator <(a, b: T)» declares the operator "<": no list opens there.
+    const bool afterName = chars::IsIdent(before) && before != '#' && before != '$' && !PrevRawIs("OPERATOR"sv);
     if (afterName && (Specializing || ((InDecl || InObject || InRecord || InHeading) && !ConstSection))) {
       return TWordKind::AngleOpen;
     }
