@@ -291,6 +291,7 @@ class TFormatter : public TTextStore {
   void NoteDeclaredWords();
   bool IsDeclaredWord(std::size_t Number) const { return (DeclaredWords[Number / 64] >> (Number % 64)) & 1; }
   std::uint8_t InExcept = 0;
+  std::uint8_t InExports = 0;  // inside an exports clause (object_pascal_reading)
   std::uint8_t ConstSection = 0;
   std::uint8_t Specializing = 0;
   int GenericDepth = 0;
@@ -519,6 +520,7 @@ class TFormatter : public TTextStore {
   // the previous token was laid out as a label.
   std::uint8_t InAsmBlock = 0;
   std::uint8_t AsmMayStart = 0;
+  std::uint8_t AsmSawAtt = 0;  // the block has shown an AT&T operand («%eax», «$-8»)
   std::uint8_t AsmAfterLabel = 0;
 
   // Last character written on the current output line (0 when the line is fresh).

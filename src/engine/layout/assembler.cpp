@@ -29,6 +29,7 @@ void TFormatter::DoAsm() {
   Deeper();
   Deeper();
   InAsmBlock = 1;
+  AsmSawAtt = 0;
   AsmMayStart = 1;
   AsmAfterLabel = 0;
   for (;;) {
@@ -82,9 +83,11 @@ void TFormatter::DoAsmToken() {
     return;
   }
   const bool labelColon = AsmAfterLabel && !UpToken.empty() && UpToken[0] == ':';
-  // An AT&T local label takes its colon directly («.Lloop:»): the assembler reads a
-  // blank there as the end of the label.
-  if (labelColon && !PrevRaw.empty() && PrevRaw[0] == '.') {
+  // An AT&T label takes its colon directly («.Lloop:», «RawThunkEnd:»): the assembler
+  // reads a blank there as the end of an opcode. So does every label of an Object
+  // Pascal file (Free Pascal's Intel reader takes both), and one in a block that has
+  // shown an AT&T operand.
+  if (labelColon && ((!PrevRaw.empty() && PrevRaw[0] == '.') || ObjectPascal || AsmSawAtt)) {
     WriteText(Token);
   } else {
     ContinueLine();

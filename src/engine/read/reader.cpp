@@ -852,6 +852,7 @@ void TFormatter::NextAsmToken() {
   TakeRange(Pos, end);
   Pos = end;
   Token = RawToken;
+  if (At(q) != '.') AsmSawAtt = 1;
   SettleUnlisted();
 }
 
