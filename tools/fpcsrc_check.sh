@@ -72,6 +72,10 @@ LC_ALL=C sort "$work/lines" | awk -F'\t' '
   $1 == "N" { nested[$2] = 1; nestedFiles++ }
   $1 == "R" { split($3, r, " "); for (i = 2; i <= n; i++) if (r[i - 1] != "na") applies[i]++; applies[1]++ }
   $1 == "W" && $3 !~ /^structure/ {
+    reason = $0  # the reason may hold tabs (an assembler line): all after the third
+    for (t = 0; t < 3; t++) reason = substr(reason, index(reason, "\t") + 1)
+    gsub(/\t/, " ", reason)
+    $4 = reason
     if ($4 ~ /^formatting the output: .*larger than 524,288 bytes/) {
       if (!(($2, "size") in seen)) { grown++; grownList = grownList "    " $2 "\n" }
       seen[$2, "size"] = 1
