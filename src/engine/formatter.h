@@ -111,6 +111,7 @@ class TFormatter : public TTextStore {
   void DoCase();
   void DoCaseLabel();
   void DoVariantPart();
+  void DoNestedVariantPart(int Outer);
   void DoRoutineHeading();
   void DoDeclSection();
   void DoUnitPart();
@@ -274,7 +275,8 @@ class TFormatter : public TTextStore {
   void WriteClassHeading();
   void DoClassMember();
   void DoObjectPascalRecord();
-  bool TypeHasBody();
+  bool TypeHasBody(std::int32_t P);
+  std::string UpperWordAt(std::int32_t P, std::int32_t& End) const;
   void LayOutProperty();
   void WriteDirectiveWord();
   void StartRoutineHeading();

@@ -118,6 +118,49 @@ const Case Cases[] = {
      "\r\n"
      "begin\r\n"
      "end."},
+    // packages/rtl-generics/src/generics.collections.pas: «class abstract(TBase);» has
+    // no body, yet one was opened, and its «;» fell on a line of its own.
+    {"AbstractClassWithoutBody",
+     "{$mode delphi}\nunit u;\ninterface\ntype\n  TE<T, PT> = class abstract(TEnumerator<PT>);\n"
+     "  TF = class sealed(TObject) end;\nimplementation\nend.",
+     {},
+     "{$mode delphi}\r\n"
+     "unit\r\n"
+     "  u;\r\n"
+     "\r\n"
+     "interface\r\n"
+     "\r\n"
+     "type\r\n"
+     "  TE<T, PT> = class abstract ( TEnumerator<PT>);\r\n"
+     "  TF = \r\n"
+     "    class sealed ( TObject ) \r\n"
+     "    end;\r\n"
+     "\r\n"
+     "implementation\r\n"
+     " end."},
+    // packages/fcl-passrc/examples/testunit1.pp: a variant part inside a variant ran to
+    // the record's END, took it, and the rest of the text lost its layout.
+    {"NestedVariantPart",
+     "{$mode objfpc}\ntype\n  R = record\n    x: Longint;\n    case byte of\n      2: (y: Longint;\n"
+     "          case byte of\n          3: (z: Longint));\n      4: (w: byte);\n  end;\n  T = integer;\n"
+     "begin\nend.",
+     {},
+     "{$mode objfpc}\r\n"
+     "\r\n"
+     "type\r\n"
+     "  R = \r\n"
+     "    record\r\n"
+     "      x : Longint;\r\n"
+     "      case byte of\r\n"
+     "        2 : ( y : Longint;\r\n"
+     "          case byte of\r\n"
+     "            3 : ( z : Longint ) );\r\n"
+     "        4 : ( w : byte );\r\n"
+     "    end;\r\n"
+     "  T = Integer;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end."},
 };
 
 class FpcSources : public testing::TestWithParam<Case> {};
