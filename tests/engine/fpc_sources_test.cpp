@@ -161,6 +161,21 @@ const Case Cases[] = {
      "\r\n"
      "begin\r\n"
      "end."},
+    // packages/fcl-fpcunit/src/digesttestreport.pp: «{$I %FPCTARGETCPU%}» is an operand;
+    // laid out as a directive it broke its expression over three lines, the «;» at
+    // the margin.
+    {"IncludedStringIsAnOperand",
+     "program p;\nconst d = {$i %date%};\nbegin\n  writeln({$include %FPCVERSION%}, d);\nend.",
+     {},
+     "program\r\n"
+     "  p;\r\n"
+     "\r\n"
+     "const\r\n"
+     "  d = {$i %date%};\r\n"
+     "\r\n"
+     "begin\r\n"
+     "  Writeln ( {$include %FPCVERSION%}, d );\r\n"
+     "end."},
 };
 
 class FpcSources : public testing::TestWithParam<Case> {};

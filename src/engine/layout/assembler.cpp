@@ -16,6 +16,18 @@ bool IsDirectiveToken(std::string_view u) {
   return !u.empty() && (u[0] == '{' || (u.size() >= 2 && u[0] == '(' && u[1] == '*'));
 }
 
+// «{$I %DATE%}», «{$include %CURRENTROUTINE%}»: Free Pascal puts a string constant
+// there, an operand of the expression around it, not a directive of its own line.
+bool IsValueInclude(std::string_view U) {  // U: the directive as written
+  if (U.size() < 5 || U[0] != '{' || U[1] != '$') return false;
+  std::size_t i = 2;
+  std::string name;
+  for (; i < U.size() && chars::IsLetter(U[i]) && name.size() < 8; ++i) name += chars::ToUpper(U[i]);
+  if (name != "I"sv && name != "INCLUDE"sv) return false;
+  while (i < U.size() && U[i] == ' ') ++i;
+  return i < U.size() && U[i] == '%';
+}
+
 }  // namespace
 
 void TFormatter::DoAsm() {
@@ -121,6 +133,7 @@ bool TFormatter::BlankBeforeToken() const {
 }
 
 void TFormatter::DoDirective() {
+  if (IsValueInclude(Token)) [[unlikely]] return DefaultLayout();
   WriteTextLine(Indent.Text(), Token);
   MarkStatementEnd();
 }
