@@ -7,12 +7,7 @@
 namespace {
 
 using layout::Case;
-
-FormatSettings ObjectPascal() {
-  FormatSettings S;
-  S.Dialect = TDialect::ObjectPascal;
-  return S;
-}
+using layout::ObjectPascal;
 
 // Each row names the source file it comes from.
 const Case Cases[] = {
