@@ -97,6 +97,7 @@ TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
   // follows is not kept either.
   const std::vector<std::pair<std::string, const char*>> cases = {
       {"x := 'a' 'b';", "w:X o::="},
+      {"x := '' ^No;", "w:X o::="},
       {"x := 'a' 'b", "w:X o::="},
       {"x := 'a' 'b\r\n';", "w:X o::="},
       {"x := a. );", "w:X o::= w:A"},
