@@ -495,6 +495,7 @@ class TFormatter : public TTextStore {
   void HoldStatementEnd();
   // Dispatch after the progress report, for a token LayOutPlainToken left.
   void DispatchConstruct();
+  void WriteModifier();
   void DefaultLayout();
   void EndStatement();
   bool TouchesPrevious() const;

@@ -171,6 +171,29 @@ const Case Cases[] = {
      "begin\r\n"
      "  Writeln ( {$include %FPCVERSION%}, d );\r\n"
      "end."},
+    // packages/fcl-base/src/blowfish.pp: a modifier after a directive on a line of its
+    // own stood at column 1, inside the class but shallower than its members.
+    {"ModifierAfterConditional",
+     "{$mode objfpc}\nunit u;\ninterface\ntype\n  T = class\n"
+     "    function F(x: Cardinal): Cardinal; {$ifdef fpc} inline; {$endif}\n  end;\nimplementation\nend.",
+     {},
+     "{$mode objfpc}\r\n"
+     "unit\r\n"
+     "  u;\r\n"
+     "\r\n"
+     "interface\r\n"
+     "\r\n"
+     "type\r\n"
+     "  T = \r\n"
+     "    class\r\n"
+     "      function F ( x : Cardinal ) : Cardinal;\r\n"
+     "      {$ifdef fpc}\r\n"
+     "      inline;\r\n"
+     "      {$endif}\r\n"
+     "    end;\r\n"
+     "\r\n"
+     "implementation\r\n"
+     " end."},
 };
 
 class FpcSources : public testing::TestWithParam<Case> {};

@@ -273,7 +273,7 @@ void TFormatter::DispatchConstruct() {
     case Kind::Section:
       if (!InParens) return DoDeclSection();
       break;  // VAR and CONST parameters are ordinary words
-    case Kind::Modifier: return WriteText(" ", Token);
+    case Kind::Modifier: return WriteModifier();
     case Kind::UnitPart: return DoUnitPart();
     case Kind::Asm: return DoAsm();
     case Kind::Try: return DoTry();
@@ -304,6 +304,15 @@ void TFormatter::DispatchConstruct() {
       break;  // a closing word its construct's handler did not take
   }
   DefaultLayout();
+}
+
+// A routine modifier goes on its heading's line («procedure P; far;»). In an Object
+// Pascal file one that starts a line (after «{$ifdef fpc}» on a line of its own:
+// «function F: Integer; {$ifdef fpc} inline; {$endif}») stands at the indentation.
+void TFormatter::WriteModifier() {
+  SettleLine();
+  if (ObjectPascal && LastWritten == '\0') [[unlikely]] return WriteText(Indent.Text(), Token);
+  WriteText(" ", Token);
 }
 
 void TFormatter::DefaultLayout() {
