@@ -52,6 +52,13 @@ inline void ExpectLayout(const Case& C) {
                                        << Visible(C.Expected);
 }
 
+// The settings of --dialect=objpas.
+inline FormatSettings ObjectPascal() {
+  FormatSettings S;
+  S.Dialect = TDialect::ObjectPascal;
+  return S;
+}
+
 inline FormatSettings Keeping() {
   FormatSettings S;
   S.KeepComments = true;

@@ -149,6 +149,12 @@ class Lexer {
         return Fail(word, "a character code right behind a word character");
       }
       ReadString();
+    } else if (c == '^' && !Result.Tokens.empty() && Result.Tokens.back().Kind == PascalTokenKind::String) {
+      // «'' ^No»: no dereference follows a string constant, and the formatter joins
+      // «^N» to it as a code (no Pascal either way).
+      const std::size_t first = Result.Tokens.back().Offset;
+      Result.Tokens.pop_back();
+      return Fail(first, "a caret after a string constant");
     } else if (IsLetter(c)) {
       while (IsWordChar(At(Pos))) ++Pos;
       std::string word = Upper(Text.substr(start, Pos - start));
@@ -168,12 +174,6 @@ class Lexer {
       Fail(Pos, "a '#' that begins no character code");
     } else if (c == '$') {
       Fail(Pos, "a '$' without hexadecimal digits");
-    } else if (c == '^' && !Result.Tokens.empty() && Result.Tokens.back().Kind == PascalTokenKind::String) {
-      // No pointer is a string constant: «'a' ^bG» is no Pascal, and the formatter
-      // joins a caret's word to the string before it as a further piece.
-      const std::size_t first = Result.Tokens.back().Offset;
-      Result.Tokens.pop_back();
-      Fail(first, "a caret behind a string constant");
     } else {
       static constexpr std::string_view pairs[] = {":=", "<=", ">=", "<>", "..", "(.", ".)"};
       std::size_t length = 1;

@@ -6,12 +6,7 @@
 namespace {
 
 using layout::Case;
-
-FormatSettings ObjectPascal() {
-  FormatSettings S;
-  S.Dialect = TDialect::ObjectPascal;
-  return S;
-}
+using layout::ObjectPascal;
 
 FormatSettings ObjectPascalCased(std::uint8_t KeywordCase) {
   FormatSettings S = ObjectPascal();
