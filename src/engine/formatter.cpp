@@ -86,7 +86,7 @@ void TFormatter::StartLayout(std::int32_t P) {
   Pos = P;
   LineBreakBefore = InAsmBlock = AsmMayStart = AsmAfterLabel = 0;
   ParenDepth = 0;
-  InExcept = ConstSection = Specializing = 0;
+  InExcept = InExports = ConstSection = Specializing = 0;
   GenericDepth = 0;
   InClassBody = MemberSectionOpen = 0;
   OpenToken = OutputEnded = 0;

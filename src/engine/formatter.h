@@ -111,6 +111,7 @@ class TFormatter : public TTextStore {
   void DoCase();
   void DoCaseLabel();
   void DoVariantPart();
+  void DoNestedVariantPart(int Outer);
   void DoRoutineHeading();
   void DoDeclSection();
   void DoUnitPart();
@@ -284,7 +285,7 @@ class TFormatter : public TTextStore {
   void DoObjectPascalRecord();
   void LayOutRecordInParentheses();
   bool TypeHasBody(std::int32_t P);
-  std::int32_t AncestorsAfterHeadingWord();
+  std::string UpperWordAt(std::int32_t P, std::int32_t& End) const;
   void LayOutProperty();
   void WriteDirectiveWord();
   void StartRoutineHeading();
@@ -301,6 +302,7 @@ class TFormatter : public TTextStore {
   void NoteDeclaredWords();
   bool IsDeclaredWord(std::size_t Number) const { return (DeclaredWords[Number / 64] >> (Number % 64)) & 1; }
   std::uint8_t InExcept = 0;
+  std::uint8_t InExports = 0;  // inside an exports clause (object_pascal_reading)
   std::uint8_t ConstSection = 0;
   std::uint8_t Specializing = 0;
   int GenericDepth = 0;
@@ -513,6 +515,7 @@ class TFormatter : public TTextStore {
   void HoldStatementEnd();
   // Dispatch after the progress report, for a token LayOutPlainToken left.
   void DispatchConstruct();
+  void WriteModifier();
   void DefaultLayout();
   void EndStatement();
   bool TouchesPrevious() const;
@@ -544,11 +547,13 @@ class TFormatter : public TTextStore {
   bool FinishText();
   void StartLayout(std::int32_t P);
   void ContinueLine();
+  bool BlankBeforeToken() const;
 
   // Assembler block state: inside a block; the next token may start an instruction;
   // the previous token was laid out as a label.
   std::uint8_t InAsmBlock = 0;
   std::uint8_t AsmMayStart = 0;
+  std::uint8_t AsmSawAtt = 0;  // the block has shown an AT&T operand («%eax», «$-8»)
   std::uint8_t AsmAfterLabel = 0;
   // The conditionals ({$ifdef}...{$endif}) opened inside the block and still open,
   // innermost last: 1 where an END in one of its branches has ended the block there

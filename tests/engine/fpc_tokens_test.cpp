@@ -75,6 +75,15 @@ TEST(FpcLexer, ReadsTokensAsFreePascalDoes) {
   }
 }
 
+// With ModesSetNesting off a mode directive leaves the nesting alone: read both ways,
+// a text tells whether it holds a comment inside a comment at all.
+TEST(FpcLexer, ModesMayLeaveTheNestingAlone) {
+  FpcLexOptions flat;
+  flat.NestedComments = false;
+  flat.ModesSetNesting = false;
+  EXPECT_EQ(Describe(LexFreePascal("{$mode objfpc} a { x { y } z", flat)), "d:{$mode objfpc} w:a w:z");
+}
+
 TEST(FpcLexer, KeepsCommentsOnRequest) {
   FpcLexOptions options;
   options.KeepComments = true;

@@ -52,6 +52,13 @@ inline void ExpectLayout(const Case& C) {
                                        << Visible(C.Expected);
 }
 
+// The settings of --dialect=objpas.
+inline FormatSettings ObjectPascal() {
+  FormatSettings S;
+  S.Dialect = TDialect::ObjectPascal;
+  return S;
+}
+
 inline FormatSettings Keeping() {
   FormatSettings S;
   S.KeepComments = true;
@@ -76,8 +83,6 @@ inline FormatSettings NoDivider() {
   return S;
 }
 
-// A text read as Object Pascal whatever it says (--dialect=objpas).
-inline FormatSettings ObjectPascal() { return InDialect(TDialect::ObjectPascal); }
 
 inline FormatSettings Cased(std::uint8_t KeywordCase, std::uint8_t IdentCase) {
   FormatSettings S;

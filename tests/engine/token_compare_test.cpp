@@ -100,6 +100,7 @@ TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
       // No pointer is a string constant: the caret's word would join the string.
       {"x := 'a' ^bG;", "w:X o::="},
       {"t := a <> '' ^TNode;", "w:T o::= w:A o:<>"},
+      {"x := '' ^No;", "w:X o::="},
       {"x := 'a' 'b", "w:X o::="},
       {"x := 'a' 'b\r\n';", "w:X o::="},
       {"x := a. );", "w:X o::= w:A"},

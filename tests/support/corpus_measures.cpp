@@ -31,7 +31,7 @@ PropertyOutcome Judge(bool ok, const std::string& why) { return ok ? Pass() : Fa
 // One run of the program on `from`, its output in `to`; an empty text on success.
 std::string Format(const MeasureSetup& setup, const fs::path& from, const fs::path& to, bool keepComments) {
   std::string errors;
-  const int status = Shell("timeout 30 " + Quote(setup.Velmfmt) + " --no-config --stdout" +
+  const int status = Shell("timeout 30 " + Quote(setup.Velmfmt) + " --no-config --stdout" + setup.FormatOptions +
                                (keepComments ? " --keep-comments " : " ") + Quote(from.string()) + " >" +
                                Quote(to.string()) + " </dev/null",
                            errors);

@@ -34,6 +34,7 @@ struct MeasureSetup {
   std::filesystem::path Work;    // a scratch folder of its own for each file measured at once
   bool Compile = true;           // run the compile check (the Free Pascal corpus)
   bool NestedComments = true;    // how the text's comments nest before any {$mode}
+  std::string FormatOptions;     // more options for every run of the program, quoted for the shell
 };
 
 using FileMeasures = std::array<PropertyOutcome, PropertyCount>;

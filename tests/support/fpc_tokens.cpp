@@ -18,7 +18,8 @@ bool IsAsmWordByte(char c) {
 class Lexer {
  public:
   Lexer(std::string_view text, const FpcLexOptions& options)
-      : Text(text), KeepComments(options.KeepComments), Nested(options.NestedComments) {
+      : Text(text), KeepComments(options.KeepComments), Nested(options.NestedComments),
+        ModesSetNesting(options.ModesSetNesting) {
     // The compiler stops reading at Ctrl-Z, the old end-of-file mark.
     const std::size_t eof = Text.find('\x1a');
     if (eof != std::string_view::npos) Text = Text.substr(0, eof);
@@ -107,6 +108,7 @@ class Lexer {
       while (i < body.size() && IsWordChar(body[i])) ++i;
       return Upper(body.substr(from, i - from));
     };
+    if (!ModesSetNesting) return;
     std::size_t i = 0;
     const std::string name = word(i);
     const std::string value = word(i);
@@ -254,6 +256,7 @@ class Lexer {
   std::size_t Pos = 0;
   bool KeepComments;
   bool Nested;
+  bool ModesSetNesting;
   bool InAsm = false;
   bool Head = true;        // mode directives still count
   bool InHeading = false;  // between PROGRAM (UNIT, ...) and its ";"

@@ -31,6 +31,9 @@ struct FpcLexOptions {
   // {$modeswitch nestedcomments...} at the text's head change it (elsewhere the
   // compiler ignores them).
   bool NestedComments = true;
+  // False: mode directives leave the nesting as NestedComments set it (to tell whether
+  // a text holds a comment inside a comment at all).
+  bool ModesSetNesting = true;
 };
 
 struct FpcLexResult {

@@ -154,6 +154,11 @@ class Lexer {
       // by the formatter as one token in every file: no Turbo Pascal, whose compiler
       // rejects the character.
       Fail(Pos, "a '%' or '&' before a word character");
+    } else if (c == '^' && !Result.Tokens.empty() && Result.Tokens.back().Kind == PascalTokenKind::String) {
+      // «'' ^No»: no dereference follows a string constant (no Pascal).
+      const std::size_t first = Result.Tokens.back().Offset;
+      Result.Tokens.pop_back();
+      return Fail(first, "a caret after a string constant");
     } else if (IsLetter(c)) {
       while (IsWordChar(At(Pos))) ++Pos;
       std::string word = Upper(Text.substr(start, Pos - start));
@@ -173,12 +178,6 @@ class Lexer {
       Fail(Pos, "a '#' that begins no character code");
     } else if (c == '$') {
       Fail(Pos, "a '$' without hexadecimal digits");
-    } else if (c == '^' && !Result.Tokens.empty() && Result.Tokens.back().Kind == PascalTokenKind::String) {
-      // No pointer is a string constant: «'a' ^bG» is no Pascal, and the formatter
-      // joins a caret's word to the string before it as a further piece.
-      const std::size_t first = Result.Tokens.back().Offset;
-      Result.Tokens.pop_back();
-      Fail(first, "a caret behind a string constant");
     } else {
       static constexpr std::string_view pairs[] = {":=", "<=", ">=", "<>", "..", "(.", ".)"};
       std::size_t length = 1;

@@ -38,6 +38,18 @@ TConditional ConditionalOf(std::string_view Directive) {
   return TConditional::None;
 }
 
+// «{$I %DATE%}», «{$include %CURRENTROUTINE%}»: Free Pascal puts a string constant
+// there, an operand of the expression around it, not a directive of its own line.
+bool IsValueInclude(std::string_view U) {  // U: the directive as written
+  if (U.size() < 5 || U[0] != '{' || U[1] != '$') return false;
+  std::size_t i = 2;
+  std::string name;
+  for (; i < U.size() && chars::IsLetter(U[i]) && name.size() < 8; ++i) name += chars::ToUpper(U[i]);
+  if (name != "I"sv && name != "INCLUDE"sv) return false;
+  while (i < U.size() && U[i] == ' ') ++i;
+  return i < U.size() && U[i] == '%';
+}
+
 }  // namespace
 
 // The block's instructions are read up to its END. Where that END stands in a branch
@@ -52,6 +64,7 @@ void TFormatter::DoAsm() {
   std::uint8_t* const savedWords = Keywords;
   const std::int16_t savedCount = KeywordCount;
   AsmConditionals.clear();
+  AsmSawAtt = 0;
   do {
     Keywords = Mnemonics;
     KeywordCount = MnemonicCount;
@@ -202,9 +215,11 @@ void TFormatter::DoAsmToken() {
     return;
   }
   const bool labelColon = AsmAfterLabel && !UpToken.empty() && UpToken[0] == ':';
-  // An AT&T local label takes its colon directly («.Lloop:»): the assembler reads a
-  // blank there as the end of the label.
-  if (labelColon && !PrevRaw.empty() && PrevRaw[0] == '.') {
+  // An AT&T label takes its colon directly («.Lloop:», «RawThunkEnd:»): the assembler
+  // reads a blank there as the end of an opcode. So does every label of an Object
+  // Pascal file (Free Pascal's Intel reader takes both), and one in a block that has
+  // shown an AT&T operand.
+  if (labelColon && ((!PrevRaw.empty() && PrevRaw[0] == '.') || ObjectPascal || AsmSawAtt)) {
     WriteText(Token);
   } else {
     ContinueLine();
@@ -219,17 +234,26 @@ void TFormatter::StartAsmLine() {
 }
 
 // The separator rule shared with the default path of the dispatcher; a local label
-// («.Lloop», only an assembler read gives such a token) is an operand of its own.
+// («.Lloop», only an assembler read gives such a token) is an operand of its own, and
+// so is a word the source parts from a "." before it: PowerPC's «rlwinm. r3,r3,1,31,31»
+// (the "." belongs to the mnemonic; «rlwinm.r3» is another word).
 void TFormatter::ContinueLine() {
   const bool label = Token.size() > 1 && Token[0] == '.' && chars::IsLetter(Token[1]) && PrevLastChar() != ' ';
-  if (TouchesPrevious() && !label) {
+  if (TouchesPrevious() && !label && !(PrevLastChar() == '.' && BlankBeforeToken())) {
     WriteText(Token);
   } else {
     WriteText(" ", Token);
   }
 }
 
+// Whether the source has a blank right before the current token (a token read from the text).
+bool TFormatter::BlankBeforeToken() const {
+  const char* at = RawToken.data();
+  return at > TextChars() && at <= TextChars() + Size && (at[-1] == ' ' || at[-1] == '\t');
+}
+
 void TFormatter::DoDirective() {
+  if (IsValueInclude(Token)) [[unlikely]] return DefaultLayout();
   if (ObjectPascal && !InAsmBlock && KeepsDirectiveInLine()) [[unlikely]] return;
   WriteTextLine(Indent.Text(), Token);
   MarkStatementEnd();

@@ -53,6 +53,7 @@ void TFormatter::DoCaseLabel() {
 }
 
 void TFormatter::DoVariantPart() {
+  if (ObjectPascal && ParenDepth > 0) return DoNestedVariantPart(ParenDepth);
   ParenDepth = 0;
   WriteHeader(TWordKind::Of);
   NextToken();
@@ -72,6 +73,32 @@ void TFormatter::DoVariantPart() {
   Shallower();
   WriteVariantPartEnd();
   InCase = 0;
+}
+
+// A variant part inside a variant's parentheses («2: (y: Byte; case b: Byte of 3:
+// (z: Char))»), in an Object Pascal file: on a line of its own one level deeper than
+// the fields before it, its variants deeper still, up to the parenthesis that closes
+// the enclosing variant (Outer, the depth it opened), which the variant part around
+// lays out. (Looking for the record's END, it took that END and the rest of the text.)
+void TFormatter::DoNestedVariantPart(int Outer) {
+  WriteTextLine("");
+  Deeper();
+  WriteHeader(TWordKind::Of);
+  // Its labels start lines as the record's do, not as a parameter list goes on.
+  InParens = 0;
+  InParamList = 0;
+  NextToken();
+  while (!AtEnd() && !(ParenDepth < Outer && UpToken == ")"sv)) {
+    SettleLine();
+    InCase = 1;
+    ReportProgress();
+    Dispatch();
+    NextToken();
+  }
+  Shallower();
+  Shallower();
+  InCase = 1;
+  Dispatch();
 }
 
 // The token before the record's END. Only a trailing space may be dropped (never

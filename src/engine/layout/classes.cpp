@@ -23,29 +23,33 @@ void TFormatter::DoClass() {
   if (UpToken == "RECORD"sv) return DoObjectPascalRecord();
   const bool typeBody = PrevRawIs("="sv) || PrevRawIs("PACKED"sv);
   if (UpToken == "CLASS"sv && !typeBody) return DoClassMember();
-  const char next = FirstCharAhead();
-  // «TFoo = class;», «TFoo = class of TBar», «EFoo = class(Exception);», «TFoo =
-  // class abstract(TBar);»: one line.
-  if (next == ';' || NextIsName("OF"sv) || (next == '(' && !TypeHasBody(SkipAhead(Pos)))) return DefaultLayout();
-  if (const std::int32_t ancestors = AncestorsAfterHeadingWord(); ancestors >= 0 && !TypeHasBody(ancestors)) {
-    return DefaultLayout();
+  // «TFoo = class;», «TFoo = class of TBar», «EFoo = class(Exception);», «EFoo = class
+  // abstract(Exception);»: one line.
+  std::int32_t ahead = SkipAhead(Pos);
+  for (;;) {
+    std::int32_t end;
+    const std::string word = UpperWordAt(ahead, end);
+    if (word != "ABSTRACT"sv && word != "SEALED"sv) break;
+    ahead = SkipAhead(end);
   }
+  const char next = ahead < Size ? At(ahead) : '\0';
+  if (next == ';' || NextIsName("OF"sv) || (next == '(' && !TypeHasBody(ahead))) return DefaultLayout();
   LayOutClassBody();
 }
 
-// Where the "(" of the ancestors stands after «abstract» or «sealed» ahead, -1 where
-// no such word and parenthesis follow.
-std::int32_t TFormatter::AncestorsAfterHeadingWord() {
-  const std::string word = NextWordUpper();
-  if (word != "ABSTRACT"sv && word != "SEALED"sv) return -1;
-  const std::int32_t p = SkipAhead(WordEnd(SkipAhead(Pos)));
-  return p < Size && At(p) == '(' ? p : -1;
+// The word at P in capital letters (empty when none stands there), End past it.
+std::string TFormatter::UpperWordAt(std::int32_t P, std::int32_t& End) const {
+  End = P < Size && chars::IsLetter(At(P)) ? WordEnd(P) : P;
+  std::string upper(TextChars() + P, static_cast<std::size_t>(End - P));
+  for (char& c : upper) c = chars::ToUpper(c);
+  return upper;
 }
 
 // Whether the parenthesis at P (a class's ancestors) is followed by more than ";".
 // A list of ancestors holds no ";", "=" or ":": one ends the look (no body), so that
 // the look stays short on any text.
-bool TFormatter::TypeHasBody(std::int32_t p) {
+bool TFormatter::TypeHasBody(std::int32_t P) {
+  std::int32_t p = P;
   int depth = 0;
   for (; p < Size; ++p) {
     const char c = At(p);

@@ -48,16 +48,20 @@ constexpr std::array<bool, 256> MakeHandledFirsts() {
 constexpr std::array<bool, 256> HandledFirsts = MakeHandledFirsts();
 
 // Two tokens never run together: a word written right behind a word (or a "."
-// behind a ".") on an open line gets one space first. Both characters' bits meet
-// exactly then; a fresh line's 0 has none.
-enum : std::uint8_t { RunsAsWord = 1, RunsAsDot = 2 };
-constexpr std::array<std::uint8_t, 256> MakeRunsTogether() {
+// behind a ".") on an open line gets one space first, and so do a ")" behind a "."
+// and a "." behind a "(" (which would read as the brackets «.)» and «(.»: «...)» in
+// a parameter list). The last character's bits and the first one's meet exactly
+// then; a fresh line's 0 has none.
+enum : std::uint8_t { RunsAsWord = 1, RunsAsDot = 2, RunsAsCloser = 4, RunsAsOpener = 8 };
+constexpr std::array<std::uint8_t, 256> MakeRunsTogether(bool First) {
   std::array<std::uint8_t, 256> t{};
   for (int c = 0; c < 256; ++c) t[c] = chars::Classes[c] & chars::Ident ? RunsAsWord : 0;
-  t['.'] = RunsAsDot;
+  t['.'] = First ? RunsAsDot | RunsAsOpener : RunsAsDot | RunsAsCloser;
+  t[First ? ')' : '('] = First ? RunsAsCloser : RunsAsOpener;
   return t;
 }
-constexpr std::array<std::uint8_t, 256> RunsTogether = MakeRunsTogether();
+constexpr std::array<std::uint8_t, 256> RunsTogetherLast = MakeRunsTogether(false);
+constexpr std::array<std::uint8_t, 256> RunsTogetherFirst = MakeRunsTogether(true);
 
 // Gap spaces at At as whole blocks of TIndent::Block: the open buffer has the room
 // (the callers test it), so the bytes past the gap are written over by the token.
@@ -68,7 +72,8 @@ constexpr std::array<std::uint8_t, 256> RunsTogether = MakeRunsTogether();
 }  // namespace
 
 bool TFormatter::SpaceBefore(char First) const {
-  return (RunsTogether[static_cast<std::uint8_t>(LastWritten)] & RunsTogether[static_cast<std::uint8_t>(First)]) != 0;
+  return (RunsTogetherLast[static_cast<std::uint8_t>(LastWritten)] &
+          RunsTogetherFirst[static_cast<std::uint8_t>(First)]) != 0;
 }
 
 // The usual token: no kept comments, nothing ended, a short token and room in the
@@ -270,7 +275,7 @@ void TFormatter::DispatchConstruct() {
     case Kind::Section:
       if (!InParens) return DoDeclSection();
       break;  // VAR and CONST parameters are ordinary words
-    case Kind::Modifier: return WriteText(" ", Token);
+    case Kind::Modifier: return WriteModifier();
     case Kind::UnitPart: return DoUnitPart();
     case Kind::Asm: return DoAsm();
     case Kind::Try: return DoTry();
@@ -301,6 +306,15 @@ void TFormatter::DispatchConstruct() {
       break;  // a closing word its construct's handler did not take
   }
   DefaultLayout();
+}
+
+// A routine modifier goes on its heading's line («procedure P; far;»). In an Object
+// Pascal file one that starts a line (after «{$ifdef fpc}» on a line of its own:
+// «function F: Integer; {$ifdef fpc} inline; {$endif}») stands at the indentation.
+void TFormatter::WriteModifier() {
+  SettleLine();
+  if (ObjectPascal && LastWritten == '\0') [[unlikely]] return WriteText(Indent.Text(), Token);
+  WriteText(" ", Token);
 }
 
 void TFormatter::DefaultLayout() {

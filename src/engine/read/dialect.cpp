@@ -29,7 +29,7 @@ constexpr std::string_view Words[] = {
     "DISPINTERFACE", "END",   "EXCEPT",    "FINALIZATION",   "FINALLY",        "FUNCTION",    "IMPLEMENTATION",
     "INITIALIZATION", "INTERFACE", "LIBRARY", "OBJECT",      "OF",             "OPERATOR",    "PACKED",
     "PROCEDURE", "PROGRAM",   "PROPERTY",  "RECORD",         "REPEAT",         "TRY",         "UNIT",
-    "UNTIL",     "USES"};
+    "UNTIL",     "USES",      "ABSTRACT",  "SEALED"};
 constexpr std::size_t WordBuckets = 128;
 
 constexpr std::size_t WordBucket(char First, char Last, std::size_t Length) {
@@ -489,6 +489,11 @@ bool OpensTypeBody(const std::vector<TToken>& Ts, std::size_t I) {
   if (!(t.Is(W("CLASS")) || t.Is(W("INTERFACE")) || t.Is(W("DISPINTERFACE")))) return false;
   if (t.Is(W("INTERFACE")) && !(prev && prev->IsSymbol(S("=")))) return false;
   if (t.Is(W("CLASS")) && !(prev && (prev->IsSymbol(S("=")) || prev->Is(W("PACKED"))))) return false;
+  // «class abstract(TBase);», «class sealed»: the ancestors or body come after these.
+  while (next != nullptr && (next->Is(W("ABSTRACT")) || next->Is(W("SEALED")))) {
+    ++I;
+    next = I + 1 < Ts.size() ? &Ts[I + 1] : nullptr;
+  }
   if (next == nullptr || next->IsSymbol(S(";")) || next->Is(W("OF"))) return false;
   if (next->IsSymbol(S("("))) {
     // «class(Exception);» has no body.

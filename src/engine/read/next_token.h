@@ -140,9 +140,10 @@ inline constexpr std::array<char, 2 * 256 + TText::Slack> SpacedBytes = MakeSpac
   const char first = At(Start);
   if (chars::Classes[static_cast<std::uint8_t>(first)] & chars::NameStart) [[likely]] return false;
   // A number reads on only where a sign follows an "E"; of the other words only a
-  // run of codes («^M», «#13») that ends in "^" may (a lone one takes a bracket).
+  // run of codes («^M», «#13») that ends in "^" may (a lone one takes a bracket), or
+  // in "#" (Free Pascal's octal and binary codes: «#&14», «#%1010»).
   return chars::IsDigit(first) ? (At(Pos - 1) | 0x20) == 'e' && (At(Pos) == '+' || At(Pos) == '-')
-                        : (first == '#' || first == '^') && At(Pos - 1) == '^';
+                        : (first == '#' || first == '^') && (At(Pos - 1) == '^' || At(Pos - 1) == '#');
 }
 
 // A word that starts no name (a number, a code, «$FF»): read and settled, reading on

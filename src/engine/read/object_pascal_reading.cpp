@@ -211,6 +211,13 @@ void TFormatter::RecaseObjectPascalToken() {
     word = object_pascal::Find(upper);
     declared = (slot != 0 || word != nullptr) && IsDeclaredName(upper);
   }
+  // An exports clause names routines as the export table spells them: its names keep
+  // the author's spelling up to the next section, routine or block word.
+  if (InExports && (kind == TWordKind::Section || kind == TWordKind::Begin || kind == TWordKind::Routine ||
+                    kind == TWordKind::UnitPart || kind == TWordKind::Asm)) {
+    InExports = 0;
+  }
+  if (upper == "EXPORTS"sv) InExports = 1;
   if (kind == TWordKind::Section || kind == TWordKind::Begin ||
       (word != nullptr && (word->Kind == TWordKind::Section || upper == "SPECIALIZE"sv))) {
     NoteSectionWord(upper);
@@ -219,7 +226,7 @@ void TFormatter::RecaseObjectPascalToken() {
   const bool reserved = (word && !word->Contextual && word->Kind != TWordKind::Other) || (slot != 0 && kind != TWordKind::Other &&
                                                         kind != TWordKind::Modifier && kind != TWordKind::Visibility);
   // Only a dictionary's word can be spelt otherwise than written: the others need no look.
-  if (!reserved && declared) {
+  if (!reserved && (declared || InExports)) {
     TokenKind = TWordKind::Other;
     return ApplyTokenCase(0, nullptr, true);
   }
@@ -246,9 +253,12 @@ void TFormatter::RecaseObjectPascalToken() {
       return SpellObjectPascalWord(word->Spelling);
     }
   }
-  // «external 'c' name 'f'», «public name 'g'»: NAME is a directive's word there.
-  if (upper == "NAME"sv && InHeading && !InParens &&
-      (PrevLastChar() == '\'' || PrevRawIs("EXTERNAL"sv) || PrevRawIs("PUBLIC"sv) || PrevRawIs("EXPORT"sv))) {
+  // «external 'c' name 'f'», «public name 'g'», «exports f name 'g'»: NAME is a
+  // directive's word there.
+  if (upper == "NAME"sv && !InParens &&
+      ((InHeading &&
+        (PrevLastChar() == '\'' || PrevRawIs("EXTERNAL"sv) || PrevRawIs("PUBLIC"sv) || PrevRawIs("EXPORT"sv))) ||
+       (InExports && !PrevRawIs("EXPORTS"sv) && PrevLastChar() != ','))) {
     TokenKind = TWordKind::Other;
     return SpellObjectPascalWord("name"sv);
   }
@@ -286,14 +296,15 @@ void TFormatter::NoteSectionWord(std::string_view Upper) {
 }
 
 // "<" after a type's name opens its parameter list where only types stand: in the
-// type and variable sections, inside a class or record, in a routine heading, after
-// «specialize»; ">" and ">>" close what is open. Elsewhere they compare or shift.
+// type and variable sections, inside a class or record, in a routine heading (not
+// right after OPERATOR), after «specialize»; ">" and ">>" close what is open. Elsewhere they compare or shift.
 TWordKind TFormatter::AngleKind() {
   std::string_view t = RawToken.view();
   while (!t.empty() && (t.back() == ' ' || t.back() == '\r' || t.back() == '\n')) t.remove_suffix(1);
   if (t == "<"sv) {
     const char before = PrevLastChar();
-    const bool afterName = chars::IsIdent(before) && before != '#' && before != '$';
+    // «operator <(a, b: T)» declares the operator "<": no list opens there.
+    const bool afterName = chars::IsIdent(before) && before != '#' && before != '$' && !PrevRawIs("OPERATOR"sv);
     // Inside a list only types stand: «TList<Integer>» there is one too.
     if (afterName && (Specializing || GenericDepth > 0 || ((InDecl || InObject || InRecord || InHeading) && !ConstSection) ||
                       ClosesBeforeDot())) {

@@ -385,7 +385,8 @@ void TFormatter::CutAsmWord(std::int32_t Start) {
   RecaseNonName();
 }
 
-// A number keeps the signed exponent: «1.5e-3» reads «5e-3» as one word. «^[», «^\»,
+// A number keeps the signed exponent: «1.5e-3» reads «5e-3» as one word. A code's
+// number may be octal or binary («#&14», «#%1010»). «^[», «^\»,
 // «^]» and «^)» are control characters, not a dereference followed by a bracket, also
 // as the last of a run of codes («^M^[», «^^^[», «#13^[», «ord(^)»).
 void TFormatter::ReadWordOn(std::int32_t Start) {
@@ -399,6 +400,11 @@ void TFormatter::ReadWordOn(std::int32_t Start) {
     }
     TakeRange(Start, Pos);
     return;
+  }
+  // «#&14», «#%1010»: the number of a code read on, as often as the run goes on.
+  while (At(Pos - 1) == '#' && (At(Pos) == '&' || At(Pos) == '%') && IsDigit(At(Pos + 1))) {
+    Pos = SkipIdentChars(Pos + 1);
+    TakeRange(Start, Pos);
   }
   if (EndsInLoneCaret(RawToken.view())) {
     const char next = At(Pos);
@@ -909,6 +915,7 @@ void TFormatter::NextAsmToken() {
   TakeRange(Pos, end);
   Pos = end;
   Token = RawToken;
+  if (At(q) != '.') AsmSawAtt = 1;
   SettleUnlisted();
 }
 
