@@ -297,7 +297,7 @@ void TFormatter::NoteSectionWord(std::string_view Upper) {
 
 // "<" after a type's name opens its parameter list where only types stand: in the
 // type and variable sections, inside a class or record, in a routine heading (not
-// right after OPERATOR), after «specialize»; ">" and ">>" close what is open. Elsewhere they compare or shift.
+// right after OPERATOR), after «specialize»; ">", ">>" and ">=" close what is open. Elsewhere they compare or shift.
 TWordKind TFormatter::AngleKind() {
   std::string_view t = RawToken.view();
   while (!t.empty() && (t.back() == ' ' || t.back() == '\r' || t.back() == '\n')) t.remove_suffix(1);
@@ -305,12 +305,15 @@ TWordKind TFormatter::AngleKind() {
     const char before = PrevLastChar();
     // «operator <(a, b: T)» declares the operator "<": no list opens there.
     const bool afterName = chars::IsIdent(before) && before != '#' && before != '$' && !PrevRawIs("OPERATOR"sv);
-    // Inside a list only types stand: «TList<Integer>» there is one too.
-    if (afterName && (Specializing || GenericDepth > 0 || ((InDecl || InObject || InRecord || InHeading) && !ConstSection) ||
+    // In a statement only what reads as a type list up to its ">" opens one, nested
+    // lists too: a list left open by a declaration («TFoo<T>=class» ends in «>=»)
+    // must not turn the comparisons of the code after it into lists.
+    if (afterName && (Specializing || ((InDecl || InObject || InRecord || InHeading) && !ConstSection) ||
                       ClosesBeforeDot())) {
       return TWordKind::AngleOpen;
     }
-  } else if ((t == ">"sv || t == ">>"sv) && GenericDepth > 0) {
+  } else if ((t == ">"sv || t == ">>"sv || t == ">="sv) && GenericDepth > 0) {
+    // «generic TFoo<T>=class»: the list closes in the one token «>=».
     return TWordKind::AngleClose;
   }
   return TWordKind::Other;
@@ -332,7 +335,9 @@ std::string TFormatter::NextWordUpper() {
 // nested lists: no comparison reads so, as Pascal never chains two (a word after a
 // word, «B then», ends the look). The one reading left, «F(A < B, C > (D))», has a
 // comma: with one the list must be followed by a "."; a ">" or "=" after the ">"
-// («B >> C», «B >= C») makes it an operator. The look is short: a few names at most.
+// («B >> C», «B >= C») makes it an operator, but for a list nested in one open
+// («TList<TPair<A, B>>.Create»), which its outer list's "," or ">" follows. Nothing
+// else starts a list: «J<(A).Size» compares. The look is short: a few names at most.
 bool TFormatter::ClosesBeforeDot() {
   int depth = 1;
   bool comma = false;     // a comma at the outer list's level
@@ -353,6 +358,7 @@ bool TFormatter::ClosesBeforeDot() {
       const std::int32_t after = SkipAhead(p + 1);
       const char next = after < Size ? At(after) : '\0';
       if (next == '.') return after + 1 >= Size || At(after + 1) != '.';
+      if (GenericDepth > 0 && (next == ',' || next == '>')) return true;
       return !comma && next != '>' && next != '=';
     } else {
       return false;
