@@ -21,7 +21,7 @@ bool TFormatter::KeepsDirectiveInLine() {
     return true;
   }
   if (!InParens && EndsInComma(PrevRaw.view())) {
-    EndLine();
+    WriteTextLine("");  // through the kept comments' writer: a comment after the "," trails it
     return false;
   }
   WriteText(LastWritten == ' ' ? "" : " ", Token);
