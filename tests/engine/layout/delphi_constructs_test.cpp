@@ -271,6 +271,23 @@ const Case Cases[] = {
      "    if C > D then\r\n"
      "      Halt;\r\n"
      "end."},
+    // A declaration's list closed by «>=» leaves none open: the comparisons after it
+    // stay comparisons, «J<(» above all (no type list starts with a parenthesis).
+    {"ComparisonsAfterAListClosedByGreaterEquals",
+     "type generic TA<T>=array of T; begin while J<(A[I]).Size do Inc(J); if H<B.Size then if C>0 then "
+     "X := TList<TPair<A, B>>.Create; end.",
+     ObjectPascal(),
+     "\r\n"
+     "type\r\n"
+     "  generic TA<T >= array of T;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "  while J <( A [ I ]).Size do\r\n"
+     "    Inc ( J );\r\n"
+     "  if H < B.Size then\r\n"
+     "    if C > 0 then\r\n"
+     "      X := TList<TPair<A, B>>.Create;\r\n"
+     "end."},
 };
 
 class DelphiUnitConstructs : public testing::TestWithParam<Case> {};

@@ -82,6 +82,27 @@ const Case Cases[] = {
      "begin\r\n"
      "  P ( A, {$ifdef b} B, {$endif} C );\r\n"
      "end."},
+    // A kept comment after the ",": it trails the line, the directive takes its own.
+    {"AfterAListsCommaAndAKeptComment",
+     "const A: array[0..1] of R = ((c: 1), {$ifdef aix}\r\n(c: 2), (* AIX *)\r\n{$endif}\r\n(c: 3)); "
+     "uses {$ifdef a} B, // b\r\n{$endif} C; begin end.",
+     ObjectPascalKeeping(),
+     "\r\n"
+     "const\r\n"
+     "  A : array [ 0..1 ] of R = ( ( c : 1 ), \r\n"
+     "  {$ifdef aix}\r\n"
+     "  ( c : 2 ), (* AIX *)\r\n"
+     "  {$endif}\r\n"
+     "  ( c : 3 ) );\r\n"
+     "\r\n"
+     "uses\r\n"
+     "  {$ifdef a}\r\n"
+     "  B, // b\r\n"
+     "  {$endif}\r\n"
+     "  C;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end."},
     // Turbo Pascal files: the classic layout, every directive on a line of its own.
     {"TurboPascalGivesEachItsLine", "begin s := {$ifdef fpc}'a'{$endif}; end.", InDialect(TDialect::TurboPascal),
      "\r\n"
