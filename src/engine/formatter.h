@@ -275,7 +275,7 @@ class TFormatter : public TTextStore {
   bool PrevRawIs(std::string_view Upper) const;
   bool IsObjectPascalModifierAt(std::int32_t Start);
   bool NextStartsRoutine();
-  bool ClosesBeforeDot();
+  bool ReadsAsTypeList(bool Declaring);
   std::string NextWordUpper();
   void LayOutTryPart();
   void LayOutClassBody();

@@ -295,9 +295,10 @@ void TFormatter::NoteSectionWord(std::string_view Upper) {
   if (Upper == "TYPE"sv || Upper == "VAR"sv || Upper == "THREADVAR"sv || Upper == "BEGIN"sv) ConstSection = 0;
 }
 
-// "<" after a type's name opens its parameter list where only types stand: in the
-// type and variable sections, inside a class or record, in a routine heading (not
-// right after OPERATOR), after «specialize»; ">", ">>" and ">=" close what is open. Elsewhere they compare or shift.
+// "<" after a type's name (not right after OPERATOR) opens its parameter list after
+// «specialize», and where a type list follows it (ReadsAsTypeList): in the type and
+// variable sections, inside a class or record, in a routine heading, and in a
+// statement; ">", ">>" and ">=" close what is open. Elsewhere they compare or shift.
 TWordKind TFormatter::AngleKind() {
   std::string_view t = RawToken.view();
   while (!t.empty() && (t.back() == ' ' || t.back() == '\r' || t.back() == '\n')) t.remove_suffix(1);
@@ -305,13 +306,14 @@ TWordKind TFormatter::AngleKind() {
     const char before = PrevLastChar();
     // «operator <(a, b: T)» declares the operator "<": no list opens there.
     const bool afterName = chars::IsIdent(before) && before != '#' && before != '$' && !PrevRawIs("OPERATOR"sv);
-    // In a statement only what reads as a type list up to its ">" opens one, nested
-    // lists too: a list left open by a declaration («TFoo<T>=class» ends in «>=»)
-    // must not turn the comparisons of the code after it into lists.
-    if (afterName && (Specializing || ((InDecl || InObject || InRecord || InHeading) && !ConstSection) ||
-                      ClosesBeforeDot())) {
-      return TWordKind::AngleOpen;
-    }
+    if (!afterName) return TWordKind::Other;
+    if (Specializing) return TWordKind::AngleOpen;
+    // Where types are declared, as in a statement, only what reads as a type list up
+    // to its ">" opens one: a place taken for a declaration by mistake (both branches
+    // of a condition read, «packed {$ifdef o} object {$else} record {$endif}», leave a
+    // type open) keeps its comparisons, and so does a statement after a list left open.
+    const bool declaring = (InDecl || InObject || InRecord || InHeading) && !ConstSection;
+    if (ReadsAsTypeList(declaring)) return TWordKind::AngleOpen;
   } else if ((t == ">"sv || t == ">>"sv || t == ">="sv) && GenericDepth > 0) {
     // «generic TFoo<T>=class»: the list closes in the one token «>=».
     return TWordKind::AngleClose;
@@ -329,32 +331,36 @@ std::string TFormatter::NextWordUpper() {
   return upper;
 }
 
-// Whether the "<" just read opens a type's parameters in an expression, as Delphi
-// writes them: «TList<Integer>.Create», «Max<Integer>(A, B)», «TFoo<T>(P)». Up to
-// its ">" stand names (dotted, each beginning with a letter) parted by commas, and
-// nested lists: no comparison reads so, as Pascal never chains two (a word after a
-// word, «B then», ends the look). The one reading left, «F(A < B, C > (D))», has a
-// comma: with one the list must be followed by a "."; a ">" or "=" after the ">"
-// («B >> C», «B >= C») makes it an operator, but for a list nested in one open
-// («TList<TPair<A, B>>.Create»), which its outer list's "," or ">" follows. Nothing
-// else starts a list: «J<(A).Size» compares. The look is short: a few names at most.
-bool TFormatter::ClosesBeforeDot() {
+// Whether the "<" just read opens a type's parameters. Up to its ">" stand names
+// (dotted, each beginning with a letter) parted by commas, and nested lists; where
+// types are declared also a parameter's constraints («<T: class, constructor; U>»),
+// and anything may follow the ">". In an expression, as Delphi writes them
+// («TList<Integer>.Create», «Max<Integer>(A, B)», «TFoo<T>(P)»), no comparison reads
+// so, as Pascal never chains two (a word after a word, «B then», ends the look). The
+// one reading left, «F(A < B, C > (D))», has a comma: with one the list must be
+// followed by a "."; a ">" or "=" after the ">" («B >> C», «B >= C») makes it an
+// operator, but for a list nested in one open («TList<TPair<A, B>>.Create»), which
+// its outer list's "," or ">" follows. Nothing else starts a list: «J<(A).Size»
+// compares. The look is short: a few names at most (a declaration's longer list is
+// taken as one).
+bool TFormatter::ReadsAsTypeList(bool Declaring) {
   int depth = 1;
   bool comma = false;     // a comma at the outer list's level
   bool wantName = true;   // a name must come next
-  for (std::int32_t p = Pos, end = std::min(Size, Pos + 256); p < end; ++p) {
+  const std::int32_t end = std::min(Size, Pos + 256);
+  for (std::int32_t p = SkipAhead(Pos); p < end; p = SkipAhead(p + 1)) {
     const char c = At(p);
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
     if (wantName) {
       if (!(chars::IsLetter(c) || c == '_')) return false;
       while (p + 1 < end && chars::IsIdent(At(p + 1)) && At(p + 1) != '#' && At(p + 1) != '$') ++p;
       wantName = false;
-    } else if (c == ',' || c == '.' || c == '<') {
+    } else if (c == ',' || c == '.' || c == '<' || (Declaring && (c == ':' || c == ';'))) {
       if (c == ',' && depth == 1) comma = true;
       if (c == '<') ++depth;
       wantName = true;
     } else if (c == '>') {
       if (--depth > 0) continue;
+      if (Declaring) return true;
       const std::int32_t after = SkipAhead(p + 1);
       const char next = after < Size ? At(after) : '\0';
       if (next == '.') return after + 1 >= Size || At(after + 1) != '.';
@@ -364,7 +370,7 @@ bool TFormatter::ClosesBeforeDot() {
       return false;
     }
   }
-  return false;
+  return Declaring && !wantName;
 }
 
 // Whether the word ahead is PROCEDURE, FUNCTION or a class member's CLASS.

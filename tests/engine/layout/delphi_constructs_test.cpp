@@ -307,3 +307,27 @@ TEST_P(DelphiUnitConstructs, AreLaidOutAlikeWhenCommentsAreKept) {
 INSTANTIATE_TEST_SUITE_P(Examples, DelphiUnitConstructs, testing::ValuesIn(Cases), layout::CaseName);
 
 }  // namespace
+
+namespace {
+
+// Both branches of a condition read leave a type open, so the code after it stands
+// where types are declared: its comparisons stay comparisons all the same, every
+// pass alike, and a constraint list there is still a list.
+TEST(DelphiUnitConstructs, ComparisonsWhereATypeIsLeftOpen) {
+  const std::string Input =
+      "type R = packed {$ifdef o} object {$else} record {$endif} X: Integer; end;\r\n"
+      "procedure P; begin if I<(A+B) then if C<D then if E>F then X; end;\r\n"
+      "type generic TG<T: class; U> = class end; begin end.";
+  for (const bool keep : {false, true}) {
+    FormatSettings S = ObjectPascal();
+    S.KeepComments = keep;
+    const std::string Output = FormatText(Input, S);
+    EXPECT_NE(Output.find("if C < D then"), std::string::npos) << Output;
+    EXPECT_NE(Output.find("if E > F then"), std::string::npos) << Output;
+    EXPECT_NE(Output.find("TG<T : class;"), std::string::npos) << Output;
+    EXPECT_NE(Output.find("U> ="), std::string::npos) << Output;
+    EXPECT_TRUE(FormatsToItself(Output, S)) << Output;
+  }
+}
+
+}  // namespace
