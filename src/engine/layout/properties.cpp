@@ -38,6 +38,10 @@ void TFormatter::LayOutProperty() {
   // «property Values[const Key: string]»: CONST is a parameter's word there, which
   // opens no section for what follows the property either.
   const std::uint8_t constSection = ConstSection;
+  // «index Ord ( hvURL ) read ...»: a ")" in a property is no method's, after which
+  // an object type's member would start a line.
+  const std::uint8_t inObject = InObject;
+  InObject = 0;
   NextToken();
   while (!AtEnd()) {
     const std::string_view u = UpToken.view();
@@ -68,6 +72,7 @@ void TFormatter::LayOutProperty() {
     NextToken();
   }
   ConstSection = constSection;
+  InObject = inObject;
   Dispatch();
 }
 
@@ -78,5 +83,6 @@ void TFormatter::WriteDirectiveWord() {
     for (char& c : TokenCopy) c = chars::ToLower(c);
   }
   Token = TTokenView(TokenCopy);
-  WriteText(" ", Token);
+  // A token that brought its space along («) ») needs no other.
+  WriteText(LastWritten == ' ' ? "" : " ", Token);
 }

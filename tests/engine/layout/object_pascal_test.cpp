@@ -130,6 +130,20 @@ const Case Cases[] = {
      "\r\n"
      "begin\r\n"
      "end."},
+    // A ")" in a property ends no method: the directives after it stay on the line.
+    {"IndexPropertyWithCall",
+     "type TR = class property URL: string index Ord(hvURL) read GetVar write SetVar; function F(X: Integer): Integer; virtual; end; begin end.",
+     ObjectPascal(),
+     "\r\n"
+     "type\r\n"
+     "  TR = \r\n"
+     "    class\r\n"
+     "      property URL : string index Ord ( hvURL ) read GetVar write SetVar;\r\n"
+     "      function F ( X : Integer ) : Integer; virtual;\r\n"
+     "    end;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end."},
     {"DirectivesStayOnHeadingLine",
      "procedure A; cdecl; external 'c' name 'a'; function B(X: Integer): Integer; inline; procedure C; overload; deprecated; begin end.",
      ObjectPascal(),
