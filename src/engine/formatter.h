@@ -528,6 +528,14 @@ class TFormatter : public TTextStore {
   void WriteVariantPartEnd();
   void WriteEmptyCaseElse();
   bool KeepsDirectiveInLine();
+  // The gap before a token that starts a line after a ";" or a directive: one space
+  // inside a parameter list, which goes on in its line. In an Object Pascal file a
+  // line that a directive of its own ended starts at the indentation instead, not at
+  // column 1.
+  std::size_t StatementGap() const {
+    if (InParamList && !(ObjectPascal && LastWritten == '\0')) return 1;
+    return static_cast<std::size_t>(Indent.Length);
+  }
   static bool EndsInComma(std::string_view Raw);
   bool BranchIsEmpty();
   void WriteDividerLine();

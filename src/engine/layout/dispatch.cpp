@@ -210,7 +210,7 @@ static_assert(Plain.First['('] == PlainParen && separators::Classes.First['('] =
     // The line of a ";" before it ends here (see SettlePendingLine): the token is no
     // routine modifier.
     if (LineEndPending) [[unlikely]] SettlePendingLine();
-    gap = InParamList ? 1 : static_cast<std::size_t>(Indent.Length);
+    gap = StatementGap();
   }
   // Room for the widest indentation (PlainTokenRoom), which Run gives the stream only
   // when no comments are kept. The output has not ended: only writing a token open
@@ -330,7 +330,7 @@ void TFormatter::DefaultLayout() {
   }
   if (UpToken.size() == 1 && UpToken[0] == ';' && !InParens) return EndStatement();
   if (last == ';') {
-    PlaceAfterGap(InParamList ? 1 : static_cast<std::size_t>(Indent.Length), Token, false);
+    PlaceAfterGap(StatementGap(), Token, false);
   } else {
     PlaceAfterGap(TouchesPrevious() ? 0 : 1, Token, false);
   }

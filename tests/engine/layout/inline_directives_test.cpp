@@ -31,6 +31,27 @@ const Case Cases[] = {
      "\r\n"
      "begin\r\n"
      "end."},
+    // A line that a directive of its own ended starts at the indentation, inside
+    // parentheses too (in a Turbo Pascal file it starts with one space).
+    {"LineAfterADirectiveInAVariantPart",
+     "type TC = record case Integer of 0: {$IFDEF BIG} (A, B: Byte); {$else} (B2, A2: Byte); {$ENDIF} 1: (C: Word); end; begin end.",
+     InDialect(TDialect::ObjectPascal),
+     "\r\n"
+     "type\r\n"
+     "  TC = \r\n"
+     "    record\r\n"
+     "      case Integer of\r\n"
+     "        0:\r\n"
+     "          {$IFDEF BIG}\r\n"
+     "        ( A, B : Byte );\r\n"
+     "        {$else}\r\n"
+     "        ( B2, A2 : Byte );\r\n"
+     "        {$ENDIF}\r\n"
+     "        1 : ( C : Word );\r\n"
+     "    end;\r\n"
+     "\r\n"
+     "begin\r\n"
+     "end."},
     // Inside an expression it stays; between statements it takes its own line.
     {"InAnExpressionAndBetweenStatements",
      "begin s := {$ifdef fpc}'a'{$else}'b'{$endif}; x := 1; {$ifdef a} message := 2; {$endif} end.",
