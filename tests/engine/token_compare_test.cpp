@@ -97,6 +97,11 @@ TEST(PascalLexer, StopsBeforeWhatTheFormatterMayJoin) {
   // follows is not kept either.
   const std::vector<std::pair<std::string, const char*>> cases = {
       {"x := 'a' 'b';", "w:X o::="},
+      // Turbo Pascal has no '%' or '&': Free Pascal's numbers and names, and a lone
+      // one that the next word may touch.
+      {"x := %101;", "w:X o::="},
+      {"x := &asm;", "w:X o::="},
+      {"unit u; implementation end&\ntype", "w:UNIT w:U o:; w:IMPLEMENTATION w:END"},
       // No pointer is a string constant: the caret's word would join the string.
       {"x := 'a' ^bG;", "w:X o::="},
       {"t := a <> '' ^TNode;", "w:T o::= w:A o:<>"},

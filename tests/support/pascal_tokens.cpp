@@ -149,11 +149,12 @@ class Lexer {
         return Fail(word, "a character code right behind a word character");
       }
       ReadString();
-    } else if ((c == '%' || c == '&') && IsWordChar(At(Pos + 1))) {
+    } else if (c == '%' || c == '&') {
       // Free Pascal's binary and octal numbers and escaped names («%101», «&asm»), read
-      // by the formatter as one token in every file: no Turbo Pascal, whose compiler
-      // rejects the character.
-      Fail(Pos, "a '%' or '&' before a word character");
+      // by the formatter as one token in every file, and a lone one («end&» before a
+      // line end, which the next word may then touch): no Turbo Pascal, whose
+      // compiler rejects the character.
+      Fail(Pos, "a '%' or '&' outside a string");
     } else if (c == '^' && !Result.Tokens.empty() && Result.Tokens.back().Kind == PascalTokenKind::String) {
       // «'' ^No»: no dereference follows a string constant (no Pascal).
       const std::size_t first = Result.Tokens.back().Offset;
