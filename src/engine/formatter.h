@@ -285,7 +285,6 @@ class TFormatter : public TTextStore {
   void DoObjectPascalRecord();
   void LayOutRecordInParentheses();
   bool TypeHasBody(std::int32_t P);
-  std::string UpperWordAt(std::int32_t P, std::int32_t& End) const;
   void LayOutProperty();
   void WriteDirectiveWord();
   void StartRoutineHeading();
@@ -388,6 +387,7 @@ class TFormatter : public TTextStore {
   void EndShortRun();
   char FirstCharAhead();
   std::int32_t WordEnd(std::int32_t P) const;
+  std::string UpperWordAt(std::int32_t P, std::int32_t& End) const;
   int FindSlot(std::string_view W) const;
   int FindUpperSlot(std::string_view Upper) const;
   // The same, and the word's kind.

@@ -37,14 +37,6 @@ void TFormatter::DoClass() {
   LayOutClassBody();
 }
 
-// The word at P in capital letters (empty when none stands there), End past it.
-std::string TFormatter::UpperWordAt(std::int32_t P, std::int32_t& End) const {
-  End = P < Size && chars::IsLetter(At(P)) ? WordEnd(P) : P;
-  std::string upper(TextChars() + P, static_cast<std::size_t>(End - P));
-  for (char& c : upper) c = chars::ToUpper(c);
-  return upper;
-}
-
 // Whether the parenthesis at P (a class's ancestors) is followed by more than ";".
 // A list of ancestors holds no ";", "=" or ":": one ends the look (no body), so that
 // the look stays short on any text.

@@ -135,20 +135,9 @@ constexpr std::array<std::uint8_t, 256> MakeStarts() {
 constexpr std::array<std::uint8_t, 256> Starts = MakeStarts();
 
 // The end of the comment or directive that opens at P ("{" or "(*"), its levels
-// nested or not; npos when it has no closer.
-std::size_t ClosedCommentEnd(std::string_view T, std::size_t P, bool Nested) {
-  if (Nested) [[unlikely]] return nested_comments::End(T, P);
-  if (T[P] == '{') {
-    const std::size_t close = T.find('}', P + 1);
-    return close == std::string_view::npos ? close : close + 1;
-  }
-  const std::size_t close = T.find("*)", P + 2);
-  return close == std::string_view::npos ? close : close + 2;
-}
-
-// The same, the end of the text when it has no closer.
+// nested where Nested says; the end of the text when it has no closer.
 std::size_t CommentEnd(std::string_view T, std::size_t P, bool Nested) {
-  const std::size_t end = ClosedCommentEnd(T, P, Nested);
+  const std::size_t end = nested_comments::ClosedEnd(T, P, Nested);
   return end == std::string_view::npos ? T.size() : end;
 }
 
@@ -160,7 +149,7 @@ struct TReadMarks {
 
 // The end of the comment at P for Tokens, noting one without its closer.
 std::size_t MarkedCommentEnd(std::string_view T, std::size_t P, bool Nested, TReadMarks* Marks) {
-  const std::size_t end = ClosedCommentEnd(T, P, Nested);
+  const std::size_t end = nested_comments::ClosedEnd(T, P, Nested);
   if (end != std::string_view::npos) return end;
   if (Marks != nullptr) Marks->OpenComment = true;
   return T.size();

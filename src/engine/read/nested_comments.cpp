@@ -41,6 +41,16 @@ std::size_t ParenStarEnd(std::string_view T, std::size_t P) {
 
 }  // namespace
 
+std::size_t ClosedEnd(std::string_view Text, std::size_t Open, bool Nested) {
+  if (Nested) [[unlikely]] return End(Text, Open);
+  if (Text[Open] == '{') {
+    const std::size_t close = Text.find('}', Open + 1);
+    return close == std::string_view::npos ? close : close + 1;
+  }
+  const std::size_t close = Text.find("*)", Open + 2);
+  return close == std::string_view::npos ? close : close + 2;
+}
+
 std::size_t End(std::string_view Text, std::size_t Open) {
   return Text[Open] == '{' ? BraceEnd(Text, Open + 1) : ParenStarEnd(Text, Open + 2);
 }

@@ -14,4 +14,7 @@ namespace nested_comments {
 // text ends first.
 std::size_t End(std::string_view Text, std::size_t Open);
 
+// The same, nested where Nested says and else ended by the first closer of its kind.
+std::size_t ClosedEnd(std::string_view Text, std::size_t Open, bool Nested);
+
 }  // namespace nested_comments

@@ -324,11 +324,8 @@ TWordKind TFormatter::AngleKind() {
 // The word ahead in capital letters (empty before a symbol), read from the text
 // without a nested read: the reading of a token may ask.
 std::string TFormatter::NextWordUpper() {
-  const std::int32_t start = SkipAhead(Pos);
-  const std::int32_t end = WordEnd(start);
-  std::string upper(TextChars() + start, static_cast<std::size_t>(end - start));
-  for (char& c : upper) c = chars::ToUpper(c);
-  return upper;
+  std::int32_t end;
+  return UpperWordAt(SkipAhead(Pos), end);
 }
 
 // Whether the "<" just read opens a type's parameters. Up to its ">" stand names
@@ -391,9 +388,8 @@ bool TFormatter::IsObjectPascalModifierAt(std::int32_t Start) {
     if (close >= Size) return false;
     Start = SkipAhead(close + 1);
   }
-  const std::int32_t end = WordEnd(Start);
-  std::string upper(TextChars() + Start, static_cast<std::size_t>(end - Start));
-  for (char& c : upper) c = chars::ToUpper(c);
+  std::int32_t end;
+  const std::string upper = UpperWordAt(Start, end);
   const object_pascal::TWord* word = object_pascal::Find(upper);
   const bool publicDirective = upper == "PUBLIC"sv && !InObject && !InRecord;
   if ((word == nullptr || word->Kind != TWordKind::Modifier) && !publicDirective) return false;

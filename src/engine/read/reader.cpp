@@ -89,9 +89,8 @@ std::int32_t TFormatter::CommentEndAt(std::int32_t P) const {
 
 std::int32_t TFormatter::DirectiveEnd(std::int32_t P) const {
   if (NestedComments) return NestedCommentEnd(P);
-  const bool brace = At(P) == '{';
-  const std::size_t close = TextView().find(brace ? "}"sv : "*)"sv, static_cast<std::size_t>(P) + (brace ? 1 : 2));
-  return close == std::string_view::npos ? Size : static_cast<std::int32_t>(close) + (brace ? 1 : 2);
+  const std::size_t end = nested_comments::ClosedEnd(TextView(), static_cast<std::size_t>(P), false);
+  return end == std::string_view::npos ? Size : static_cast<std::int32_t>(end);
 }
 
 bool TFormatter::CommentClosed(std::int32_t P, std::int32_t End) const {
@@ -830,6 +829,14 @@ std::int32_t TFormatter::SkipAhead(std::int32_t P) {
 }
 
 std::int32_t TFormatter::WordEnd(std::int32_t P) const { return SkipIdentChars(P); }
+
+// The word at P in capital letters (empty when none stands there), End past it.
+std::string TFormatter::UpperWordAt(std::int32_t P, std::int32_t& End) const {
+  End = P < Size ? WordEnd(P) : P;
+  std::string upper(TextChars() + P, static_cast<std::size_t>(End - P));
+  for (char& c : upper) c = chars::ToUpper(c);
+  return upper;
+}
 
 // Whether the next token ends a THEN branch: ELSE, END, UNTIL, THEN, DO, OF, a ";"
 // outside parentheses, the text's last token, or none. Looked at in place, without a
