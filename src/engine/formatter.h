@@ -537,6 +537,11 @@ class TFormatter : public TTextStore {
     return static_cast<std::size_t>(Indent.Length);
   }
   static bool EndsInComma(std::string_view Raw);
+  // A raw token without the blanks and line end the reader may have appended to it.
+  static std::string_view WithoutTrailingBlanks(std::string_view Raw) {
+    while (!Raw.empty() && (Raw.back() == ' ' || Raw.back() == '\r' || Raw.back() == '\n')) Raw.remove_suffix(1);
+    return Raw;
+  }
   bool BranchIsEmpty();
   void WriteDividerLine();
   void OpenTypeBody();

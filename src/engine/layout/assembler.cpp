@@ -22,16 +22,24 @@ bool IsDirectiveToken(std::string_view u) {
 // it, or closes it.
 enum class TConditional : std::uint8_t { None, Opens, Branches, Closes };
 
-TConditional ConditionalOf(std::string_view Directive) {
-  if (!IsDirectiveToken(Directive)) return TConditional::None;
+// A directive's name in capital letters, at most eight letters (longer: empty), and
+// in End where it stops.
+std::string_view DirectiveName(std::string_view Directive, char (&Name)[8], std::size_t& End) {
   std::size_t p = Directive[0] == '{' ? 2 : 3;
-  char name[8];
   std::size_t n = 0;
   for (; p < Directive.size() && chars::IsLetter(Directive[p]); ++p) {
-    if (n == sizeof name) return TConditional::None;
-    name[n++] = chars::ToUpper(Directive[p]);
+    if (n == sizeof Name) return {};
+    Name[n++] = chars::ToUpper(Directive[p]);
   }
-  const std::string_view u(name, n);
+  End = p;
+  return {Name, n};
+}
+
+TConditional ConditionalOf(std::string_view Directive) {
+  if (!IsDirectiveToken(Directive)) return TConditional::None;
+  char name[8];
+  std::size_t end = 0;
+  const std::string_view u = DirectiveName(Directive, name, end);
   if (u == "IF"sv || u == "IFDEF"sv || u == "IFNDEF"sv || u == "IFOPT"sv) return TConditional::Opens;
   if (u == "ELSE"sv || u == "ELSEIF"sv) return TConditional::Branches;
   if (u == "ENDIF"sv || u == "IFEND"sv) return TConditional::Closes;
@@ -42,10 +50,10 @@ TConditional ConditionalOf(std::string_view Directive) {
 // there, an operand of the expression around it, not a directive of its own line.
 bool IsValueInclude(std::string_view U) {  // U: the directive as written
   if (U.size() < 5 || U[0] != '{' || U[1] != '$') return false;
-  std::size_t i = 2;
-  std::string name;
-  for (; i < U.size() && chars::IsLetter(U[i]) && name.size() < 8; ++i) name += chars::ToUpper(U[i]);
-  if (name != "I"sv && name != "INCLUDE"sv) return false;
+  char name[8];
+  std::size_t i = 0;
+  const std::string_view u = DirectiveName(U, name, i);
+  if (u != "I"sv && u != "INCLUDE"sv) return false;
   while (i < U.size() && U[i] == ' ') ++i;
   return i < U.size() && U[i] == '%';
 }

@@ -30,6 +30,6 @@ bool TFormatter::KeepsDirectiveInLine() {
 
 // Whether a token, its trailing blanks aside, ends in ",".
 bool TFormatter::EndsInComma(std::string_view Raw) {
-  while (!Raw.empty() && (Raw.back() == ' ' || Raw.back() == '\r' || Raw.back() == '\n')) Raw.remove_suffix(1);
+  Raw = WithoutTrailingBlanks(Raw);
   return !Raw.empty() && Raw.back() == ',';
 }

@@ -41,8 +41,7 @@ void TFormatter::DecideDialect() {
 
 // Whether the token before, without its trailing blanks, is Upper in any case.
 bool TFormatter::PrevRawIs(std::string_view Upper) const {
-  std::string_view prev = PrevRaw.view();
-  while (!prev.empty() && (prev.back() == ' ' || prev.back() == '\r' || prev.back() == '\n')) prev.remove_suffix(1);
+  const std::string_view prev = WithoutTrailingBlanks(PrevRaw.view());
   if (prev.size() != Upper.size()) return false;
   for (std::size_t i = 0; i < prev.size(); ++i) {
     if (chars::ToUpper(prev[i]) != Upper[i]) return false;
@@ -300,8 +299,7 @@ void TFormatter::NoteSectionWord(std::string_view Upper) {
 // variable sections, inside a class or record, in a routine heading, and in a
 // statement; ">", ">>" and ">=" close what is open. Elsewhere they compare or shift.
 TWordKind TFormatter::AngleKind() {
-  std::string_view t = RawToken.view();
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\r' || t.back() == '\n')) t.remove_suffix(1);
+  const std::string_view t = WithoutTrailingBlanks(RawToken.view());
   if (t == "<"sv) {
     const char before = PrevLastChar();
     // «operator <(a, b: T)» declares the operator "<": no list opens there.
